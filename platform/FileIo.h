@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads a whole regular file of at most maxBytes bytes. False, with `data`
+// emptied, when the file is missing, not a regular file, larger than the bound
+// or unreadable.
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data);
+
+// Size of a regular file, or -1 when it is missing or not a regular file.
+int64_t RegularFileSize(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+// Writes a whole file safely: the bytes go to a temporary file in the same
+// folder, which is flushed and renamed over the target only when all of it was
+// written. A failure leaves the old file as it was and returns false.
+bool WriteWholeFile(const std::string& path, const void* data, size_t size);
+inline bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
+  return WriteWholeFile(path, data.data(), data.size());
+}
+
+// The folder part of a path ("" for a bare name), and a path joined onto a folder.
+std::string FolderOf(const std::string& path);
+std::string JoinPath(const std::string& folder, const std::string& name);

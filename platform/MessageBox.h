@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+// Box styles and answers, with the values the design's callers use.
+enum : uint32_t {
+  MB_OK = 0x0000,
+  MB_OKCANCEL = 0x0001,
+  MB_YESNOCANCEL = 0x0003,
+  MB_YESNO = 0x0004,
+  MB_ICONERROR = 0x0010,
+  MB_ICONQUESTION = 0x0020,
+  MB_ICONEXCLAMATION = 0x0030,
+  MB_ICONINFORMATION = 0x0040,
+  MB_DEFBUTTON2 = 0x0100,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// Something that shows a box and returns the button the user chose.
+using MessageBoxHandler = int (*)(void* context, const char* text, const char* caption, uint32_t style);
+
+// Shows a box through the installed handler. Without one (no display, start-up)
+// it writes "caption: text" to standard error and answers the default button,
+// so nothing ever blocks the host.
+int ShowMessageBox(const char* text, const char* caption, uint32_t style);
+
+// The answer a box gives when nobody is there to click.
+int DefaultMessageBoxAnswer(uint32_t style);
+
+// Installs a handler (a test recorder, later the editor's windowing layer);
+// returns the previous one. Pass nullptr to restore the standard-error form.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler, void* context, void** previousContext = nullptr);
