@@ -1,10 +1,9 @@
 // Runs the built offline host as a user would and checks its exit status,
 // its messages and the WAV file it writes.
+#include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -69,8 +68,8 @@ TEST_F(RenderToolTest, RendersTheDemoToAWavFile) {
 TEST_F(RenderToolTest, AccumulatingProcessAndEveryRateWork) {
   for (const char* rate : {"44100", "96000"}) {
     const std::string wav = folder + "/out.wav";
-    const Result result = Run(Plugin() + " --quiet --process --pairs all --rate " + std::string(rate) + " '" + kDemo +
-                              "' '" + wav + "'");
+    const Result result =
+        Run(Plugin() + " --quiet --process --pairs all --rate " + std::string(rate) + " '" + kDemo + "' '" + wav + "'");
     ASSERT_EQ(result.status, 0) << result.errors;
     SF_INFO info{};
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
