@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares the whole-file render time of a dense 16-channel MIDI file through
-# the plug-in (offline host) with FluidSynth's, same polyphony and length,
-# reverb and chorus off on both. Prints both times and their ratio.
+# the plug-in (offline host) with FluidSynth's, same length, reverb and chorus
+# off on both. Prints both times and their ratio.
 #   bench/compare_fluidsynth.sh [build folder] [seconds of music]
 set -euo pipefail
 cd "$(dirname "$0")/.."
