@@ -19,7 +19,7 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-class DataArchiveTest : public ::testing::Test {
+class DataArchiveTest : public TempFolderTest {
  protected:
   // Writes the section files and builds an archive of one group with two ROM pages.
   std::string BuildArchive(const uint8_t table[256]) {
@@ -38,7 +38,7 @@ class DataArchiveTest : public ::testing::Test {
     description.groups[0].spfPath = Write("spf", m_spf);
     description.groups[0].wpfPath = Write("wpf", m_wpf);
     description.groups[0].romPaths = {Write("rom0", m_rom0), Write("rom1", m_rom1)};
-    const std::string target = m_folder.File("base.dat");
+    const std::string target = PathOf("base.dat");
     Progress progress;
     EXPECT_TRUE(CDataArchive::Build(target, description, &progress));
     EXPECT_EQ(progress.total, 2u);
@@ -46,7 +46,7 @@ class DataArchiveTest : public ::testing::Test {
     return target;
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = m_folder.File(name);
+    const std::string path = PathOf(name);
     EXPECT_TRUE(WriteWholeFile(path, bytes));
     return path;
   }
@@ -56,7 +56,6 @@ class DataArchiveTest : public ::testing::Test {
     uint32_t total = 0, last = 0;
   };
 
-  TempFolder m_folder;
   std::vector<uint8_t> m_patch, m_rhythm, m_spf, m_wpf, m_rom0, m_rom1;
 };
 
@@ -106,7 +105,7 @@ TEST_F(DataArchiveTest, IdentityAndReversedTablesStoreBlocksAsTheySay) {
   CDataArchive archive;
   ASSERT_TRUE(archive.Open(BuildArchive(reversed)));
   std::vector<uint8_t> raw;
-  ASSERT_TRUE(ReadWholeFile(m_folder.File("base.dat"), 1 << 23, raw));
+  ASSERT_TRUE(ReadWholeFile(PathOf("base.dat"), 1 << 23, raw));
   const uint64_t at = archive.GetSectionOffset(CDataArchive::kPresetRhythm, 0);
   EXPECT_EQ(raw[at], m_rhythm[255]);
   EXPECT_EQ(raw[at + 255], m_rhythm[0]);
@@ -118,16 +117,16 @@ TEST_F(DataArchiveTest, BuildRefusesBadDescriptions) {
   description.patchPath = Write("patch", Pattern(10, 1));
   description.rhythmPath = description.patchPath;
   description.permutation[7] = 8;  // 7 missing
-  EXPECT_FALSE(CDataArchive::Build(m_folder.File("a.dat"), description, nullptr));
+  EXPECT_FALSE(CDataArchive::Build(PathOf("a.dat"), description, nullptr));
   description.permutation[7] = 7;
   description.groupCount = 6;
-  EXPECT_FALSE(CDataArchive::Build(m_folder.File("a.dat"), description, nullptr));
+  EXPECT_FALSE(CDataArchive::Build(PathOf("a.dat"), description, nullptr));
   description.groupCount = 1;
   description.groups[0].spfPath = description.patchPath;
   description.groups[0].wpfPath = description.patchPath;
   description.groups[0].romPaths = {Write("short", Pattern(CDataArchive::kRomPageSize - 1, 2))};
-  EXPECT_FALSE(CDataArchive::Build(m_folder.File("a.dat"), description, nullptr));
-  EXPECT_FALSE(FileExists(m_folder.File("a.dat")));
+  EXPECT_FALSE(CDataArchive::Build(PathOf("a.dat"), description, nullptr));
+  EXPECT_FALSE(FileExists(PathOf("a.dat")));
 }
 
 TEST_F(DataArchiveTest, UnknownKindsAndGroupsHaveNoSection) {
@@ -174,7 +173,7 @@ TEST_F(DataArchiveTest, OpenRefusesUnsoundHeaders) {
   const std::string shortPath = Write("short.dat", std::vector<uint8_t>(good.begin(), good.begin() + 427));
   EXPECT_FALSE(archive.Open(shortPath));
   EXPECT_FALSE(archive.IsOpen());
-  EXPECT_FALSE(archive.Open(m_folder.File("missing.dat")));
+  EXPECT_FALSE(archive.Open(PathOf("missing.dat")));
 }
 
 }  // namespace

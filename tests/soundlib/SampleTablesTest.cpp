@@ -35,15 +35,16 @@ TEST(SpfTableTest, LookupFollowsTheKeySplits) {
   EXPECT_EQ(table.Lookup(0, 0), 10);
 }
 
-TEST(SpfTableTest, FileLoadMatchesMemoryLoad) {
-  TempFolder folder;
+using SpfFileTest = TempFolderTest;
+
+TEST_F(SpfFileTest, FileLoadMatchesMemoryLoad) {
   const std::vector<uint8_t> data = CSpfTable::Serialize({MakeEntry({{40, 7}, {127, 8}})});
-  ASSERT_TRUE(WriteWholeFile(folder.File("a.spf"), data));
+  ASSERT_TRUE(WriteWholeFile(PathOf("a.spf"), data));
   CSpfTable table;
-  ASSERT_TRUE(table.LoadFromFile(folder.File("a.spf")));
+  ASSERT_TRUE(table.LoadFromFile(PathOf("a.spf")));
   EXPECT_EQ(table.Lookup(0, 41), 8);
   CSpfTable missing;
-  EXPECT_FALSE(missing.LoadFromFile(folder.File("none.spf")));
+  EXPECT_FALSE(missing.LoadFromFile(PathOf("none.spf")));
 }
 
 // Lengths that would put the parse out of step, and data that end early.
