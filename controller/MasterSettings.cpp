@@ -103,12 +103,14 @@ int32_t CMasterSettings::Unpack(const uint8_t* buffer, int32_t /*version*/) {
   return static_cast<int32_t>(kPackedSize);
 }
 
-// A stored form may hold any byte. The volume indexes the gain, a voice limit
-// of 0 would starve every note, the key shift moves keys that index tables and
-// the tune feeds the pitch: each is brought into its range.
+// A stored form may hold any byte. The volume sets the gain, a voice limit of
+// 0 would starve every note, the tempo divides the synced times, the key
+// shift moves keys that index tables and the tune feeds the pitch: each is
+// brought into its range.
 void CMasterSettings::ClampLoadedFields() {
   m_volume = std::min<uint32_t>(m_volume, 127);
   m_voiceLimit = std::clamp<uint32_t>(m_voiceLimit, 1, 128);
+  m_tempo = std::max<uint32_t>(m_tempo, 1);
   m_keyShift = std::clamp(m_keyShift, -24, 24);
   if (m_tuneCents != m_tuneCents) m_tuneCents = 0.0f;
   m_tuneCents = std::clamp(m_tuneCents, -100.0f, 100.0f);

@@ -5,6 +5,8 @@
 #include <array>
 #include <bit>
 
+#include "controller/Part.h"
+
 namespace {
 
 using Form = std::array<uint8_t, CMasterSettings::kPackedSize>;
@@ -131,7 +133,20 @@ TEST(MasterSettings, UnpackClampsWhatIndexesOrDivides) {
   EXPECT_LE(m.GetTuneHz(), CMasterSettings::kMaxTuneHz);
   f[21] = 0;
   f[1] = 200;
+  f[2] = 0;
   m.Unpack(f.data(), 0);
   EXPECT_EQ(-24, m.GetKeyShift());
   EXPECT_EQ(128u, m.GetVoiceLimit());
+  EXPECT_EQ(1u, m.GetTempo());
+}
+
+// Stopping every voice also forgets the held keys; a counter left behind would
+// later hold a phantom key (mono fallback, all-notes-off).
+TEST(MasterSettings, SilenceAllPartsClearsTheNoteCounters) {
+  CPart parts[16];
+  for (auto& part : parts) part.GetChannelState().m_noteCounter.Increment(60);
+  CMasterSettings m;
+  m.AttachBlock(parts, nullptr, nullptr);
+  m.SilenceAllParts();
+  for (auto& part : parts) EXPECT_EQ(0, part.GetChannelState().m_noteCounter.Get(60));
 }
