@@ -24,7 +24,7 @@ class CMasterSettings : public CParamBlock {
   void SetTuneCents(float cents);
   void SetToneRemain(uint32_t flag) { m_toneRemain = flag != 0; }
   void SetScaleTuningSwitch(uint32_t flag) { m_scaleTuningSwitch = flag != 0; }
-  bool SetKeyShift(int32_t semitones);
+  void SetKeyShift(int32_t semitones);
   void SetFlag(uint32_t flag) { m_flag = flag != 0; }
 
   // Tuned A in 0.1 Hz from cents and back; 4400 is 440.0 Hz.
