@@ -16,8 +16,8 @@ uint32_t GetU32(const uint8_t* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-constexpr int32_t kPartCount = 16;
-constexpr uint32_t kDirtyPitch = 4;
+// kPartCount (common/EffectFrame.h) and kDirtyPitch (controller/Voice.h)
+// come with the part's header.
 constexpr int32_t kKeyShiftBias = 24;
 
 }  // namespace

@@ -14,6 +14,10 @@ class CMidiRouter {
   void Init(CSynthController* controller, CMidiChannel* channels);
   void InitChannels(CSynthController* controller);
   void ReceiveShortMessage(uint32_t status, uint32_t data1, uint32_t data2);
+  // The synthesizer's own data-set message; only the reset address acts.
+  void ReceiveSysEx(uint32_t length, const uint8_t* buffer);
+  void DispatchSysExData(const uint8_t* data, const uint8_t* end);
+  void OnSysExSystemReset(uint32_t address, const uint8_t* data);
   // A listener receives on at most one channel.
   void AttachListener(IMidiListener* listener, int32_t channel);
   void DetachListener(IMidiListener* listener);
