@@ -196,7 +196,7 @@ void CStreamRendererBase::EndFinishedStreams(uint32_t laneCount) {
     bool faded = s.ending == 1 && s.amplitude == 0.0f;
     if (!oneShotDone && !faded) continue;
     s.active = 0;
-    if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_streamsStopped;
+    if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_stopped;
   }
 }
 

@@ -103,21 +103,21 @@ TEST_P(StreamRendererTest, APartGetsItsOwnGroupWhenRoutedOrEqualised) {
   FillRing(m_rig, 0, v);
   m_rig.busOfPart[5] = 2;
   Block(1);
-  EXPECT_EQ(Renderer().GroupUsed()[5], 1);
-  EXPECT_EQ(Renderer().GroupUsed()[16], 0);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[5], 1);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[16], 0);
   EXPECT_GT(m_rig.parts[5 * 128 + 10].left, 0.4f);
   EXPECT_EQ(m_rig.bus[10].left, 0.0f);
 
   m_rig.parts.assign(16 * 128, EffectFrame{});
   Block(0);  // routing off: into bus 0
-  EXPECT_EQ(Renderer().GroupUsed()[5], 0);
-  EXPECT_EQ(Renderer().GroupUsed()[16], 1);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[5], 0);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[16], 1);
   EXPECT_GT(m_rig.bus[10].left, 0.4f);
   EXPECT_EQ(m_rig.parts[5 * 128 + 10].left, 0.0f);
 
   m_rig.eq[5] = 1;
   Block(0);  // equaliser on: its own group again
-  EXPECT_EQ(Renderer().GroupUsed()[5], 1);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[5], 1);
   EXPECT_EQ(m_rig.bus[10].left, 0.0f);
 }
 
@@ -149,7 +149,7 @@ TEST_P(StreamRendererTest, AOneShotEndsOnceItHasConsumedItsLength) {
   EXPECT_EQ(s.consumed, 1024u);
   EXPECT_EQ(s.active, 0);
   EXPECT_TRUE(m_rig.memory.PartList(0).Empty());
-  EXPECT_EQ(m_rig.memory.m_streamsStopped, 1);
+  EXPECT_EQ(m_rig.memory.m_stopped, 1);
 }
 
 TEST_P(StreamRendererTest, AReleasingStreamEndsWhenItsAmplitudeReachesZero) {
@@ -165,7 +165,7 @@ TEST_P(StreamRendererTest, AReleasingStreamEndsWhenItsAmplitudeReachesZero) {
   m_rig.memory.ClearBlockCounts();
   Block();
   EXPECT_EQ(s.active, 0);
-  EXPECT_EQ(m_rig.memory.m_streamsStopped, 1);
+  EXPECT_EQ(m_rig.memory.m_stopped, 1);
 }
 
 TEST_P(StreamRendererTest, TheCountdownSwitchesToTheSecondIncrement) {

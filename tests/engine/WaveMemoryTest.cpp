@@ -193,10 +193,10 @@ TEST_F(WaveMemoryTest, UsageCountsFollowStartedAndStoppedAndThePeakIsTaken) {
   CWaveMemory memory;
   ASSERT_TRUE(memory.Load(16, 128, kKey));
   memory.ClearBlockCounts();
-  memory.m_streamsStarted = 5;
+  memory.m_started = 5;
   memory.UpdateUsage();
   memory.ClearBlockCounts();
-  memory.m_streamsStopped = 3;
+  memory.m_stopped = 3;
   memory.UpdateUsage();
   EXPECT_EQ(memory.m_streamsInUse, 2);
   EXPECT_EQ(memory.TakePeakStreams(), 5);
