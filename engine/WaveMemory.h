@@ -40,8 +40,8 @@ class CWaveMemory {
   bool RemoveFromPartList(uint32_t part, SampleStream* stream);
   const CStreamList& PartList(uint32_t part) const { return m_partLists[part & (kPartLists - 1)]; }
 
-  uint32_t StreamCount() const { return m_streamCount; }
-  uint32_t FramesPerBlock() const { return m_framesPerBlock; }
+  uint32_t GetStreamCount() const { return m_streamCount; }
+  uint32_t GetFramesPerBlock() const { return m_framesPerBlock; }
   SampleStream* Streams() const { return m_streams; }
   StreamDecoderState* DecoderStates() const { return m_decoderStates; }
   float* Rings() const { return m_rings; }
