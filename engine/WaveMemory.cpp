@@ -220,7 +220,7 @@ bool CWaveMemory::RemoveFromPartList(uint32_t part, SampleStream* stream) {
 }
 
 void CWaveMemory::UpdateUsage() {
-  m_streamsInUse += m_streamsStarted - m_streamsStopped;
+  m_streamsInUse += m_started - m_stopped;
   int32_t peak = m_peakStreams.load(std::memory_order_relaxed);
   if (m_streamsInUse > peak) m_peakStreams.store(m_streamsInUse, std::memory_order_relaxed);
 }

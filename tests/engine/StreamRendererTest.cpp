@@ -103,21 +103,21 @@ TEST_P(StreamRendererTest, APartGetsItsOwnGroupWhenRoutedOrEqualised) {
   FillRing(m_rig, 0, v);
   m_rig.busOfPart[5] = 2;
   Block(1);
-  EXPECT_EQ(Renderer().GroupUsed()[5], 1);
-  EXPECT_EQ(Renderer().GroupUsed()[16], 0);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[5], 1);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[16], 0);
   EXPECT_GT(m_rig.parts[5 * 128 + 10].left, 0.4f);
   EXPECT_EQ(m_rig.bus[10].left, 0.0f);
 
   m_rig.parts.assign(16 * 128, EffectFrame{});
   Block(0);  // routing off: into bus 0
-  EXPECT_EQ(Renderer().GroupUsed()[5], 0);
-  EXPECT_EQ(Renderer().GroupUsed()[16], 1);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[5], 0);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[16], 1);
   EXPECT_GT(m_rig.bus[10].left, 0.4f);
   EXPECT_EQ(m_rig.parts[5 * 128 + 10].left, 0.0f);
 
   m_rig.eq[5] = 1;
   Block(0);  // equaliser on: its own group again
-  EXPECT_EQ(Renderer().GroupUsed()[5], 1);
+  EXPECT_EQ(Renderer().GroupUsedFlags()[5], 1);
   EXPECT_EQ(m_rig.bus[10].left, 0.0f);
 }
 
@@ -126,7 +126,7 @@ TEST_P(StreamRendererTest, FiveStreamsArePaddedWithTheSpare) {
     m_rig.Start(i, 0, kHeldRing);
     FillRing(m_rig, i, 1.0e8f);
   }
-  SampleStream& spare = m_rig.memory.Streams()[m_rig.memory.StreamCount()];
+  SampleStream& spare = m_rig.memory.Streams()[m_rig.memory.GetStreamCount()];
   spare.filterFreqTarget = 0.5f;
   Block();
   EXPECT_EQ(Renderer().LastLaneCount(16), Sse() ? 8u : 6u);
@@ -149,7 +149,7 @@ TEST_P(StreamRendererTest, AOneShotEndsOnceItHasConsumedItsLength) {
   EXPECT_EQ(s.consumed, 1024u);
   EXPECT_EQ(s.active, 0);
   EXPECT_TRUE(m_rig.memory.PartList(0).Empty());
-  EXPECT_EQ(m_rig.memory.m_streamsStopped, 1);
+  EXPECT_EQ(m_rig.memory.m_stopped, 1);
 }
 
 TEST_P(StreamRendererTest, AReleasingStreamEndsWhenItsAmplitudeReachesZero) {
@@ -165,7 +165,7 @@ TEST_P(StreamRendererTest, AReleasingStreamEndsWhenItsAmplitudeReachesZero) {
   m_rig.memory.ClearBlockCounts();
   Block();
   EXPECT_EQ(s.active, 0);
-  EXPECT_EQ(m_rig.memory.m_streamsStopped, 1);
+  EXPECT_EQ(m_rig.memory.m_stopped, 1);
 }
 
 TEST_P(StreamRendererTest, TheCountdownSwitchesToTheSecondIncrement) {
@@ -288,5 +288,44 @@ TEST_P(StreamRendererTest, ALoopedWaveOfPSamplesSoundsAtRateOverP) {
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, StreamRendererTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Sse" : "ThreeDNow"; });
+
+}  // namespace
+
+#include "engine/LevelMeters.h"
+#include "engine/OutputStage.h"
+
+namespace {
+
+TEST(StreamRendererOutputTest, RenderBlockWritesTheOutputStageAndRaisesPartMeters) {
+  StreamRig rig;
+  ASSERT_TRUE(rig.Open());
+  LevelMeters meters;
+  COutputStage stage;
+  ASSERT_TRUE(stage.Open(44100, 128, &meters));
+  ASSERT_TRUE(rig.sse.Init(&rig.memory, &stage, rig.eq, &meters));
+  ASSERT_TRUE(rig.now.Init(&rig.memory, &stage, rig.eq, &meters));
+  rig.Start(0, 1, kHeldRing);
+  FillRing(rig, 0, 1.0e9f);
+  rig.Start(1, 2, kHeldRing);
+  FillRing(rig, 1, 1.0e9f);
+  stage.m_busOfPart[2] = 1;
+  stage.m_routingMode = 1;
+  const float expected = 1.0e9f * (32768.0f / 32767.0f) * kScale;
+  for (bool sse : {true, false}) {
+    SCOPED_TRACE(sse ? "SSE" : "3DNow!");
+    meters.Clear();
+    if (sse) {
+      rig.sse.DecodeStreams();
+      rig.sse.RenderBlock();
+    } else {
+      rig.now.DecodeStreams();
+      rig.now.RenderBlock();
+    }
+    EXPECT_NEAR(stage.Bus(0)[64].left, expected, 1e-6f);
+    EXPECT_NEAR(stage.PartBuffer(2)[64].left, expected, 1e-6f);
+    EXPECT_NEAR(meters.part[1].load(), expected, 1e-6f);
+    EXPECT_EQ(meters.part[2].load(), 0.0f);  // its own group: the part equaliser meters it
+  }
+}
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST(StreamRendererTwinTest, BothBuildsRenderTheSameOutput) {
     NewTargets(now, streams, targetsNow);
     sse.Block(true, 1);
     now.Block(false, 1);
-    for (uint32_t g = 0; g < 17; ++g) EXPECT_EQ(sse.sse.GroupUsed()[g], now.now.GroupUsed()[g]);
+    for (uint32_t g = 0; g < 17; ++g) EXPECT_EQ(sse.sse.GroupUsedFlags()[g], now.now.GroupUsedFlags()[g]);
     for (uint32_t f = 0; f < 128; ++f) {
       const float* a = &sse.bus[f].left;
       const float* b = &now.bus[f].left;
@@ -133,7 +133,7 @@ TEST(StreamRendererTwinTest, BothBuildsRenderTheSameOutput) {
     }
   }
   EXPECT_GT(largest, 0.01f);  // the comparison saw real signal
-  EXPECT_EQ(sse.memory.m_streamsStopped, now.memory.m_streamsStopped);
+  EXPECT_EQ(sse.memory.m_stopped, now.memory.m_stopped);
 }
 
 }  // namespace
