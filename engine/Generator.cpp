@@ -782,7 +782,9 @@ uint32_t CGenerator::PitchToIncrement(float cents, float maxStep) {
     const int32_t o = c / 12000, r = c % 12000;
     ratio = kPitchCoarse[r / 256] * kPitchFine[r % 256] * kOctaveUp[o];
   } else {
-    const int32_t o = (-c) / 12000, r = c + (o + 1) * 12000;
+    // Whole octaves down take r = 0 of the octave above rather than r = 12000
+    // of their own: the same ratio, but exact (c = -12000 gives 0.5).
+    const int32_t o = (-c - 1) / 12000, r = c + (o + 1) * 12000;
     ratio = kPitchCoarse[r / 256] * kPitchFine[r % 256] * kOctaveDown[o];
   }
   if (ratio > maxStep) ratio = maxStep;

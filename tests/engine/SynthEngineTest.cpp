@@ -54,6 +54,7 @@ class SynthEngineTest : public ::testing::Test {
 
   void ExpectUnitsAt(uint32_t rate) {
     EXPECT_EQ(engine.GetInternalRate(), rate);
+    for (uint32_t i = 0; i < engine.GetGeneratorCount(); ++i) EXPECT_EQ(engine.GetGenerator(i)->GetSampleRate(), rate);
     EXPECT_EQ(engine.GetClock(5)->rate, static_cast<float>(rate));
     EXPECT_EQ(engine.GetPartEq().GetSampleRate(), rate);
     EXPECT_EQ(engine.GetChorus().GetSampleRate(), rate);
@@ -65,6 +66,7 @@ TEST_F(SynthEngineTest, OpensAt44100WithEveryUnitReady) {
   EXPECT_EQ(engine.GetGeneratorCount(), 128u);
   EXPECT_EQ(engine.GetClockCount(), 128u);
   EXPECT_EQ(engine.GetWaveMemory().StreamCount(), 1024u);
+  EXPECT_FLOAT_EQ(engine.GetGenerator(0)->m_maxStep, 7.9140625f);
   EXPECT_EQ(engine.GetClock(127)->block, 128.0f);
   ExpectUnitsAt(44100);
 }
