@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+
+class CMidiChannel;
+class CSynthController;
+class IMidiListener;
+
+// Hands every short message to the MIDI channel of its status byte and keeps
+// the parts subscribed to the channels they receive on.
+class CMidiRouter {
+ public:
+  static constexpr int32_t kChannels = 16;
+
+  void Init(CSynthController* controller, CMidiChannel* channels);
+  void InitChannels(CSynthController* controller);
+  void ReceiveShortMessage(uint32_t status, uint32_t data1, uint32_t data2);
+  // A listener receives on at most one channel.
+  void AttachListener(IMidiListener* listener, int32_t channel);
+  void DetachListener(IMidiListener* listener);
+  void ResetRpnNrpn(int32_t channel);
+  // The first channel with no subscriber, or -1.
+  int32_t FindUnusedChannel() const;
+
+ private:
+  CMidiChannel* m_channels = nullptr;
+  CSynthController* m_controller = nullptr;
+};
