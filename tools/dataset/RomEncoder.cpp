@@ -47,8 +47,9 @@ bool CRomEncoder::AddWave(const std::vector<int32_t>& targets, uint32_t loopInde
   if (m_image.empty()) NewPage();
   // Waves start on a shift group and never cross into the next page's table.
   m_next = (m_next + kGroup - 1) / kGroup * kGroup;
-  const uint64_t pageEnd = (m_next & ~uint64_t{kPageSize - 1}) + kPageSize;
-  if (m_next + n > pageEnd) NewPage();
+  // A full page leaves m_next on the next page's table, which does not exist yet.
+  const uint64_t pageEnd = m_image.size();
+  if (m_next >= pageEnd || m_next + n > pageEnd) NewPage();
   const uint64_t start = m_next;
 
   std::vector<int> deltas(n);

@@ -11,10 +11,6 @@ std::vector<int> CWaveSetBuilder::SplitRoots(int lowRoot, int highRoot, int step
   std::vector<int> roots;
   for (int key = lowRoot; key < highRoot; key += step) roots.push_back(key);
   roots.push_back(highRoot);
-  // A last split closer than half a step to its neighbour adds nothing.
-  if (roots.size() > 2 && roots[roots.size() - 1] - roots[roots.size() - 2] < step / 2) {
-    roots.erase(roots.end() - 2);
-  }
   return roots;
 }
 
@@ -32,7 +28,10 @@ bool CWaveSetBuilder::AddWave(const WaveSpec& spec, int rootKey, uint32_t seed, 
   const std::vector<float> wave = m_synth.Make(spec, hz, rootKey, loopIndex, actualHz, seed);
   std::vector<int32_t> targets(wave.size());
   const double scale = kPeak * 2147483648.0;
-  for (size_t i = 0; i < wave.size(); ++i) targets[i] = static_cast<int32_t>(std::lround(wave[i] * scale));
+  for (size_t i = 0; i < wave.size(); ++i) {
+    if (!std::isfinite(wave[i]) || std::fabs(wave[i]) > 1.0f) return false;
+    targets[i] = static_cast<int32_t>(std::lround(wave[i] * scale));
+  }
   EncodedWave placed;
   if (!m_encoder.AddWave(targets, loopIndex, placed)) return false;
   if (m_content.records.size() >= 0xFFFF) return false;

@@ -210,7 +210,7 @@ std::vector<float> CWaveSynth::Struck(const WaveSpec& spec, double hz, int rootK
   const double clickFilter = OnePole(4000.0, m_rate);
   for (uint32_t n = 0; n < length; ++n) {
     low += clickFilter * (noise.Next() - low);
-    out[n] += spec.click * 4.0 * low * std::exp(-n / (0.004 * m_rate));
+    out[n] += spec.click * 4.0 * low * std::exp(-static_cast<double>(n) / (0.004 * m_rate));
     out[n] *= SmoothStep(n / (0.0015 * m_rate));
   }
   return std::vector<float>(out.begin(), out.end());
