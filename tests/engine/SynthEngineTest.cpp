@@ -65,7 +65,7 @@ class SynthEngineTest : public ::testing::Test {
 TEST_F(SynthEngineTest, OpensAt44100WithEveryUnitReady) {
   EXPECT_EQ(engine.GetGeneratorCount(), 128u);
   EXPECT_EQ(engine.GetClockCount(), 128u);
-  EXPECT_EQ(engine.GetWaveMemory().StreamCount(), 1024u);
+  EXPECT_EQ(engine.GetWaveMemory().GetStreamCount(), 1024u);
   EXPECT_FLOAT_EQ(engine.GetGenerator(0)->m_maxStep, 7.9140625f);
   EXPECT_EQ(engine.GetClock(127)->block, 128.0f);
   ExpectUnitsAt(44100);
