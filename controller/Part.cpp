@@ -668,9 +668,13 @@ bool CPart::SetBendRangeDirect(int semitones) {
 
 void CPart::ApplyBend() { PartAccess::SetBendRange(m_state, m_params.GetBendRange()); }
 
-// The engine of this build has no part equaliser, so there is nothing to
-// hand the record's settings to.
-void CPart::ApplyEq() {}
+// The part equaliser of this build takes only the switch; its bands follow
+// when the equaliser has them.
+void CPart::ApplyEq() {
+  CSynthEngine* engine = m_controller != nullptr ? m_controller->GetEngine() : nullptr;
+  if (engine == nullptr || m_index < 0) return;
+  engine->GetPartEq().SetSwitch(m_index, static_cast<uint8_t>(m_params.GetEqSwitch() != 0 ? 1 : 0));
+}
 
 bool CPart::SetScaleTune(int note, int value) {
   if (note < 0 || note > 11) return false;
