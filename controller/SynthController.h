@@ -5,6 +5,7 @@
 #include "common/EngineClient.h"
 #include "common/ParamId.h"
 #include "controller/CcMap.h"
+#include "controller/CcMapManager.h"
 #include "controller/MasterSettings.h"
 #include "controller/MidiChannel.h"
 #include "controller/MidiRouter.h"
@@ -76,10 +77,14 @@ class CSynthController : public IEngineClient {
   CSynthEngine* GetEngine() const { return m_engine; }
   CSynthModel* GetModel() const { return m_model; }
   CListenerRegistry& GetListenerRegistry() { return m_registry; }
-  CCcMap& GetCcMap() { return m_ccMap; }
+  CCcMap& GetCcMap() { return m_ccMapManager.GetMap(); }
+  CCcMapManager& GetCcMapManager() { return m_ccMapManager; }
   // The master volume gain: the engine's output pairs ramp to it.
   void ApplyMasterGain(float gain);
-  void SetHostNotifier(CHostNotifier* notifier) { m_hostNotifier = notifier; }
+  void SetHostNotifier(CHostNotifier* notifier) {
+    m_hostNotifier = notifier;
+    m_ccMapManager.SetHostNotifier(notifier);
+  }
   CHostNotifier* GetHostNotifier() const { return m_hostNotifier; }
   uint32_t GetVoiceRate() const { return m_voiceRate; }
 
@@ -105,7 +110,7 @@ class CSynthController : public IEngineClient {
   CVoice m_voices[kVoiceCount];
   CSynthEngine* m_engine = nullptr;
   CListenerRegistry m_registry;
-  CCcMap m_ccMap;
+  CCcMapManager m_ccMapManager;
   CSynthModel* m_model = nullptr;
   CHostNotifier* m_hostNotifier = nullptr;
   uint32_t m_voiceRate = 44100;

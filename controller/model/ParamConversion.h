@@ -3,13 +3,15 @@
 
 #include "common/ParamId.h"
 
-// Stand-in of the controller and host value conversion: knows no parameter
-// yet (output 0, result 0). The conversion tables replace it.
-inline int32_t ConvertParamCcValue(ParamId /*id*/, int32_t* ccValue, int32_t* value, int32_t toParameter) {
-  if (toParameter != 0) {
-    *value = 0;
-  } else {
-    *ccValue = 0;
-  }
-  return 0;
-}
+// Conversions between a parameter's own value and the two outside units: a
+// MIDI controller value 0..127 and the host parameter's float 0..1. Only the
+// group and parameter fields of the identifier select the rule.
+
+// toParameter 0: *value -> *hostValue; otherwise *hostValue -> *value.
+// 1 when the parameter is known; 0 otherwise, with 0 written to the output.
+int32_t ConvertParamHostValue(ParamId id, int32_t* value, float* hostValue, int32_t toParameter);
+
+// toParameter 0: *value -> *ccValue; otherwise *ccValue -> *value.
+// 1 on success; 0 for an unknown parameter (output 0) or a controller value
+// that a bounded parameter does not accept (output untouched).
+int32_t ConvertParamCcValue(ParamId id, int32_t* ccValue, int32_t* value, int32_t toParameter);

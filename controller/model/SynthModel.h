@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/EngineClient.h"
 #include "common/ParamId.h"
@@ -7,40 +10,140 @@
 #include "controller/model/PhrasePlayer.h"
 
 class CSynthController;
+class CSynthEngine;
+class CCcMapManager;
 class CCriticalSection;
+class IMidiListener;
 
-// The parameter model through which everything is read, set, named and
-// shown. Not yet built: it holds the previews and the links, has no
-// parameters and binds nothing to the host parameter.
+// The one door through which the editor, the host parameter and the
+// control-change map reach the instrument's settings, by ParamId. It keeps no
+// copy of the settings: getters read the controller, its parts and master
+// settings or the engine; setters write there.
+//
+// Every setter takes a notify mode: 0 broadcast and report to the
+// control-change map manager, 1 report only, 2 broadcast only.
 class CSynthModel : public IEnginePreviews {
  public:
+  static constexpr int32_t kUserOptionSize = 7685;
+  static constexpr size_t kMaxOptionPathLength = 256;
+  static constexpr int32_t kEffectScratchSize = 20;
+
   CSynthModel() = default;
   ~CSynthModel() override = default;
   CSynthModel(const CSynthModel&) = delete;
   CSynthModel& operator=(const CSynthModel&) = delete;
 
-  int LoadUserOptions() { return 0; }
-  int SaveUserOptions() { return 0; }
-  // The MIDI channels set bound parameters here; nothing is bound yet.
-  int32_t SetParam(ParamId /*id*/, int32_t /*value*/, int32_t /*notifyMode*/) { return 0; }
-  void ApplyTemplate(int /*index*/, int /*notifyMode*/) {}
-  float GetHostParamValue(int /*index*/) { return 0.0f; }
-  void SetHostParamValue(int /*index*/, float /*value*/) {}
-  ParamId GetHostParamId(int /*index*/) const { return kParamNone; }
-
-  void SetController(CSynthController* controller) { m_controller = controller; }
+  // Links; the controller's map manager learns its model here.
+  void SetController(CSynthController* controller);
   void SetEngineLock(CCriticalSection* engineLock) { m_engineLock = engineLock; }
+  CSynthController* GetController() const { return m_controller; }
   CPhrasePlayer& GetPhrasePlayer() { return m_phrasePlayer; }
   CAudioPreview& GetAudioPreview() { return m_audioPreview; }
 
+  // Dispatch by group.
+  int32_t GetParam(ParamId id);
+  int32_t SetParam(ParamId id, int32_t value, int32_t notifyMode);
+  void ResetParam(ParamId id, int32_t notifyMode);
+  // The display text: its length, 0 for an empty text, -1 for none.
+  int32_t GetParamText(ParamId id, char* buffer, size_t size);
+  void SetParamName(ParamId id, const char* text, int32_t notifyMode);
+
+  void AddListener(IMidiListener* listener);
+  void RemoveListener(IMidiListener* listener);
+
+  // Library queries the editor makes.
+  std::string GetRegistryKey() const;
+  int32_t IsUserBank(uint32_t bankWord) const;
+  int32_t IsRhythmPart(int32_t part) const;
+  int32_t GetToneMenuCode(uint32_t bankMsb, uint32_t bankLsb, uint32_t program) const;
+  // The 32 name bytes of a filled slot (32), or 0 for an empty one.
+  int32_t GetProgramName(uint32_t bankWord, uint32_t program, char* buffer, size_t size) const;
+
+  // System parameters (group 0).
+  int32_t GetSystemParam(uint32_t number);
+  int32_t SetSystemParam(uint32_t number, int32_t value, int32_t notifyMode);
+  void ResetSystemParam(uint32_t number, int32_t notifyMode);
+  int32_t GetToneRemain() { return GetSystemParam(10); }
+  int32_t SetToneRemain(int32_t on, int32_t notifyMode) { return SetSystemParam(10, on, notifyMode); }
+  int32_t SetRecordPanelOperations(int32_t mode, int32_t notifyMode) { return SetSystemParam(7, mode, notifyMode); }
+  int32_t GetEnablePhrasePreview() { return GetSystemParam(8); }
+  int32_t SetEnablePhrasePreview(int32_t on, int32_t notifyMode) { return SetSystemParam(8, on, notifyMode); }
+  int32_t GetLightLoadMode() { return GetSystemParam(9); }
+  int32_t SetLightLoadMode(int32_t on, int32_t notifyMode) { return SetSystemParam(9, on, notifyMode); }
+  void ResetPeakVoiceCount();
+
+  // Part parameters (group 1): the mixer values that the control-change map
+  // carries (volume, pan, chorus and reverb send) are here.
+  int32_t GetPartParam(uint32_t part, uint32_t number);
+  int32_t SetPartParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
+  void ResetPartParam(uint32_t part, uint32_t number, int32_t notifyMode);
+
+  // Rhythm keys, scale tune, reverb and chorus (groups 2 to 5).
+  int32_t GetRhythmKeyParam(uint32_t part, uint32_t number, uint32_t key);
+  int32_t SetRhythmKeyParam(uint32_t part, uint32_t number, uint32_t key, int32_t value, int32_t notifyMode);
+  int32_t GetScaleTuneParam(uint32_t part, uint32_t number);
+  int32_t SetScaleTuneParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
+  int32_t GetReverbParam(uint32_t number);
+  int32_t SetReverbParam(uint32_t number, int32_t value, int32_t notifyMode);
+  int32_t GetChorusParam(uint32_t number);
+  int32_t SetChorusParam(uint32_t number, int32_t value, int32_t notifyMode);
+
+  // Editor commands (group 8), meters (group 10), output assignment (group 14).
+  int32_t ExecuteCommand(uint32_t command, uint32_t part, uint32_t key, int32_t value);
+  int32_t GetMeterParam(ParamId id);
+  int32_t GetOutputParam(uint32_t number, uint32_t part);
+  int32_t SetOutputParam(uint32_t number, uint32_t part, int32_t value, int32_t notifyMode);
+
+  // Performance templates.
+  void ApplyTemplate(int32_t index, int32_t notifyMode);
+
+  // Host slot and control-change map, forwarded to the map manager.
+  ParamId GetHostParamId(int32_t index);
+  int32_t SetHostParamId(ParamId id, int32_t index);
+  void SetHostParamValue(int32_t index, float hostValue);
+  float GetHostParamValue(int32_t index);
+  int32_t GetHostParamLabel(int32_t index, char* buffer, size_t size);
+  int32_t FindHostParamIndex(ParamId id);
+  int32_t AssignController(ParamId id, int32_t channel, int32_t controller);
+  int32_t AssignControllerAllParts(ParamId id, int32_t controller);
+  int32_t GetControllerName(int32_t channel, int32_t controller, char* buffer, size_t size);
+  int32_t FindControllerOfParam(ParamId id, int32_t* channel, int32_t* controller);
+  void StartControllerLearn();
+  void StopControllerLearn();
+  int32_t SaveCcMapFile(std::vector<uint8_t>& out);
+  int32_t WriteCcMapListing(std::vector<uint8_t>& out);
+  int32_t LoadCcMapFile(const uint8_t* data, size_t size);
+  int32_t LoadPresetCcMap(int32_t index);
+
+  // The user option file ("UserOption"): the map image and four options.
+  static int32_t GetUserOptionSize() { return kUserOptionSize; }
+  // Reads the path from the registry and the whole file; its length, or 0.
+  int32_t ReadUserOptionFile(std::vector<uint8_t>& out);
+  int32_t LoadUserOptions();
+  int32_t SaveUserOptions();
+  int32_t WriteUserOptionFile(const uint8_t* buffer, size_t length);
+  const std::string& GetOptionFilePath() const { return m_optionFilePath; }
+
+  // Engine side.
   void TickPhrase(int hostFrames) override { m_phrasePlayer.Tick(hostFrames); }
   void RenderAudioPreview(EffectFrame* bus0, int frames) override { m_audioPreview.Render(bus0, frames); }
   bool IsAudioPreviewPlaying() const override { return m_audioPreview.IsPlaying(); }
 
  private:
-  CPhrasePlayer m_phrasePlayer;
-  CAudioPreview m_audioPreview;
+  CSynthEngine* Engine() const;
+  CCcMapManager* Manager() const;
+  void Broadcast(ParamId id, int32_t notifyMode) const;
+  void Report(ParamId id, int32_t value, int32_t notifyMode) const;
+  void PreviewNote(uint32_t part, uint32_t key, int32_t value);
+  int32_t SetPartMixer(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
+
   CSynthController* m_controller = nullptr;
-  CCriticalSection* m_engineLock = nullptr;
+  // Filled one value at a time by the chorus and reverb setters.
+  uint16_t m_effectScratch[kEffectScratchSize] = {};
   std::string m_optionFilePath;
+  CPhrasePlayer m_phrasePlayer;
+  // "Enable Phrase Preview"; the phrase player keeps no flag of its own yet.
+  uint32_t m_phrasePreviewEnabled = 0;
+  CAudioPreview m_audioPreview;
+  CCriticalSection* m_engineLock = nullptr;
 };

@@ -46,6 +46,8 @@ struct ChannelFixture : ::testing::Test {
   static constexpr uint32_t kCh = 3;
 
   void SetUp() override {
+    // These cases are about the channel itself: no controller is bound.
+    controller.GetCcMap().Clear();
     router.Init(&controller, channels);
     router.InitChannels(&controller);
     router.AttachListener(&part, kCh);

@@ -116,7 +116,7 @@ TEST_F(PluginModuleTest, EffectRecordReportsTheIdentity) {
   EXPECT_EQ(Text(effect, effGetProductString), "JX Software Synthesizer");
   EXPECT_EQ(Text(effect, effGetProgramName), "Belvantine");
   EXPECT_EQ(Text(effect, effGetProgramNameIndexed, 3), "Belvantine");
-  EXPECT_EQ(Text(effect, effGetParamName), "") << "no parameter is bound to the host parameter";
+  EXPECT_NE(Text(effect, effGetParamName), "") << "part 1's volume is bound to the host parameter";
   EXPECT_EQ(Text(effect, effGetParamLabel), "");
   EXPECT_EQ(Text(effect, effGetParamDisplay), "");
   Call(effect, effClose);

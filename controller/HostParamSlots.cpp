@@ -1,0 +1,50 @@
+#include "controller/HostParamSlots.h"
+
+ParamId CHostParamSlots::CanonicalParamId(ParamId id) {
+  const uint32_t group = ParamGroupOf(id);
+  if (group >= 8) return 0;
+  const uint32_t part = group >= 1 && group <= 3 ? ParamPartOf(id) : 0;
+  const uint32_t key = group == 2 ? ParamKeyOf(id) : 0;
+  return MakeParamId(group, ParamNumberOf(id), part, key);
+}
+
+ParamId CHostParamSlots::GetParamId(int32_t index) const {
+  if (index != 0) return kParamNone;
+  return m_slot.load(std::memory_order_relaxed);
+}
+
+// The canonical form of groups 8..15 is 0, which is also the master volume's
+// identifier; such an identifier is never taken for it.
+int32_t CHostParamSlots::FindSlot(ParamId id) const {
+  if (ParamGroupOf(id) >= 8) return -1;
+  return m_slot.load(std::memory_order_relaxed) == CanonicalParamId(id) ? 0 : -1;
+}
+
+int32_t CHostParamSlots::Assign(ParamId id, int32_t index) {
+  if (index != 0 || ParamGroupOf(id) >= 8) return 0;
+  const ParamId canonical = CanonicalParamId(id);
+  if (m_slot.load(std::memory_order_relaxed) == canonical) {
+    m_slot.store(kParamNone, std::memory_order_relaxed);
+  } else {
+    m_slot.store(canonical, std::memory_order_relaxed);
+  }
+  return 1;
+}
+
+int32_t CHostParamSlots::Save(uint8_t* buffer) const {
+  if (buffer == nullptr) return -1;
+  const uint32_t v = m_slot.load(std::memory_order_relaxed);
+  buffer[0] = static_cast<uint8_t>(v >> 24);
+  buffer[1] = static_cast<uint8_t>(v >> 16);
+  buffer[2] = static_cast<uint8_t>(v >> 8);
+  buffer[3] = static_cast<uint8_t>(v);
+  return 4;
+}
+
+int32_t CHostParamSlots::Load(const uint8_t* data) {
+  if (data == nullptr) return -1;
+  const uint32_t v = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
+                     (static_cast<uint32_t>(data[2]) << 8) | data[3];
+  m_slot.store(v, std::memory_order_relaxed);
+  return 4;
+}
