@@ -30,6 +30,22 @@ int32_t Flag(int32_t value) { return value >= 1 ? 1 : 0; }
 
 bool IsPart(uint32_t part) { return part < static_cast<uint32_t>(kPartCount); }
 
+// Holds the engine lock when there is one (a model without an engine has none).
+class EngineLockHold {
+ public:
+  explicit EngineLockHold(CCriticalSection* lock) : m_lock(lock) {
+    if (m_lock != nullptr) m_lock->Lock();
+  }
+  ~EngineLockHold() {
+    if (m_lock != nullptr) m_lock->Unlock();
+  }
+  EngineLockHold(const EngineLockHold&) = delete;
+  EngineLockHold& operator=(const EngineLockHold&) = delete;
+
+ private:
+  CCriticalSection* m_lock;
+};
+
 // The part-default record that comes with a library slot.
 const CPartParams* SlotDefaults(CPatchLibrary* library, const ProgramRef* ref) {
   if (library == nullptr || ref == nullptr || ref->IsEmpty()) return nullptr;
@@ -378,15 +394,20 @@ void CSynthModel::ApplyTemplate(int32_t, int32_t) {}
 int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t key, int32_t value) {
   if (m_controller == nullptr) return 0;
   switch (command) {
-    case 0:
+    case 0: {
+      // Stopping notes from the editor holds the engine lock, as the block render does.
+      EngineLockHold hold(EngineLockOf());
       m_controller->GetMaster().SilenceAllParts();
       return 1;
+    }
     case 2:
       PreviewNote(part, key, value);
       return 1;
-    case 22:
+    case 22: {
+      EngineLockHold hold(EngineLockOf());
       m_controller->ResetAll();
       return 1;
+    }
     case 23:
       // The phrase preview cannot play yet; starting and stopping do nothing.
       return 1;
@@ -404,15 +425,17 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
 void CSynthModel::PreviewNote(uint32_t part, uint32_t key, int32_t value) {
   if (!IsPart(part) || key > 127) return;
   CPart& target = m_controller->GetPart(static_cast<int>(part));
-  CCriticalSection* lock = m_engineLock;
-  if (lock == nullptr && Engine() != nullptr) lock = &Engine()->m_lock;
-  if (lock != nullptr) lock->Lock();
+  EngineLockHold hold(EngineLockOf());
   if (value != 0) {
     target.OnNoteOn(static_cast<int32_t>(key), kPreviewVelocity);
   } else {
     target.OnNoteOff(static_cast<int32_t>(key), 0);
   }
-  if (lock != nullptr) lock->Unlock();
+}
+
+CCriticalSection* CSynthModel::EngineLockOf() const {
+  if (m_engineLock != nullptr) return m_engineLock;
+  return Engine() != nullptr ? &Engine()->m_lock : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -135,6 +135,7 @@ class CSynthModel : public IEnginePreviews {
   void Broadcast(ParamId id, int32_t notifyMode) const;
   void Report(ParamId id, int32_t value, int32_t notifyMode) const;
   void PreviewNote(uint32_t part, uint32_t key, int32_t value);
+  CCriticalSection* EngineLockOf() const;
   int32_t SetPartMixer(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
 
   CSynthController* m_controller = nullptr;
