@@ -67,7 +67,11 @@ class CGenerator {
   // Where partial t's glide has got to, in cents (a new note may glide on from it).
   float GetGlideValue(int partial) const;
   void SetMaxStep(float maxStep) { m_maxStep = maxStep; }
+  // The largest pitch ratio a stream may use; the engine copies the wave
+  // memory's limit here after Init.
+  float m_maxStep = 9.0f;
   uint32_t GetIndex() const { return m_index; }
+  uint32_t GetSampleRate() const { return m_rate; }
 
   float CalcPitchModulation(int partial) const;
   uint32_t UpdateFilter(int partial) const;
@@ -151,7 +155,6 @@ class CGenerator {
   int32_t m_command = 0;
   uintptr_t m_argument = 0;
   PartialDelayState m_delays[kPartialCount] = {};
-  float m_maxStep = 9.0f;
   uint32_t m_forcedRelease = 0;
   float m_peakLevel = 0.0f;
   // A release posted while a glide was pending: 1 ordinary, 2 forced. It is
