@@ -48,7 +48,7 @@ bool CGenerator::Init(CWaveMemory* waveMemory, uint32_t index, uint32_t rate, ui
                       IEngineClient* controller) {
   // The streams of this index must exist in the wave memory.
   if (waveMemory == nullptr || waveMemory->Streams() == nullptr) return false;
-  if (static_cast<uint64_t>(index) * kStreamsPerGenerator + kStreamsPerGenerator > waveMemory->StreamCount()) return false;
+  if (static_cast<uint64_t>(index) * kStreamsPerGenerator + kStreamsPerGenerator > waveMemory->GetStreamCount()) return false;
   if (block == 0) return false;
   m_waveMemory = waveMemory;
   m_index = index;
@@ -902,14 +902,14 @@ AmpPan CGenerator::UpdateAmpPan(int t, int s, bool stereo) {
 // Streams
 
 void CGenerator::ActivateStream(CWaveMemory* waveMemory, uint32_t part, SampleStream* stream) {
-  if (waveMemory->AddToPartList(part, stream)) ++waveMemory->m_streamsStarted;
+  if (waveMemory->AddToPartList(part, stream)) ++waveMemory->m_started;
   stream->active = 1;
 }
 
 // Taking a stream out of its list counts it as stopped, so the count of
 // streams in use stays right when a note restarts its own streams.
 void CGenerator::RemoveStream(SampleStream* stream) {
-  if (m_waveMemory->RemoveFromPartList(stream->part, stream)) ++m_waveMemory->m_streamsStopped;
+  if (m_waveMemory->RemoveFromPartList(stream->part, stream)) ++m_waveMemory->m_stopped;
   stream->active = 0;
 }
 

@@ -83,10 +83,10 @@ bool CStreamRendererBase::InitCommon(CWaveMemory* waveMemory, COutputStage* outp
                                      LevelMeters* meters, size_t alignment, bool reallocate,
                                      const char* allocationMessage) {
   if (waveMemory == nullptr) return false;
-  if (waveMemory->FramesPerBlock() > kMaxFrames) return false;
-  m_framesPerBlock = waveMemory->FramesPerBlock();
-  if (waveMemory->StreamCount() > kMaxLanes) return false;
-  m_streamCount = waveMemory->StreamCount();
+  if (waveMemory->GetFramesPerBlock() > kMaxFrames) return false;
+  m_framesPerBlock = waveMemory->GetFramesPerBlock();
+  if (waveMemory->GetStreamCount() > kMaxLanes) return false;
+  m_streamCount = waveMemory->GetStreamCount();
   m_streams = waveMemory->Streams();
   m_decoderStates = waveMemory->DecoderStates();
   m_waveMemory = waveMemory;
@@ -196,7 +196,7 @@ void CStreamRendererBase::EndFinishedStreams(uint32_t laneCount) {
     bool faded = s.ending == 1 && s.amplitude == 0.0f;
     if (!oneShotDone && !faded) continue;
     s.active = 0;
-    if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_streamsStopped;
+    if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_stopped;
   }
 }
 

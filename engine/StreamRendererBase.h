@@ -79,7 +79,7 @@ class CStreamRendererBase {
   void RenderBlockInto(const StreamRenderTargets& targets);
 
   // Group g had streams in this block (the part equaliser reads these).
-  const uint8_t* GroupUsed() const { return m_groupUsed; }
+  const uint8_t* GroupUsedFlags() const { return m_groupUsed; }
   uint32_t LaneWidth() const { return m_laneWidth; }
   uint32_t FramesPerBlock() const { return m_framesPerBlock; }
   // Lanes the last mix of group g used (test seam for the padding rule).

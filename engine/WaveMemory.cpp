@@ -6,7 +6,7 @@
 
 #include "common/ArchiveSectionReader.h"
 #include "common/ErrorBox.h"
-#include "engine/WaveRom.h"
+#include "engine/WaveRomImage.h"
 #include "platform/AlignedMemory.h"
 #include "platform/LoadingWindow.h"
 #include "platform/Registry.h"
@@ -15,7 +15,7 @@ namespace {
 
 // Shared by every instance of the process; touched only on the thread that
 // creates and deletes instances.
-std::unique_ptr<CWaveRom> g_waveRoms[CWaveMemory::kMaxRoms];
+std::unique_ptr<CWaveRomImage> g_waveRoms[CWaveMemory::kMaxRoms];
 uint32_t g_romCount = 0;
 int32_t g_instanceCount = 0;
 
@@ -51,7 +51,7 @@ std::vector<std::vector<std::string>> ReadRomFileLists(const CRegistryKey& key) 
   for (uint32_t rom = 0; rom < kRomsToProbe; ++rom) {
     std::vector<std::string> files;
     std::string path;
-    while (files.size() < CWaveRom::kMaxPages &&
+    while (files.size() < CWaveRomImage::kMaxPages &&
            QueryBoundedPath(key, RomValueName(rom, static_cast<uint32_t>(files.size())), kMaxRomPath, path)) {
       files.push_back(path);
     }
@@ -70,7 +70,7 @@ bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
   CLoadingWindow window;
   window.Show(LoadingCaption(), total);
   for (uint32_t r = 0; r < roms.size(); ++r) {
-    g_waveRoms[r] = std::make_unique<CWaveRom>();
+    g_waveRoms[r] = std::make_unique<CWaveRomImage>();
     g_romCount = r + 1;
     if (!g_waveRoms[r]->LoadFiles(roms[r], &window)) return false;
   }
@@ -84,13 +84,13 @@ bool LoadRomsFromArchive(const std::string& path) {
   if (groups > CWaveMemory::kMaxRoms) return false;
   uint32_t total = 0;
   for (uint32_t g = 0; g < groups; ++g) {
-    total += archive.SectionSize(CArchiveSectionReader::kRomSection, g) / CWaveRom::kPageBytes;
+    total += archive.SectionSize(CArchiveSectionReader::kRomSection, g) / CWaveRomImage::kPageBytes;
   }
   archive.Close();
   CLoadingWindow window;
   window.Show(LoadingCaption(), total);
   for (uint32_t g = 0; g < groups; ++g) {
-    g_waveRoms[g] = std::make_unique<CWaveRom>();
+    g_waveRoms[g] = std::make_unique<CWaveRomImage>();
     g_romCount = g + 1;
     if (!g_waveRoms[g]->LoadFromArchive(path, g, &window)) return false;
   }
@@ -220,7 +220,7 @@ bool CWaveMemory::RemoveFromPartList(uint32_t part, SampleStream* stream) {
 }
 
 void CWaveMemory::UpdateUsage() {
-  m_streamsInUse += m_streamsStarted - m_streamsStopped;
+  m_streamsInUse += m_started - m_stopped;
   int32_t peak = m_peakStreams.load(std::memory_order_relaxed);
   if (m_streamsInUse > peak) m_peakStreams.store(m_streamsInUse, std::memory_order_relaxed);
 }

@@ -40,8 +40,8 @@ class CWaveMemory {
   bool RemoveFromPartList(uint32_t part, SampleStream* stream);
   const CStreamList& PartList(uint32_t part) const { return m_partLists[part & (kPartLists - 1)]; }
 
-  uint32_t StreamCount() const { return m_streamCount; }
-  uint32_t FramesPerBlock() const { return m_framesPerBlock; }
+  uint32_t GetStreamCount() const { return m_streamCount; }
+  uint32_t GetFramesPerBlock() const { return m_framesPerBlock; }
   SampleStream* Streams() const { return m_streams; }
   StreamDecoderState* DecoderStates() const { return m_decoderStates; }
   float* Rings() const { return m_rings; }
@@ -52,8 +52,8 @@ class CWaveMemory {
   // Block counts the engine keeps: started and stopped are cleared at the start
   // of every block render, in use and the peak follow them at its end.
   void ClearBlockCounts() {
-    m_streamsStarted = 0;
-    m_streamsStopped = 0;
+    m_started = 0;
+    m_stopped = 0;
   }
   void UpdateUsage();
   // The model's read-and-clear of the peak (user-interface thread, no lock).
@@ -65,8 +65,8 @@ class CWaveMemory {
 
   int32_t m_streamsInUse = 0;
   std::atomic<int32_t> m_peakStreams{0};
-  int32_t m_streamsStarted = 0;
-  int32_t m_streamsStopped = 0;
+  int32_t m_started = 0;
+  int32_t m_stopped = 0;
   float m_maxStreamStep = 0.0f;
 
  private:

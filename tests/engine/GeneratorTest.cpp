@@ -178,7 +178,7 @@ TEST_F(GeneratorFixture, StartSetsUpStreamsAndReachesLevels) {
   EXPECT_EQ(s.active, 1);
   EXPECT_EQ(s.part, 3);
   EXPECT_EQ(PartListCount(3), 1u);
-  EXPECT_EQ(memory.m_streamsStarted, 1);
+  EXPECT_EQ(memory.m_started, 1);
   EXPECT_EQ(s.countdown, 500 * 4096);
   EXPECT_EQ(s.oneShotLength, 0u);
   const StreamDecoderState& d = memory.DecoderStates()[0];

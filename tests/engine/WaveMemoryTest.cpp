@@ -161,7 +161,7 @@ TEST_F(WaveMemoryTest, ArraysRingsAndSpare) {
   UseRegistry({});
   CWaveMemory memory;
   ASSERT_TRUE(memory.Load(1024, 128, kKey));
-  EXPECT_EQ(memory.StreamCount(), 1024u);
+  EXPECT_EQ(memory.GetStreamCount(), 1024u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(memory.Rings()) % 16, 0u);
   for (uint32_t i : {0u, 1u, 1023u, 1024u}) {
     EXPECT_EQ(memory.DecoderStates()[i].ring, memory.Rings() + i * 1028);
@@ -193,10 +193,10 @@ TEST_F(WaveMemoryTest, UsageCountsFollowStartedAndStoppedAndThePeakIsTaken) {
   CWaveMemory memory;
   ASSERT_TRUE(memory.Load(16, 128, kKey));
   memory.ClearBlockCounts();
-  memory.m_streamsStarted = 5;
+  memory.m_started = 5;
   memory.UpdateUsage();
   memory.ClearBlockCounts();
-  memory.m_streamsStopped = 3;
+  memory.m_stopped = 3;
   memory.UpdateUsage();
   EXPECT_EQ(memory.m_streamsInUse, 2);
   EXPECT_EQ(memory.TakePeakStreams(), 5);

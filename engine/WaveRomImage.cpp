@@ -1,4 +1,4 @@
-#include "engine/WaveRom.h"
+#include "engine/WaveRomImage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,7 +22,7 @@ bool ReadExactFile(const std::string& path, uint64_t bytes, uint8_t* to) {
 
 }  // namespace
 
-bool CWaveRom::Allocate(uint64_t bytes) {
+bool CWaveRomImage::Allocate(uint64_t bytes) {
   if (bytes > static_cast<uint64_t>(kMaxPages) * kPageBytes) return false;
   m_data.reset(new (std::nothrow) uint8_t[bytes == 0 ? 1 : bytes]);
   if (!m_data) return false;
@@ -31,7 +31,7 @@ bool CWaveRom::Allocate(uint64_t bytes) {
   return true;
 }
 
-bool CWaveRom::LoadFiles(const std::vector<std::string>& paths, CLoadingWindow* progress) {
+bool CWaveRomImage::LoadFiles(const std::vector<std::string>& paths, CLoadingWindow* progress) {
   if (m_data) return false;
   if (!Allocate(static_cast<uint64_t>(paths.size()) * kPageBytes)) return false;
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -41,14 +41,14 @@ bool CWaveRom::LoadFiles(const std::vector<std::string>& paths, CLoadingWindow* 
   return true;
 }
 
-bool CWaveRom::LoadFile(const std::string& path) {
+bool CWaveRomImage::LoadFile(const std::string& path) {
   if (m_data) return false;
   int64_t size = RegularFileSize(path);
   if (size < 0 || !Allocate(static_cast<uint64_t>(size))) return false;
   return ReadExactFile(path, static_cast<uint64_t>(size), m_data.get());
 }
 
-bool CWaveRom::LoadFromArchive(const std::string& path, uint32_t group, CLoadingWindow* progress) {
+bool CWaveRomImage::LoadFromArchive(const std::string& path, uint32_t group, CLoadingWindow* progress) {
   if (m_data) return false;
   CArchiveSectionReader archive;
   if (!archive.Open(path)) return false;

@@ -6,16 +6,18 @@
 
 class CLoadingWindow;
 
-// One wave ROM image in memory: pages of 1,048,576 bytes one after another,
-// from separate ROM files or from a group of the base data file.
-class CWaveRom {
+// One wave ROM in memory: pages of 1,048,576 bytes one after another, from
+// separate ROM files or from a group of the base data file. The engine's own
+// reader of them (the engine reads nothing of the sound library): it reads
+// the base data file through the archive section reader in common/.
+class CWaveRomImage {
  public:
   static constexpr uint32_t kPageBytes = 1048576;
   static constexpr uint32_t kMaxPages = 32;
 
-  CWaveRom() = default;
-  CWaveRom(const CWaveRom&) = delete;
-  CWaveRom& operator=(const CWaveRom&) = delete;
+  CWaveRomImage() = default;
+  CWaveRomImage(const CWaveRomImage&) = delete;
+  CWaveRomImage& operator=(const CWaveRomImage&) = delete;
 
   // Files of exactly one page each, into one zeroed block of count pages; one
   // progress step per file. False when a file does not open or has another
