@@ -2,9 +2,14 @@
 
 #include <memory>
 
+#include <vector>
+
 #include "common/EngineClient.h"
 #include "engine/Generator.h"
+#include "engine/StreamRenderer3dNow.h"
+#include "engine/StreamRendererSse.h"
 #include "engine/WaveMemory.h"
+#include "platform/FpStateGuard.h"
 
 namespace {
 
@@ -73,5 +78,66 @@ void BM_GeneratorBlockUpdate128Voices(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 128);
 }
 BENCHMARK(BM_GeneratorBlockUpdate128Voices);
+
+// A whole 128-voice engine block up to the buses: every generator's update,
+// then the decode and the mix of its streams (four mono partials each, so
+// 512 streams), in the SSE or the 3DNow! build. Effects are not included.
+template <bool kSse>
+void BM_VoiceBlock128(benchmark::State& state) {
+  constexpr uint32_t kPage = 1048576, kWaveStart = 32768, kWaveLength = 200000;
+  std::vector<uint8_t> rom(kPage, 0);
+  uint32_t noise = 1;
+  for (uint32_t p = kWaveStart; p < kWaveStart + kWaveLength; ++p) {
+    noise = noise * 1664525u + 1013904223u;
+    rom[p] = static_cast<uint8_t>(static_cast<int>(noise >> 27) - 16);
+  }
+  for (uint32_t b = 0; b < kWaveStart; ++b) rom[b] = 0x88;
+  const uint8_t* images[] = {rom.data()};
+  uint32_t sizes[] = {kPage};
+  CWaveMemory memory;
+  CStreamRendererSse sse;
+  CStreamRenderer3dNow now;
+  uint8_t eq[16] = {};
+  if (!memory.LoadWithRomImages(1024, 128, images, sizes, 1) || !sse.Init(&memory, nullptr, eq, nullptr) ||
+      !now.Init(&memory, nullptr, eq, nullptr)) {
+    state.SkipWithError("no wave memory");
+    return;
+  }
+  std::vector<EffectFrame> bus(128), parts(16 * 128);
+  StreamRenderTargets targets;
+  targets.bus0 = bus.data();
+  targets.partBuffers = parts.data();
+  NullClient client;
+  std::unique_ptr<CGenerator[]> gens(new CGenerator[128]);
+  for (uint32_t i = 0; i < 128; ++i) {
+    gens[i].Init(&memory, i, 44100, 128, &client);
+    gens[i].m_maxStep = memory.m_maxStreamStep;
+    GeneratorParams* p = gens[i].GetPendingParams();
+    p->part = static_cast<uint8_t>(i % 16);
+    p->kind = kNoteKindPatch;
+    p->voiceCount = 4;
+    for (int t = 0; t < kPartialCount; ++t) {
+      p->partials[t] = BenchPartial(t);
+      p->partials[t].waveSlots[0].firstWave = {0, kWaveStart + 1000u * t, kWaveStart + 5000, kWaveStart + kWaveLength - 1,
+                                               0, 0.0f, 0.0f};
+    }
+    gens[i].PostCommand(kCmdStart, 0);
+  }
+  for (auto _ : state) {
+    CFpStateGuard guard;
+    for (uint32_t i = 0; i < 128; ++i) gens[i].UpdateBlock();
+    if (kSse) {
+      sse.DecodeStreams();
+      sse.RenderBlockInto(targets);
+    } else {
+      now.DecodeStreams();
+      now.RenderBlockInto(targets);
+    }
+    benchmark::DoNotOptimize(bus[0].left);
+  }
+  state.SetItemsProcessed(state.iterations() * 128);
+}
+BENCHMARK(BM_VoiceBlock128<true>)->Name("BM_VoiceBlock128/Sse");
+BENCHMARK(BM_VoiceBlock128<false>)->Name("BM_VoiceBlock128/3dNow");
 
 }  // namespace
