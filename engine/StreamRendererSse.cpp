@@ -1,17 +1,110 @@
 #include "engine/StreamRendererSse.h"
 
-#include <cstring>
+#include <emmintrin.h>
 
-#include "engine/OutputStage.h"
+#include "engine/InterpolationKernel.h"
+#include "platform/FpStateGuard.h"
 
-bool CStreamRendererSse::Init(CWaveMemory* /*waveMemory*/, COutputStage* outputStage, const uint8_t* /*eqSwitches*/,
-                              LevelMeters* /*meters*/) {
-  m_outputStage = outputStage;
-  return outputStage != nullptr;
+bool CStreamRendererSse::Init(CWaveMemory* waveMemory, COutputStage* outputStage, const uint8_t* eqSwitches,
+                              LevelMeters* meters) {
+  return InitCommon(waveMemory, outputStage, eqSwitches, meters, 16, true,
+                    "Can not allocate memory. {D515A188-7165-4419-9A3E-2EF04D10D8F4}");
+}
+
+bool CStreamRendererSse::DecodeStreams() {
+  DecodeAll([](int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); });
+  return true;
 }
 
 void CStreamRendererSse::RenderBlock() {
-  // Not yet rendering streams: bus 0 starts every block silent.
-  if (m_outputStage == nullptr || m_outputStage->GetBusBuffer() == nullptr) return;
-  std::memset(m_outputStage->Bus(0), 0, sizeof(EffectFrame) * m_outputStage->GetBlockLength());
+  CFpStateGuard flushToZero;
+  RenderBlockInto(TargetsFromOutputStage());
+  RaiseMeters();
+}
+
+void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
+  float* acc = Accumulator(group);
+  const uint32_t frames = FramesPerBlock();
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i phaseMask = _mm_set1_epi32((1 << 25) - 1);
+  for (uint32_t q = 0; q < laneCount; q += 4) {
+    const float* const* ring = m_lanes.ring + q;
+    __m128i phase = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.phase + q));
+    const __m128i incA = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementA + q));
+    const __m128i incB = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementB + q));
+    __m128i countdown = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.countdown + q));
+    __m128 freq = _mm_load_ps(m_lanes.freq + q);
+    __m128 damping = _mm_load_ps(m_lanes.damping + q);
+    const __m128 freqDelta = _mm_load_ps(m_lanes.freqDelta + q);
+    const __m128 dampingDelta = _mm_load_ps(m_lanes.dampingDelta + q);
+    __m128 band = _mm_load_ps(m_lanes.band + q);
+    __m128 low = _mm_load_ps(m_lanes.low + q);
+    const __m128 hearInput = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearInput + q));
+    const __m128 hearLow = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearLow + q));
+    const __m128 hearBand = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearBand + q));
+    const __m128 hearHigh = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearHigh + q));
+    __m128 amplitude = _mm_load_ps(m_lanes.amplitude + q);
+    const __m128 amplitudeDelta = _mm_load_ps(m_lanes.amplitudeDelta + q);
+    __m128 left = _mm_load_ps(m_lanes.left + q);
+    const __m128 leftDelta = _mm_load_ps(m_lanes.leftDelta + q);
+    __m128 right = _mm_load_ps(m_lanes.right + q);
+    const __m128 rightDelta = _mm_load_ps(m_lanes.rightDelta + q);
+    __m128 reverb = _mm_load_ps(m_lanes.reverb + q);
+    const __m128 reverbDelta = _mm_load_ps(m_lanes.reverbDelta + q);
+    __m128 chorus = _mm_load_ps(m_lanes.chorus + q);
+    const __m128 chorusDelta = _mm_load_ps(m_lanes.chorusDelta + q);
+    __m128 peak = _mm_setzero_ps();
+
+    for (uint32_t f = 0; f < frames; ++f) {
+      alignas(16) uint32_t at[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(at), phase);
+      // One product row per lane, then a transpose turns them into tap rows,
+      // added tap by tap in the order of the four-tap formula.
+      __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + (at[0] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[0] >> 8) & 127]));
+      __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + (at[1] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[1] >> 8) & 127]));
+      __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + (at[2] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[2] >> 8) & 127]));
+      __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + (at[3] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[3] >> 8) & 127]));
+      _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+      __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3);
+
+      __m128i positive = _mm_cmpgt_epi32(countdown, zero);
+      __m128i step = _mm_or_si128(_mm_and_si128(positive, incA), _mm_andnot_si128(positive, incB));
+      countdown = _mm_sub_epi32(countdown, step);
+      phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
+
+      low = _mm_add_ps(low, _mm_mul_ps(freq, band));
+      __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(damping, band)));
+      band = _mm_add_ps(band, _mm_mul_ps(freq, high));
+      __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, hearInput), _mm_and_ps(low, hearLow)),
+                                       _mm_and_ps(band, hearBand)),
+                            _mm_and_ps(high, hearHigh));
+      freq = _mm_add_ps(freq, freqDelta);
+      damping = _mm_add_ps(damping, dampingDelta);
+
+      y = _mm_mul_ps(y, amplitude);
+      amplitude = _mm_add_ps(amplitude, amplitudeDelta);
+
+      float* frame = acc + f * 16;
+      _mm_store_ps(frame + 0, _mm_add_ps(_mm_load_ps(frame + 0), _mm_mul_ps(y, left)));
+      left = _mm_add_ps(left, leftDelta);
+      _mm_store_ps(frame + 4, _mm_add_ps(_mm_load_ps(frame + 4), _mm_mul_ps(y, right)));
+      right = _mm_add_ps(right, rightDelta);
+      _mm_store_ps(frame + 8, _mm_add_ps(_mm_load_ps(frame + 8), _mm_mul_ps(y, reverb)));
+      reverb = _mm_add_ps(reverb, reverbDelta);
+      _mm_store_ps(frame + 12, _mm_add_ps(_mm_load_ps(frame + 12), _mm_mul_ps(y, chorus)));
+      chorus = _mm_add_ps(chorus, chorusDelta);
+
+      // y first: a lane whose output is not a number keeps its peak.
+      peak = _mm_max_ps(y, peak);
+    }
+
+    _mm_store_si128(reinterpret_cast<__m128i*>(m_lanes.phase + q), phase);
+    _mm_store_si128(reinterpret_cast<__m128i*>(m_lanes.countdown + q), countdown);
+    _mm_store_ps(m_lanes.band + q, band);
+    _mm_store_ps(m_lanes.low + q, low);
+    _mm_store_ps(m_lanes.left + q, left);
+    _mm_store_ps(m_lanes.right + q, right);
+    _mm_store_ps(m_lanes.peak + q, peak);
+  }
+  if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }

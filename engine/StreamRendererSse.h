@@ -1,29 +1,13 @@
 #pragma once
-#include <cstdint>
+#include "engine/StreamRendererBase.h"
 
-#include "engine/LevelMeters.h"
-
-class COutputStage;
-class CWaveMemory;
-
-// The Sse build of stream decoding and the group mix. Not yet built: it
-// writes silence into bus 0 and reports no part group used.
-class CStreamRendererSse {
+// The stream renderer's SSE build: four lanes at a time.
+class CStreamRendererSse : public CStreamRendererBase {
  public:
-  CStreamRendererSse() = default;
-  ~CStreamRendererSse() = default;
-  CStreamRendererSse(const CStreamRendererSse&) = delete;
-  CStreamRendererSse& operator=(const CStreamRendererSse&) = delete;
+  CStreamRendererSse() : CStreamRendererBase(4) {}
 
   bool Init(CWaveMemory* waveMemory, COutputStage* outputStage, const uint8_t* eqSwitches, LevelMeters* meters);
-  void Free() {}
-  void DecodeStreams() {}
+  bool DecodeStreams();
   void RenderBlock();
-
-  // Per part (0..15) and the main group (16): streams were mixed there this block.
-  const uint8_t* GroupUsedFlags() const { return m_groupUsed; }
-
- private:
-  COutputStage* m_outputStage = nullptr;
-  uint8_t m_groupUsed[17] = {};
+  void MixLanes(uint32_t laneCount, uint32_t group) override;
 };

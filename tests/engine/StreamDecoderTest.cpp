@@ -1,0 +1,266 @@
+#include "engine/StreamDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "StreamRig.h"
+
+using namespace streamtest;
+
+namespace {
+
+constexpr uint32_t kStart = kShiftTableBytes;  // the first sample of page 0
+
+// Positions the loop rule visits after `first`, `count` of them.
+std::vector<int32_t> Visit(StreamDecoderState s, int count) {
+  std::vector<int32_t> seen;
+  for (int i = 0; i < count; ++i) {
+    seen.push_back(s.position);
+    stream_decoder::AdvancePosition(s);
+  }
+  return seen;
+}
+
+TEST(StreamDecoderTest, LoopRulesVisitPositionsInTheirOrder) {
+  StreamDecoderState s{};
+  s.endPosition = 110;
+  s.loopLength = 10;  // loop start 100
+  s.position = 108;
+  s.loopMode = kLoopForward;
+  EXPECT_EQ(Visit(s, 6), (std::vector<int32_t>{108, 109, 110, 100, 101, 102}));
+  s.loopMode = kLoopOneShot;
+  EXPECT_EQ(Visit(s, 4), (std::vector<int32_t>{108, 109, 110, 100}));
+  s.loopMode = kLoopAlternating;
+  s.direction = 1;
+  std::vector<int32_t> alternating = Visit(s, 18);
+  EXPECT_EQ(alternating, (std::vector<int32_t>{108, 109, 110, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101, 100,
+                                               100, 101, 102, 103}));
+  s.loopMode = kLoopBackward;
+  s.position = 102;
+  s.endPosition = 100;
+  EXPECT_EQ(Visit(s, 5), (std::vector<int32_t>{102, 101, 100, 110, 109}));
+}
+
+TEST(StreamDecoderTest, AStrayLoopLengthWrapsInsteadOfOverflowing) {
+  StreamDecoderState s{};
+  s.loopMode = kLoopForward;
+  s.position = INT32_MAX;
+  s.endPosition = 0;
+  stream_decoder::AdvancePosition(s);
+  EXPECT_EQ(s.position, INT32_MIN);
+}
+
+class StreamDecoderRingTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_rig.Open()); }
+  void Decode() {
+    CFpStateGuard guard;
+    if (GetParam()) {
+      m_rig.sse.DecodeStreams();
+    } else {
+      m_rig.now.DecodeStreams();
+    }
+  }
+  float* Ring(uint32_t stream) { return m_rig.memory.DecoderStates()[stream].ring; }
+  StreamRig m_rig;
+};
+
+TEST_P(StreamDecoderRingTest, DeltaTimesShiftWrapsTheAccumulator) {
+  m_rig.rom.SetShiftRange(kStart, 2, 10);
+  m_rig.rom.SetDelta(kStart, 127);
+  m_rig.rom.SetDelta(kStart + 1, 127);
+  m_rig.Start(0, 0, {kStart, kStart, kStart + 1000, 0});
+  Decode();
+  EXPECT_EQ(Ring(0)[0], 127.0f * 16777216.0f);
+  EXPECT_EQ(Ring(0)[1], -33554432.0f);  // 2 x 127 x 2^24 wrapped into 32 bits
+}
+
+TEST_P(StreamDecoderRingTest, ShiftNibblesBeyondTenShiftFurther) {
+  struct Case {
+    uint32_t shift;
+    int8_t delta;
+    float adds;
+  };
+  const Case cases[] = {{11, 5, 0.0f}, {11, -5, -1.0f}, {15, 9, 1.0f}, {15, -9, -2.0f}, {0, -3, -3.0f * 16384.0f}};
+  uint32_t stream = 0;
+  for (const Case& c : cases) {
+    uint32_t position = kStart + 32 * stream;  // its own shift byte
+    m_rig.rom.SetShiftRange(position, 1, c.shift);
+    m_rig.rom.SetDelta(position, c.delta);
+    m_rig.Start(stream, 0, {position, position, position + 1000, 0});
+    ++stream;
+  }
+  Decode();
+  for (uint32_t i = 0; i < stream; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Ring(i)[0], cases[i].adds);
+  }
+}
+
+TEST_P(StreamDecoderRingTest, SixteenSamplesShareOneNibble) {
+  // Byte 1025 of the page holds the shifts of positions 32800..32831.
+  m_rig.rom.Bytes()[1025] = 0x52;
+  for (uint32_t p = 32800; p < 32832; ++p) m_rig.rom.SetDelta(p, 1);
+  m_rig.Start(0, 0, {32800, 32800, 40000, 0});
+  Decode();
+  float* ring = Ring(0);
+  EXPECT_EQ(ring[0], 65536.0f);
+  EXPECT_EQ(ring[15] - ring[14], 65536.0f);  // low nibble: shift 2
+  EXPECT_EQ(ring[16] - ring[15], 524288.0f);  // high nibble: shift 5
+  EXPECT_EQ(ring[31] - ring[30], 524288.0f);
+}
+
+TEST_P(StreamDecoderRingTest, AFreshStreamGetsAFullRingAndItsGuardCopies) {
+  for (uint32_t i = 0; i < 2000; ++i) m_rig.rom.SetDelta(kStart + i, 1);
+  m_rig.Start(0, 0, {kStart, kStart, kStart + 1999, 0});
+  Decode();
+  const StreamDecoderState& d = m_rig.memory.DecoderStates()[0];
+  EXPECT_EQ(d.writeIndex, 0u);
+  EXPECT_EQ(d.position, static_cast<int32_t>(kStart + 1024));
+  EXPECT_EQ(Ring(0)[1023], 1024.0f * 16384.0f);
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(Ring(0)[1024 + j], Ring(0)[j]);
+}
+
+TEST_P(StreamDecoderRingTest, RefillKeepsTenSlotsBehindTheReadIndex) {
+  for (uint32_t i = 0; i < 4000; ++i) m_rig.rom.SetDelta(kStart + i, 1);
+  SampleStream& s = m_rig.Start(0, 0, {kStart, kStart, kStart + 3999, 0});
+  StreamDecoderState& d = m_rig.memory.DecoderStates()[0];
+  Decode();
+  // Read index 10 slots ahead of the write index: no refill.
+  s.phase = 10u << 15;
+  Decode();
+  EXPECT_EQ(d.writeIndex, 0u);
+  // 11 ahead: one slot.
+  s.phase = 11u << 15;
+  Decode();
+  EXPECT_EQ(d.writeIndex, 1u);
+  EXPECT_EQ(Ring(0)[0], 1025.0f * 16384.0f);
+  EXPECT_EQ(Ring(0)[1024], Ring(0)[0]);  // slot 0 was refilled: its guard copy follows
+  EXPECT_EQ(Ring(0)[1025], 2.0f * 16384.0f);  // slot 1 was not
+}
+
+TEST_P(StreamDecoderRingTest, AReadIndexThatDidNotMoveGetsAnotherFullRing) {
+  for (uint32_t i = 0; i < 4000; ++i) m_rig.rom.SetDelta(kStart + i, 1);
+  m_rig.Start(0, 0, {kStart, kStart, kStart + 3999, 0});
+  Decode();
+  Decode();
+  EXPECT_EQ(m_rig.memory.DecoderStates()[0].position, static_cast<int32_t>(kStart + 2048));
+  EXPECT_EQ(Ring(0)[0], 1025.0f * 16384.0f);
+}
+
+TEST_P(StreamDecoderRingTest, AlternatingDecodingAddsEachDeltaBothWays) {
+  // Deltas +1 on the way up; the way down adds them again, so the value keeps rising.
+  for (uint32_t i = 0; i < 4; ++i) m_rig.rom.SetDelta(kStart + i, 1);
+  m_rig.Start(0, 0, {kStart, kStart, kStart + 3, kLoopAlternating});
+  Decode();
+  float* ring = Ring(0);
+  EXPECT_EQ(ring[3], 4.0f * 16384.0f);
+  EXPECT_EQ(ring[4], 5.0f * 16384.0f);  // the end sample once more
+  EXPECT_EQ(ring[8], 9.0f * 16384.0f);  // the loop start twice, then up again
+  EXPECT_EQ(m_rig.memory.DecoderStates()[0].direction, 1);
+}
+
+TEST_P(StreamDecoderRingTest, ModesThatDecodeNothingKeepTheRing) {
+  for (uint32_t mode : {3u, 4u, 5u, 7u}) {
+    m_rig.Start(0, 0, {kStart, kStart, kStart + 10, mode});
+    Ring(0)[0] = 42.0f;
+    Decode();
+    EXPECT_EQ(Ring(0)[0], 42.0f);
+    EXPECT_EQ(m_rig.memory.DecoderStates()[0].writeIndex, 0u);
+  }
+}
+
+TEST_P(StreamDecoderRingTest, PositionsOutsideTheRomPlaySilence) {
+  m_rig.rom.Bytes()[kPage - 1] = 100;
+  m_rig.rom.SetShift(kPage - 1, 10);
+  // The wave runs off the end of the image; another names an unbound ROM.
+  m_rig.Start(0, 0, {kPage - 1, kPage - 1, kPage + 2000, 0});
+  m_rig.Start(1, 0, {kStart, kStart, kStart + 10, 0, 4});
+  Decode();
+  EXPECT_EQ(Ring(0)[0], 100.0f * 16777216.0f);
+  EXPECT_EQ(Ring(0)[1023], Ring(0)[0]);
+  EXPECT_EQ(Ring(1)[0], 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, StreamDecoderRingTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Sse" : "ThreeDNow"; });
+
+TEST(StreamDecoderTwinTest, BothBuildsDecodeTheSameRing) {
+  StreamRig rig;
+  ASSERT_TRUE(rig.Open());
+  uint32_t noise = 12345;
+  for (uint32_t p = kStart; p < kStart + 5000; ++p) {
+    noise = noise * 1103515245u + 12345u;
+    rig.rom.SetDelta(p, static_cast<int8_t>(noise >> 24));
+    rig.rom.SetShift(p, (noise >> 8) % 16);
+  }
+  rig.Start(0, 0, {kStart, kStart + 100, kStart + 4999, 0});
+  rig.sse.DecodeStreams();
+  rig.memory.RemoveFromPartList(0, &rig.memory.Streams()[0]);
+  rig.Start(1, 1, {kStart, kStart + 100, kStart + 4999, 0});
+  rig.now.DecodeStreams();
+  for (uint32_t i = 0; i < 1028; ++i) {
+    ASSERT_EQ(rig.memory.DecoderStates()[0].ring[i], rig.memory.DecoderStates()[1].ring[i]) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The refill decodes in runs; one sample at a time by the loop rules must give the same ring.
+TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
+  RomImage rom;
+  uint32_t noise = 99;
+  for (uint32_t p = 0; p < kPage; p += 7) {
+    noise = noise * 1103515245u + 12345u;
+    rom.Bytes()[p] = static_cast<uint8_t>(noise >> 24);
+  }
+  struct Case {
+    uint32_t mode;
+    int64_t position, end, length;
+    int32_t direction;
+  };
+  const Case cases[] = {
+      {kLoopForward, 40000, 40100, 60, 0},     {kLoopForward, 40000, 40000, 0, 0},
+      {kLoopOneShot, 40000, 41500, 1400, 0},   {kLoopForward, 40200, 40100, 50, 0},  // already past its end
+      {kLoopAlternating, 40000, 40050, 30, 1}, {kLoopAlternating, 40040, 40050, 0, -1},
+      {kLoopAlternating, 40000, 40050, 30, 0}, {kLoopBackward, 40900, 40000, 300, 0},
+      {kLoopForward, kPage - 100, kPage + 400, 450, 0},  // runs off the end of the image
+      {kLoopBackward, 60, -2000, 2050, 0},               // runs below position 0
+      {kLoopForward, 0x7FFFFF00, 0x7FFFFFFF, 0x7FFFFFFF, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " position " << c.position);
+    std::vector<float> runs(kStreamRingFloats, 0.0f), single(kStreamRingFloats, 0.0f);
+    StreamDecoderState a{};
+    a.ring = runs.data();
+    a.loopMode = c.mode;
+    a.position = static_cast<int32_t>(c.position);
+    a.endPosition = static_cast<int32_t>(c.end);
+    a.loopLength = static_cast<int32_t>(c.length);
+    a.direction = c.direction;
+    a.writeIndex = 1000;  // the refill wraps round the ring
+    StreamDecoderState b = a;
+    b.ring = single.data();
+    auto toFloat = [](int32_t v) { return static_cast<float>(v); };
+    stream_decoder::RefillRing(a, 1000u << 15, rom.Data(), rom.Size(), toFloat);
+    // The same pass sample by sample (a fresh ring starts with direction +1 when alternating).
+    if (b.loopMode == kLoopAlternating) b.direction = 1;
+    uint32_t accumulator = 0;
+    for (uint32_t n = 0; n < kStreamRingSlots; ++n) {
+      accumulator += static_cast<uint32_t>(
+          stream_decoder::SampleDelta(rom.Data(), rom.Size(), static_cast<uint32_t>(b.position)));
+      single[(1000 + n) % kStreamRingSlots] = static_cast<float>(static_cast<int32_t>(accumulator));
+      stream_decoder::AdvancePosition(b);
+    }
+    for (uint32_t j = 0; j < kStreamRingGuard; ++j) single[kStreamRingSlots + j] = single[j];
+    EXPECT_EQ(runs, single);
+    EXPECT_EQ(a.position, b.position);
+    EXPECT_EQ(a.direction, b.direction);
+    EXPECT_EQ(a.accumulator, static_cast<int32_t>(accumulator));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The SSE and the 3DNow! builds render the same streams to the same output.
+// Each lane does the same arithmetic in both, so stream states agree exactly;
+// the mix adds the lanes in another order (four lanes against two), so bus and
+// part frames agree within 2e-6 of full scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "StreamRig.h"
+
+using namespace streamtest;
+
+namespace {
+
+constexpr uint32_t kStart = kShiftTableBytes;
+constexpr float kTolerance = 2e-6f;
+
+struct Random {
+  uint32_t state = 2463534242u;
+  uint32_t Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+  float Between(float low, float high) { return low + (high - low) * (Next() % 10000) / 10000.0f; }
+};
+
+void FillRom(RomImage& rom) {
+  Random random;
+  for (uint32_t p = kStart; p < kStart + 100000; ++p) {
+    rom.SetDelta(p, static_cast<int8_t>(static_cast<int>(random.Next() % 61) - 30));
+    rom.SetShift(p, 8);
+  }
+}
+
+// Every filter type, loop mode and mono/stereo case, spread over parts so that
+// the shared group and groups of their own are both mixed.
+void StartAll(StreamRig& rig, uint32_t& streams) {
+  const uint32_t loopModes[] = {kLoopForward, kLoopAlternating, kLoopOneShot, kLoopBackward};
+  Random random;
+  uint32_t index = 0;
+  uint32_t wave = 0;
+  for (uint32_t type = 0; type <= 6; ++type) {
+    for (uint32_t mode : loopModes) {
+      for (int stereo = 0; stereo < 2; ++stereo) {
+        uint32_t part = (index / 2) % 16;
+        for (int side = 0; side <= stereo; ++side) {
+          uint32_t start = kStart + 400 * wave++;
+          WaveSpec spec{start, start + 40, start + 300, mode};
+          uint32_t increment = 8192 + random.Next() % (4 * 32768);
+          SampleStream& s = rig.Start(index, part, spec, increment);
+          s.incrementB = increment / 2 + 1000;
+          s.countdown = static_cast<int32_t>(random.Next() % (64 * 32768));
+          s.filterType = type;
+          s.filterFreq = random.Between(0.02f, 0.6f);
+          s.filterDamping = random.Between(0.2f, 1.8f);
+          s.oneShotLength = mode == kLoopOneShot ? 2000 : 0;
+          s.leftGain = stereo == 0 ? 0.7f : (side == 0 ? 1.0f : 0.0f);
+          s.rightGain = stereo == 0 ? 0.7f : (side == 0 ? 0.0f : 1.0f);
+          s.reverbSend = 0.3f;
+          s.chorusSend = 0.2f;
+          ++index;
+        }
+      }
+    }
+  }
+  streams = index;
+}
+
+// What a generator's block update writes: new targets and their deltas.
+void NewTargets(StreamRig& rig, uint32_t streams, Random& random) {
+  for (uint32_t i = 0; i < streams; ++i) {
+    SampleStream& s = rig.memory.Streams()[i];
+    auto target = [&random](float current, float& goal, float& delta, float low, float high) {
+      goal = random.Between(low, high);
+      delta = (goal - current) * (1.0f / 128.0f);
+    };
+    target(s.filterFreq, s.filterFreqTarget, s.filterFreqDelta, 0.02f, 0.6f);
+    target(s.filterDamping, s.filterDampingTarget, s.filterDampingDelta, 0.2f, 1.8f);
+    target(s.amplitude, s.amplitudeTarget, s.amplitudeDelta, 0.0f, 1.0f);
+    target(s.leftGain, s.leftGainTarget, s.leftGainDelta, 0.0f, 1.0f);
+    target(s.rightGain, s.rightGainTarget, s.rightGainDelta, 0.0f, 1.0f);
+    target(s.reverbSend, s.reverbSendTarget, s.reverbSendDelta, 0.0f, 0.5f);
+    target(s.chorusSend, s.chorusSendTarget, s.chorusSendDelta, 0.0f, 0.5f);
+  }
+}
+
+TEST(StreamRendererTwinTest, BothBuildsRenderTheSameOutput) {
+  StreamRig sse, now;
+  ASSERT_TRUE(sse.Open(128));
+  ASSERT_TRUE(now.Open(128));
+  FillRom(sse.rom);
+  FillRom(now.rom);
+  uint32_t streams = 0;
+  StartAll(sse, streams);
+  StartAll(now, streams);
+  for (StreamRig* rig : {&sse, &now}) {
+    rig->eq[3] = 1;
+    rig->busOfPart[6] = 1;
+    rig->busOfPart[9] = 3;
+  }
+  Random targetsSse, targetsNow;
+  float largest = 0.0f;
+  for (int block = 0; block < 24; ++block) {
+    SCOPED_TRACE(block);
+    NewTargets(sse, streams, targetsSse);
+    NewTargets(now, streams, targetsNow);
+    sse.Block(true, 1);
+    now.Block(false, 1);
+    for (uint32_t g = 0; g < 17; ++g) EXPECT_EQ(sse.sse.GroupUsedFlags()[g], now.now.GroupUsedFlags()[g]);
+    for (uint32_t f = 0; f < 128; ++f) {
+      const float* a = &sse.bus[f].left;
+      const float* b = &now.bus[f].left;
+      for (int lane = 0; lane < 4; ++lane) {
+        ASSERT_NEAR(a[lane], b[lane], kTolerance) << "bus frame " << f;
+        largest = std::max(largest, std::fabs(a[lane]));
+      }
+    }
+    for (uint32_t f = 0; f < 16 * 128; ++f) {
+      const float* a = &sse.parts[f].left;
+      const float* b = &now.parts[f].left;
+      for (int lane = 0; lane < 4; ++lane) ASSERT_NEAR(a[lane], b[lane], kTolerance) << "part frame " << f;
+    }
+    for (uint32_t i = 0; i < streams; ++i) {
+      const SampleStream& a = sse.memory.Streams()[i];
+      const SampleStream& b = now.memory.Streams()[i];
+      ASSERT_EQ(a.phase, b.phase) << i;
+      ASSERT_EQ(a.countdown, b.countdown) << i;
+      ASSERT_EQ(a.bandState, b.bandState) << i;
+      ASSERT_EQ(a.lowState, b.lowState) << i;
+      ASSERT_EQ(a.active, b.active) << i;
+    }
+  }
+  EXPECT_GT(largest, 0.01f);  // the comparison saw real signal
+  EXPECT_EQ(sse.memory.m_stopped, now.memory.m_stopped);
+}
+
+}  // namespace
