@@ -30,6 +30,9 @@ class BlockProcessingTest : public ::testing::Test {
   void SetUp() override {
     plugin = std::make_unique<CSynthPlugin>(&QuietHost, 1);
     ASSERT_FALSE(plugin->InitFailed());
+    // Full master volume gives unity gain, so frames written into the buses
+    // reach the host unchanged.
+    plugin->GetController().GetMaster().SetVolume(127);
     plugin->SetEventTap(&Record, this);
   }
   static void Record(void* context, const QueuedMidiEvent& event) {
