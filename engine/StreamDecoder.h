@@ -59,6 +59,80 @@ inline bool DecodesSamples(uint32_t loopMode) {
   return loopMode <= kLoopOneShot || loopMode == kLoopBackward;
 }
 
+// Decodes `count` samples at consecutive positions from `first` upwards
+// (step +1) or downwards (step -1) into `ring`. A run that lies wholly inside
+// the image takes the quick loop; any other run checks every position.
+template <typename ToFloat>
+uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t step, uint32_t count,
+                   uint32_t accumulator, float* ring, ToFloat toFloat) {
+  uint64_t low = step > 0 ? first : static_cast<uint64_t>(first) - (count - 1);
+  uint64_t high = step > 0 ? static_cast<uint64_t>(first) + (count - 1) : first;
+  bool inside = step > 0 ? high < romSize : (first >= count - 1 && high < romSize);
+  if (!inside || low > high) {
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t position = first + static_cast<uint32_t>(step) * i;
+      accumulator += static_cast<uint32_t>(SampleDelta(rom, romSize, position));
+      ring[i] = toFloat(static_cast<int32_t>(accumulator));
+    }
+    return accumulator;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t position = first + static_cast<uint32_t>(step) * i;
+    uint32_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
+    uint32_t shift = (shifts >> ((position >> 2) & 4)) & 15;
+    int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int8_t>(rom[position])) << 24);
+    accumulator += static_cast<uint32_t>(scaled >> ((10 - shift) & 31));
+    ring[i] = toFloat(static_cast<int32_t>(accumulator));
+  }
+  return accumulator;
+}
+
+// Decodes up to `limit` samples of a stream into `ring` as runs of
+// consecutive positions, applying its loop rule where a run ends; returns how
+// many it decoded (at least 1). Gives the same samples as decoding one by one
+// with AdvancePosition.
+template <typename ToFloat>
+uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom, uint32_t romSize, float* ring,
+                       ToFloat toFloat) {
+  uint32_t p = static_cast<uint32_t>(s.position);
+  uint32_t end = static_cast<uint32_t>(s.endPosition);
+  uint32_t length = static_cast<uint32_t>(s.loopLength);
+  uint32_t accumulator = static_cast<uint32_t>(s.accumulator);
+  bool upwards = s.loopMode == kLoopForward || s.loopMode == kLoopOneShot ||
+                 (s.loopMode == kLoopAlternating && s.direction == 1);
+  bool downwards = s.loopMode == kLoopBackward || (s.loopMode == kLoopAlternating && s.direction == -1);
+  if (!upwards && !downwards) {
+    // An alternating state without a direction: the position stays.
+    accumulator = DecodeRun(rom, romSize, p, 0, limit, accumulator, ring, toFloat);
+    s.accumulator = static_cast<int32_t>(accumulator);
+    return limit;
+  }
+  // The position at which this direction's rule applies.
+  uint32_t turn = s.loopMode == kLoopAlternating && downwards ? end - length : end;
+  uint32_t distance = upwards ? turn - p : p - turn;
+  bool reachesTurn = distance < limit;
+  uint32_t count = reachesTurn ? distance + 1 : limit;
+  accumulator = DecodeRun(rom, romSize, p, upwards ? 1 : -1, count, accumulator, ring, toFloat);
+  s.accumulator = static_cast<int32_t>(accumulator);
+  if (!reachesTurn) {
+    s.position = static_cast<int32_t>(upwards ? p + count : p - count);
+    return count;
+  }
+  switch (s.loopMode) {
+    case kLoopAlternating:
+      s.direction = -s.direction;  // the turning sample is decoded again
+      s.position = static_cast<int32_t>(turn);
+      break;
+    case kLoopBackward:
+      s.position = static_cast<int32_t>(end + length);
+      break;
+    default:
+      s.position = static_cast<int32_t>(end - length);
+      break;
+  }
+  return count;
+}
+
 // Refills one stream's ring up to kKeepBehind slots behind its read index
 // (the ring slot of its phase); equal indices count as an empty ring.
 // ToFloat is the build's integer-to-float conversion.
@@ -77,14 +151,12 @@ void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint3
   if (!DecodesSamples(s.loopMode)) return;
   float* ring = s.ring;
   uint32_t write = first;
-  uint32_t accumulator = static_cast<uint32_t>(s.accumulator);
-  for (uint32_t n = 0; n < budget; ++n) {
-    accumulator += static_cast<uint32_t>(SampleDelta(rom, romSize, static_cast<uint32_t>(s.position)));
-    ring[write] = toFloat(static_cast<int32_t>(accumulator));
-    write = (write + 1) & (kStreamRingSlots - 1);
-    AdvancePosition(s);
+  for (uint32_t left = budget; left > 0;) {
+    uint32_t room = kStreamRingSlots - write;
+    uint32_t done = DecodeSegment(s, left < room ? left : room, rom, romSize, ring + write, toFloat);
+    write = (write + done) & (kStreamRingSlots - 1);
+    left -= done;
   }
-  s.accumulator = static_cast<int32_t>(accumulator);
   s.writeIndex = write;
   for (uint32_t j = 0; j < kStreamRingGuard; ++j) {
     if (((j - first) & (kStreamRingSlots - 1)) < budget) ring[kStreamRingSlots + j] = ring[j];

@@ -1,24 +1,41 @@
-#include "tools/render/MidiFile.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "tools/render/MidiFile.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 Bytes Header(uint16_t format, uint16_t tracks, uint16_t division) {
-  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, static_cast<uint8_t>(format >> 8), static_cast<uint8_t>(format),
-          static_cast<uint8_t>(tracks >> 8), static_cast<uint8_t>(tracks), static_cast<uint8_t>(division >> 8),
+  return {'M',
+          'T',
+          'h',
+          'd',
+          0,
+          0,
+          0,
+          6,
+          static_cast<uint8_t>(format >> 8),
+          static_cast<uint8_t>(format),
+          static_cast<uint8_t>(tracks >> 8),
+          static_cast<uint8_t>(tracks),
+          static_cast<uint8_t>(division >> 8),
           static_cast<uint8_t>(division)};
 }
 
 Bytes Track(const Bytes& body) {
   const uint32_t n = static_cast<uint32_t>(body.size());
-  Bytes out = {'M', 'T', 'r', 'k', static_cast<uint8_t>(n >> 24), static_cast<uint8_t>(n >> 16),
-               static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+  Bytes out = {'M',
+               'T',
+               'r',
+               'k',
+               static_cast<uint8_t>(n >> 24),
+               static_cast<uint8_t>(n >> 16),
+               static_cast<uint8_t>(n >> 8),
+               static_cast<uint8_t>(n)};
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }
@@ -33,12 +50,12 @@ const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 
 TEST(MidiFileTest, Format0WithRunningStatusSysExAndMeta) {
   // 480 ticks per quarter at the default 120 bpm: 960 ticks per second.
-  const Bytes body = Join({{0x00, 0x90, 60, 100},                  // note on
-                           {0x83, 0x60, 62, 90},                    // running status, 480 ticks later
-                           {0x00, 0xF0, 0x03, 0x41, 0x10, 0xF7},    // system exclusive, skipped
-                           {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},      // text, skipped
-                           {0x00, 0xC1, 5},                         // program change: one data byte
-                           {0x81, 0x70, 0x80, 60, 0},               // 240 ticks later
+  const Bytes body = Join({{0x00, 0x90, 60, 100},                 // note on
+                           {0x83, 0x60, 62, 90},                  // running status, 480 ticks later
+                           {0x00, 0xF0, 0x03, 0x41, 0x10, 0xF7},  // system exclusive, skipped
+                           {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},    // text, skipped
+                           {0x00, 0xC1, 5},                       // program change: one data byte
+                           {0x81, 0x70, 0x80, 60, 0},             // 240 ticks later
                            kEnd});
   CMidiFile file;
   std::string error;
@@ -56,7 +73,7 @@ TEST(MidiFileTest, Format0WithRunningStatusSysExAndMeta) {
 
 TEST(MidiFileTest, Format1TempoMapAppliesToEveryTrack) {
   // Track 1: 120 bpm, then 60 bpm from tick 960. Track 2: notes at 480, 960 and 1440 ticks.
-  const Bytes tempo = Join({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // 500000 us
+  const Bytes tempo = Join({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},        // 500000 us
                             {0x87, 0x40, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40},  // 1000000 us at 960
                             kEnd});
   const Bytes notes = Join({{0x83, 0x60, 0x91, 60, 100}, {0x83, 0x60, 61, 100}, {0x83, 0x60, 62, 100}, kEnd});

@@ -1,10 +1,9 @@
 // Runs the built offline host as a user would and checks its exit status,
 // its messages and the WAV file it writes.
+#include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +19,23 @@ const std::string kDemo = std::string(BELVANTINE_SOURCE_DIR) + "/resources/demo/
 class RenderToolTest : public ::testing::Test {
  protected:
   std::string folder;
+
+  // One small data set for the whole suite; the plug-in finds it through the
+  // registry variable, which the offline host passes on.
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/belvantine-render-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dataFolder = pattern;
+    const std::string command =
+        "'" + kBinary + "/belvantine-dataset' --out '" + dataFolder + "' --size small >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    setenv("BELVANTINE_REGISTRY", (dataFolder + "/belvantine.reg").c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("BELVANTINE_REGISTRY");
+    std::system(("rm -rf '" + dataFolder + "'").c_str());
+  }
+  static inline std::string dataFolder;
 
   void SetUp() override {
     char pattern[] = "/tmp/belvantine-render-test-XXXXXX";
@@ -69,8 +85,8 @@ TEST_F(RenderToolTest, RendersTheDemoToAWavFile) {
 TEST_F(RenderToolTest, AccumulatingProcessAndEveryRateWork) {
   for (const char* rate : {"44100", "96000"}) {
     const std::string wav = folder + "/out.wav";
-    const Result result = Run(Plugin() + " --quiet --process --pairs all --rate " + std::string(rate) + " '" + kDemo +
-                              "' '" + wav + "'");
+    const Result result =
+        Run(Plugin() + " --quiet --process --pairs all --rate " + std::string(rate) + " '" + kDemo + "' '" + wav + "'");
     ASSERT_EQ(result.status, 0) << result.errors;
     SF_INFO info{};
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);

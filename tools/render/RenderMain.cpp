@@ -203,7 +203,8 @@ int Render(const Options& options) {
   std::string error;
   if (!midi.Load(options.input, error)) return Fail(error);
   if (!options.registry.empty()) {
-    if (access(options.registry.c_str(), R_OK) != 0) return Fail("cannot read the registry file '" + options.registry + "'");
+    if (access(options.registry.c_str(), R_OK) != 0)
+      return Fail("cannot read the registry file '" + options.registry + "'");
     setenv("BELVANTINE_REGISTRY", options.registry.c_str(), 1);
   }
   CPluginHost host;
@@ -222,7 +223,8 @@ int Render(const Options& options) {
 
   host.Start(static_cast<float>(options.rate), options.block);
   const int outputs = effect->numOutputs;
-  std::vector<std::vector<float>> channels(static_cast<size_t>(outputs), std::vector<float>(static_cast<size_t>(options.block)));
+  std::vector<std::vector<float>> channels(static_cast<size_t>(outputs),
+                                           std::vector<float>(static_cast<size_t>(options.block)));
   std::vector<float*> pointers;
   for (auto& channel : channels) pointers.push_back(channel.data());
   std::vector<float> interleaved(static_cast<size_t>(options.block) * channelCount);
