@@ -69,7 +69,7 @@ bool CSynthEngine::Open(uint32_t generatorCount, uint32_t clockCount, uint32_t h
   if (!m_waveMemory.Load(m_streamCount, m_blockLength, m_registryKey.c_str())) return FailOpen();
   for (uint32_t i = 0; i < m_generatorCount; ++i) {
     m_generators[i].Init(&m_waveMemory, i, rate, m_blockLength, m_controller);
-    m_generators[i].m_maxStep = m_waveMemory.m_maxStreamStep;
+    m_generators[i].SetMaxStep(m_waveMemory.m_maxStreamStep);
   }
   if (!InitUnits()) return FailOpen();
   return true;
@@ -80,8 +80,8 @@ bool CSynthEngine::InitUnits() {
   const uint8_t* switches = m_partEq.Switches();
   if (!m_rendererSse.Init(&m_waveMemory, &m_outputStage, switches, &m_levelMeters)) return false;
   if (!m_renderer3dNow.Init(&m_waveMemory, &m_outputStage, switches, &m_levelMeters)) return false;
-  const uint8_t* groupUsed = (m_cpuFlags & kCpuSse) != 0 ? m_rendererSse.GroupUsedFlags()
-                                                          : m_renderer3dNow.GroupUsedFlags();
+  const uint8_t* groupUsed =
+      (m_cpuFlags & kCpuSse) != 0 ? m_rendererSse.GroupUsedFlags() : m_renderer3dNow.GroupUsedFlags();
   if (!m_partEq.Open(GetInternalRate(), m_blockLength, groupUsed, &m_outputStage, &m_levelMeters)) return false;
   if (!m_chorus.Open(&m_outputStage)) return false;
   if (!m_reverb.Open(&m_outputStage)) return false;
@@ -130,8 +130,7 @@ void CSynthEngine::RenderBlock(float* hostOutput) {
     m_clocks[i].randomDrawn = 0;
     m_clocks[i].phase += m_clocks[i].increment;
   }
-  m_waveMemory.m_started = 0;
-  m_waveMemory.m_stopped = 0;
+  m_waveMemory.ClearBlockCounts();
   for (uint32_t i = 0; i < m_generatorCount; ++i) m_generators[i].UpdateBlock();
   if ((m_cpuFlags & kCpuSse) != 0) {
     m_rendererSse.DecodeStreams();
@@ -144,8 +143,7 @@ void CSynthEngine::RenderBlock(float* hostOutput) {
   m_partEq.Process();
   m_chorus.Process();
   m_reverb.Process();
-  m_waveMemory.m_streamsInUse += m_waveMemory.m_started - m_waveMemory.m_stopped;
-  if (m_waveMemory.m_streamsInUse > m_waveMemory.m_peakStreams) m_waveMemory.m_peakStreams = m_waveMemory.m_streamsInUse;
+  m_waveMemory.UpdateUsage();
   const bool previewPlaying = m_model != nullptr && m_model->IsAudioPreviewPlaying();
   if (hostOutput != nullptr) m_outputStage.WriteBus(hostOutput, 0, previewPlaying);
   m_outputStage.UpdateMeters(previewPlaying);

@@ -20,6 +20,9 @@ class CSynthModel : public IEnginePreviews {
   CSynthModel& operator=(const CSynthModel&) = delete;
 
   int LoadUserOptions() { return 0; }
+  int SaveUserOptions() { return 0; }
+  // The MIDI channels set bound parameters here; nothing is bound yet.
+  int32_t SetParam(ParamId /*id*/, int32_t /*value*/, int32_t /*notifyMode*/) { return 0; }
   void ApplyTemplate(int /*index*/, int /*notifyMode*/) {}
   float GetHostParamValue(int /*index*/) { return 0.0f; }
   void SetHostParamValue(int /*index*/, float /*value*/) {}

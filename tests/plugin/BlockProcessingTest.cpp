@@ -30,6 +30,9 @@ class BlockProcessingTest : public ::testing::Test {
   void SetUp() override {
     plugin = std::make_unique<CSynthPlugin>(&QuietHost, 1);
     ASSERT_FALSE(plugin->InitFailed());
+    // Full master volume gives unity gain, so frames written into the buses
+    // reach the host unchanged.
+    plugin->GetController().GetMaster().SetVolume(127);
     plugin->SetEventTap(&Record, this);
   }
   static void Record(void* context, const QueuedMidiEvent& event) {
@@ -93,8 +96,8 @@ TEST_F(BlockProcessingTest, EventsTakeEffectAtTheStartOfTheBlockThatCoversThem) 
     bool lightLoad;
   };
   const std::vector<int32_t> sizes = {64, 64, 64, 100, 128, 1, 0, 300, 77, 1000, 128, 128, 5, 384, 33};
-  for (const Setting setting : {Setting{44100.0f, false}, Setting{96000.0f, false}, Setting{44100.0f, true},
-                                Setting{48000.0f, true}}) {
+  for (const Setting setting :
+       {Setting{44100.0f, false}, Setting{96000.0f, false}, Setting{44100.0f, true}, Setting{48000.0f, true}}) {
     SetUp();
     plugin->setSampleRate(setting.rate);
     plugin->GetEngine().SetLowRateMode(setting.lightLoad);

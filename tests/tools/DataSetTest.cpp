@@ -1,0 +1,247 @@
+// Builds a small data set with the tool and reads it back with every reader.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <tuple>
+
+#include "platform/FileIo.h"
+#include "platform/Registry.h"
+#include "soundlib/DataArchive.h"
+#include "soundlib/PatchBank.h"
+#include "soundlib/RhythmBank.h"
+#include "soundlib/SpfTable.h"
+#include "soundlib/WaveRom.h"
+#include "soundlib/WpfTable.h"
+#include "tools/dataset/DataSetBuilder.h"
+#include "tools/dataset/PresetBuilder.h"
+#include "tools/dataset/RomEncoder.h"
+#include "tools/dataset/WaveSetBuilder.h"
+
+namespace {
+
+constexpr int kSets = CDataSetBuilder::kWaveSets;
+
+class DataSetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/belv-dataset-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    s_folder = pattern;
+    const std::string command = std::string(BELVANTINE_BINARY_DIR) + "/belvantine-dataset --out " + s_folder +
+                                " --size small --form both --registry " + s_folder + "/files.reg";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int set = 0; set < kSets; ++set) {
+      std::vector<std::string> paths;
+      for (uint32_t page = 0; FileExists(Path(CDataSetBuilder::RomFileName(set, page))); ++page) {
+        paths.push_back(Path(CDataSetBuilder::RomFileName(set, page)));
+      }
+      s_roms[set] = new CWaveRom;
+      s_wpf[set] = new CWpfTable;
+      s_spf[set] = new CSpfTable;
+      ASSERT_TRUE(s_roms[set]->LoadFiles(paths));
+      ASSERT_TRUE(s_wpf[set]->LoadFromFile(Path(CDataSetBuilder::WpfFileName(set))));
+      ASSERT_TRUE(s_spf[set]->LoadFromFile(Path(CDataSetBuilder::SpfFileName(set))));
+    }
+  }
+  static void TearDownTestSuite() {
+    for (int set = 0; set < kSets; ++set) {
+      delete s_roms[set];
+      delete s_wpf[set];
+      delete s_spf[set];
+    }
+    std::system(("rm -rf '" + s_folder + "'").c_str());
+  }
+  static std::string Path(const std::string& name) { return JoinPath(s_folder, name); }
+  static std::vector<uint8_t> Rom(int set) {
+    return std::vector<uint8_t>(s_roms[set]->GetData(), s_roms[set]->GetData() + s_roms[set]->GetSize());
+  }
+
+  static std::string s_folder;
+  static CWaveRom* s_roms[kSets];
+  static CWpfTable* s_wpf[kSets];
+  static CSpfTable* s_spf[kSets];
+};
+
+std::string DataSetTest::s_folder;
+CWaveRom* DataSetTest::s_roms[kSets];
+CWpfTable* DataSetTest::s_wpf[kSets];
+CSpfTable* DataSetTest::s_spf[kSets];
+
+TEST_F(DataSetTest, BaseDataFileHoldsTheSameContentAsTheSeparateFiles) {
+  CDataArchive archive;
+  ASSERT_TRUE(archive.Open(Path(CDataSetBuilder::kArchiveFileName)));
+  ASSERT_EQ(archive.GetGroupCount(), static_cast<uint32_t>(kSets));
+  std::vector<uint8_t> section, file;
+  const std::pair<uint32_t, const char*> globals[] = {{CDataArchive::kPresetPatch, CDataSetBuilder::kPatchFileName},
+                                                      {CDataArchive::kPresetRhythm, CDataSetBuilder::kRhythmFileName}};
+  for (const auto& [kind, name] : globals) {
+    ASSERT_TRUE(archive.ReadSection(kind, 0, section));
+    ASSERT_TRUE(ReadWholeFile(Path(name), 1 << 24, file));
+    ASSERT_EQ(section.size(), (file.size() + 255) / 256 * 256);
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), section.begin())) << name;
+  }
+  for (int set = 0; set < kSets; ++set) {
+    CWaveRom rom;
+    ASSERT_TRUE(rom.LoadFromArchive(Path(CDataSetBuilder::kArchiveFileName), set));
+    ASSERT_EQ(rom.GetSize(), s_roms[set]->GetSize());
+    EXPECT_EQ(std::memcmp(rom.GetData(), s_roms[set]->GetData(), rom.GetSize()), 0);
+    ASSERT_TRUE(archive.ReadSection(CDataArchive::kWpf, set, section));
+    CWpfTable wpf;
+    ASSERT_TRUE(wpf.LoadFromMem(section.data(), section.size()));
+    EXPECT_EQ(wpf.GetRecordCount(), s_wpf[set]->GetRecordCount());
+    ASSERT_TRUE(archive.ReadSection(CDataArchive::kSpf, set, section));
+    CSpfTable spf;
+    ASSERT_TRUE(spf.LoadFromMem(section.data(), section.size()));
+    EXPECT_EQ(spf.GetEntryCount(), s_spf[set]->GetEntryCount());
+  }
+}
+
+TEST_F(DataSetTest, EveryKeyOfEveryInstrumentFindsAWaveNearItsRoot) {
+  for (int set = 0; set < kSets; ++set) {
+    CWpfTable& wpf = *s_wpf[set];
+    ASSERT_GT(wpf.GetRecordCount(), 0u);
+    for (uint32_t r = 0; r < wpf.GetRecordCount(); ++r) {
+      EXPECT_TRUE(CWpfTable::PositionsFit(*wpf.GetRecord(r), s_roms[set]->GetSize())) << set << " " << r;
+    }
+    ASSERT_GT(s_spf[set]->GetEntryCount(), 0u);
+    for (uint32_t entry = 0; entry < s_spf[set]->GetEntryCount(); ++entry) {
+      EXPECT_EQ(s_spf[set]->GetEntry(entry)->items.back().upperKey, 127);
+      int lowestRoot = 127, highestRoot = 0;
+      for (const CSpfTable::Item& item : s_spf[set]->GetEntry(entry)->items) {
+        lowestRoot = std::min<int>(lowestRoot, wpf.GetRecord(item.value)->rootKey);
+        highestRoot = std::max<int>(highestRoot, wpf.GetRecord(item.value)->rootKey);
+      }
+      for (int key = 0; key < 128; ++key) {
+        const uint16_t index = s_spf[set]->Lookup(entry, key);
+        ASSERT_TRUE(wpf.IsWave(index)) << set << " " << entry << " " << key;
+        const WpfRecord& record = *wpf.GetRecord(index);
+        EXPECT_EQ(record.recordingRate, 441);
+        // Inside the instrument's range a key is never more than half a split from its root (small set: 12).
+        if (key >= lowestRoot && key <= highestRoot) {
+          EXPECT_LE(std::abs(key - record.rootKey), 6) << key;
+        }
+      }
+    }
+  }
+}
+
+// Each wave is decoded as the engine would: it must sound, stay in range, and
+// a looped wave's loop must hold whole cycles of its root at the record's tuning.
+TEST_F(DataSetTest, WavesDecodeToPlayableSoundAtTheirRootPitch) {
+  for (int set = 0; set < kSets; ++set) {
+    const std::vector<uint8_t> rom = Rom(set);
+    for (uint32_t r = 0; r < s_wpf[set]->GetRecordCount(); ++r) {
+      const WpfRecord& record = *s_wpf[set]->GetRecord(r);
+      const EncodedWave wave{record.start, record.loopStart, record.end};
+      const uint32_t loop = record.end - record.loopStart + 1;
+      const uint32_t length = record.end - record.start + 1;
+      const std::vector<int32_t> decoded = CRomEncoder::Decode(rom, wave, length + 2 * loop);
+      double peak = 0.0;
+      for (int32_t v : decoded) peak = std::max(peak, std::fabs(v / 2147483648.0));
+      EXPECT_GT(peak, 0.3) << set << " " << r;
+      EXPECT_LT(peak, 0.45) << set << " " << r;
+      for (uint32_t i = length; i < decoded.size(); ++i) ASSERT_EQ(decoded[i], decoded[i - loop]);
+      if (record.loopMode == 2) {
+        EXPECT_LT(std::fabs(decoded.back() / 2147483648.0), 1e-4) << "one-shot ends in silence";
+        continue;
+      }
+      ASSERT_EQ(record.loopMode, 0);
+      if (set != 0) continue;
+      const double rootHz = CWaveSetBuilder::KeyHz(record.rootKey);
+      const double soundingHz = rootHz / std::pow(2.0, (record.fineTune - 1024) / 12000.0);
+      const double cycles = soundingHz * loop / CWaveSetBuilder::kSampleRate;
+      EXPECT_NEAR(cycles, std::round(cycles), 0.02) << r;
+    }
+  }
+}
+
+TEST_F(DataSetTest, PresetPatchesAreNamedPlacedAndPlayable) {
+  CPatchBank bank;
+  ASSERT_TRUE(bank.LoadFromFile(Path(CDataSetBuilder::kPatchFileName)));
+  ASSERT_EQ(bank.GetCount(), CPresetBuilder::kPresetPatches);
+  const std::pair<int, const char*> placed[] = {{0, "Violin Warm "}, {34, "Violin Vibra"}, {64, "Trumpet Sect"},
+                                                {84, "Classical Tr"}, {101, "Piccolo Vibr"}, {129, "Concert Pian"},
+                                                {141, "Timpani/Timp"}};
+  for (const auto& [row, name] : placed) {
+    char read[13];
+    bank.GetRecord(row)->Common().GetName(read);
+    EXPECT_STREQ(read, name);
+  }
+  for (int row = 0; row < bank.GetCount(); ++row) {
+    const CPatch& patch = *bank.GetRecord(row);
+    int sounding = 0;
+    for (int p = 0; p < CPatch::kPartials; ++p) {
+      if (!patch.Ranges().IsPartialOn(p)) continue;
+      const CPatchPartial& partial = patch.Partial(p);
+      ASSERT_EQ(partial.GetWaveGroup(), CPresetBuilder::kPitchedGroup) << row;
+      const uint32_t entry = partial.GetWaveNumber1() - 1;
+      ASSERT_LT(entry, s_spf[0]->GetEntryCount()) << row;
+      for (int key = static_cast<int>(patch.Ranges().GetKeyRangeLow(p));
+           key <= static_cast<int>(patch.Ranges().GetKeyRangeHigh(p)); ++key) {
+        ASSERT_TRUE(s_wpf[0]->IsWave(s_spf[0]->Lookup(entry, key))) << row << " " << key;
+      }
+      ++sounding;
+    }
+    EXPECT_GE(sounding, 1) << row;
+  }
+}
+
+TEST_F(DataSetTest, EveryRhythmKeyHasASoundOfItsOwn) {
+  CRhythmBank bank;
+  ASSERT_TRUE(bank.LoadFromFile(Path(CDataSetBuilder::kRhythmFileName)));
+  ASSERT_EQ(bank.GetCount(), CPresetBuilder::kPresetRhythmSets);
+  const char* names[] = {"Orchestra Ki", "Marching Kit", "Timpani Kit "};
+  for (int set = 0; set < bank.GetCount(); ++set) {
+    const CRhythmSet& rhythm = *bank.GetRecord(set);
+    char name[13];
+    rhythm.Common().GetName(name);
+    EXPECT_STREQ(name, names[set]);
+    std::set<std::tuple<uint32_t, uint32_t, uint32_t>> sounds;
+    for (int k = 0; k < CRhythmSet::kKeys; ++k) {
+      const CRhythmKey& key = *rhythm.Key(k);
+      ASSERT_TRUE(key.IsWaveOn(0));
+      const int waveSet = static_cast<int>(key.GetWaveGroup(0)) - 30;
+      ASSERT_TRUE(waveSet == 0 || waveSet == 1) << set << " " << k;
+      const uint32_t entry = key.GetWaveNumber1(0) - 1;
+      ASSERT_LT(entry, s_spf[waveSet]->GetEntryCount());
+      const int sourceNote = static_cast<int>(key.GetField(CRhythmKey::kSourceNote));
+      EXPECT_TRUE(s_wpf[waveSet]->IsWave(s_spf[waveSet]->Lookup(entry, sourceNote)));
+      EXPECT_TRUE(sounds.insert({key.GetWaveGroup(0), entry, sourceNote}).second) << set << " key " << k + 21;
+    }
+  }
+}
+
+TEST_F(DataSetTest, RegistryFilesPointAtOneFormOrTheOther) {
+  std::vector<uint8_t> text;
+  ASSERT_TRUE(ReadWholeFile(Path("files.reg"), 1 << 16, text));
+  SetRegistryOverride(std::string(text.begin(), text.end()), s_folder);
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open("Software\\TALVEN\\Belvantine VST"));
+  std::string path;
+  ASSERT_TRUE(key.QueryPath("BaseDataFile", path));
+  EXPECT_EQ(path, Path(CDataSetBuilder::kArchiveFileName));
+  EXPECT_FALSE(key.QueryPath("WPF", path));
+  key.Close();
+  ClearRegistryOverride();
+
+  // The files form names every table, ROM file and preset file, relative to the registry file.
+  const std::string command = std::string(BELVANTINE_BINARY_DIR) + "/belvantine-dataset --out " + s_folder +
+                              "/files --size small --form files";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(ReadWholeFile(Path("files/belvantine.reg"), 1 << 16, text));
+  SetRegistryOverride(std::string(text.begin(), text.end()), Path("files"));
+  ASSERT_TRUE(key.Open("Software\\TALVEN\\Belvantine VST"));
+  EXPECT_FALSE(key.QueryPath("BaseDataFile", path));
+  for (const char* name : {"WPF", "SPF", "WPF01", "SPF01", "ROM000", "ROM000_01", "PATCH", "RHYTHM"}) {
+    ASSERT_TRUE(key.QueryPath(name, path)) << name;
+    EXPECT_TRUE(FileExists(path)) << name << " " << path;
+  }
+  EXPECT_FALSE(key.QueryPath("WPF02", path));
+  key.Close();
+  ClearRegistryOverride();
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "tools/dataset/DataSetBuilder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "platform/FileIo.h"
+#include "soundlib/DataArchive.h"
+#include "tools/dataset/InstrumentWaves.h"
+#include "tools/dataset/PresetBuilder.h"
+#include "tools/dataset/RegistryFileWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The registry's key for the plug-in and for the shared processor choice.
+constexpr const char* kPluginKey = "Software\\TALVEN\\Belvantine VST";
+constexpr const char* kCommonKey = "Software\\TALVEN\\JXCommon";
+
+}  // namespace
+
+std::string CDataSetBuilder::RomFileName(int set, uint32_t page) {
+  char name[40];
+  std::snprintf(name, sizeof name, "rom/wave%d-%02u.rom", set, page);
+  return name;
+}
+
+std::string CDataSetBuilder::WpfFileName(int set) { return "wave" + std::to_string(set) + ".wpf"; }
+
+std::string CDataSetBuilder::SpfFileName(int set) { return "wave" + std::to_string(set) + ".spf"; }
+
+bool CDataSetBuilder::Fail(const std::string& what) const {
+  std::fprintf(stderr, "belvantine-dataset: %s\n", what.c_str());
+  return false;
+}
+
+bool CDataSetBuilder::BuildWaveSets() {
+  // Full size: a split every four semitones and long loops; small: one per octave.
+  const int step = m_options.full ? 4 : 12;
+  const double lengthScale = m_options.full ? 1.0 : 0.25;
+  bool ok[kWaveSets] = {};
+  auto build = [&](int set) {
+    CWaveSetBuilder builder(step, lengthScale);
+    const int count = set == 0 ? static_cast<int>(kPitchedWaveCount) : static_cast<int>(kDrumWaveCount);
+    ok[set] = true;
+    for (int w = 0; w < count && ok[set]; ++w) {
+      ok[set] = builder.AddInstrument(set == 0 ? PitchedWaveSpec(w) : DrumWaveSpec(w),
+                                      static_cast<uint32_t>(1000 * set + w + 1));
+    }
+    m_sets[set] = builder.Finish();
+  };
+  std::thread drums(build, 1);
+  build(0);
+  drums.join();
+  if (!ok[0] || !ok[1]) return Fail("a wave could not be encoded");
+  return true;
+}
+
+bool CDataSetBuilder::WriteSeparateFiles(const std::string& folder) {
+  std::error_code error;
+  fs::create_directories(fs::path(folder) / "rom", error);
+  if (error) return Fail("can not create " + folder);
+  for (int set = 0; set < kWaveSets; ++set) {
+    const WaveSetContent& content = m_sets[set];
+    for (uint32_t page = 0; page * CRomEncoder::kPageSize < content.rom.size(); ++page) {
+      const std::string path = JoinPath(folder, RomFileName(set, page));
+      if (!WriteWholeFile(path, content.rom.data() + uint64_t{page} * CRomEncoder::kPageSize,
+                          CRomEncoder::kPageSize)) {
+        return Fail("can not write " + path);
+      }
+    }
+    if (!WriteWholeFile(JoinPath(folder, WpfFileName(set)), CWpfTable::Serialize(content.records)) ||
+        !WriteWholeFile(JoinPath(folder, SpfFileName(set)), CSpfTable::Serialize(content.entries))) {
+      return Fail("can not write the sample tables in " + folder);
+    }
+  }
+  if (!WriteWholeFile(JoinPath(folder, kPatchFileName), m_patchBank) ||
+      !WriteWholeFile(JoinPath(folder, kRhythmFileName), m_rhythmBank)) {
+    return Fail("can not write the preset banks in " + folder);
+  }
+  return true;
+}
+
+bool CDataSetBuilder::WriteArchive(const std::string& filesFolder) {
+  DataArchiveDescription description;
+  // The five words describe the set: a tag, the format, the groups, the size.
+  description.words[0] = 0x564C4542;  // "BELV"
+  description.words[1] = 1;
+  description.words[2] = kWaveSets;
+  description.words[3] = m_options.full ? 1 : 0;
+  // A fixed scramble of the block positions (multiplying by an odd number is a
+  // permutation of 0..255).
+  for (int i = 0; i < 256; ++i) description.permutation[i] = static_cast<uint8_t>(i * 167 + 91);
+  description.patchPath = JoinPath(filesFolder, kPatchFileName);
+  description.rhythmPath = JoinPath(filesFolder, kRhythmFileName);
+  description.groupCount = kWaveSets;
+  for (int set = 0; set < kWaveSets; ++set) {
+    DataArchiveDescription::Group& group = description.groups[set];
+    group.spfPath = JoinPath(filesFolder, SpfFileName(set));
+    group.wpfPath = JoinPath(filesFolder, WpfFileName(set));
+    for (uint32_t page = 0; page * CRomEncoder::kPageSize < m_sets[set].rom.size(); ++page) {
+      group.romPaths.push_back(JoinPath(filesFolder, RomFileName(set, page)));
+    }
+  }
+  const std::string target = JoinPath(m_options.outFolder, kArchiveFileName);
+  if (!CDataArchive::Build(target, description, nullptr)) return Fail("can not write " + target);
+  return true;
+}
+
+// Paths in the registry file are relative to its folder, so the folder can
+// move as a whole.
+std::string CDataSetBuilder::RegistryRelative(const std::string& fileInOut) const {
+  const fs::path registryFolder = fs::absolute(fs::path(m_options.registryPath)).parent_path();
+  const fs::path file = fs::absolute(fs::path(m_options.outFolder) / fileInOut);
+  std::error_code error;
+  const fs::path relative = fs::relative(file, registryFolder, error);
+  return error || relative.empty() ? file.string() : relative.generic_string();
+}
+
+bool CDataSetBuilder::WriteRegistry() {
+  CRegistryFileWriter registry;
+  registry.BeginKey(kPluginKey);
+  if (m_options.form == DataSetOptions::Form::kFiles) {
+    for (int set = 0; set < kWaveSets; ++set) {
+      char name[16];
+      std::snprintf(name, sizeof name, set == 0 ? "WPF" : "WPF%02d", set);
+      registry.AddString(name, RegistryRelative(WpfFileName(set)));
+      std::snprintf(name, sizeof name, set == 0 ? "SPF" : "SPF%02d", set);
+      registry.AddString(name, RegistryRelative(SpfFileName(set)));
+      for (uint32_t page = 0; page * CRomEncoder::kPageSize < m_sets[set].rom.size(); ++page) {
+        if (set == 0) {
+          std::snprintf(name, sizeof name, "ROM%03X", page);
+        } else {
+          std::snprintf(name, sizeof name, "ROM%03X_%02X", page, set);
+        }
+        registry.AddString(name, RegistryRelative(RomFileName(set, page)));
+      }
+    }
+    registry.AddString("PATCH", RegistryRelative(kPatchFileName));
+    registry.AddString("RHYTHM", RegistryRelative(kRhythmFileName));
+  } else {
+    registry.AddString("BaseDataFile", RegistryRelative(kArchiveFileName));
+  }
+  // The files the plug-in keeps for the user; it creates them when it saves.
+  registry.AddString("UserPatch", RegistryRelative("user.patch"));
+  registry.AddString("UserRhythm", RegistryRelative("user.rhythm"));
+  registry.AddString("UserChorus", RegistryRelative("user.chorus"));
+  registry.AddString("UserReverb", RegistryRelative("user.reverb"));
+  registry.AddString("UserOption", RegistryRelative("user.option"));
+  registry.AddString("InstallPath", RegistryRelative("preview"));
+  registry.AddString("ProductName", "JX Software Synthesizer");
+  registry.BeginKey(kCommonKey);
+  registry.AddDword("PreferredSSE", 1);
+  if (!registry.Write(m_options.registryPath)) return Fail("can not write " + m_options.registryPath);
+  return true;
+}
+
+bool CDataSetBuilder::Build() {
+  if (m_options.outFolder.empty()) return Fail("no output folder");
+  if (m_options.registryPath.empty()) m_options.registryPath = JoinPath(m_options.outFolder, "belvantine.reg");
+  std::error_code error;
+  fs::create_directories(m_options.outFolder, error);
+  if (error) return Fail("can not create " + m_options.outFolder);
+  if (!BuildWaveSets()) return false;
+  CPresetBuilder presets;
+  if (!presets.BuildPatchBank(m_patchBank) || !presets.BuildRhythmBank(m_rhythmBank)) {
+    return Fail("can not build the preset banks");
+  }
+  using Form = DataSetOptions::Form;
+  const bool keepFiles = m_options.form != Form::kArchive;
+  // The archive is made from the separate files; without them they are staged and removed.
+  const std::string filesFolder = keepFiles ? m_options.outFolder : JoinPath(m_options.outFolder, ".staging");
+  if (!WriteSeparateFiles(filesFolder)) return false;
+  if (m_options.form != Form::kFiles && !WriteArchive(filesFolder)) return false;
+  if (!keepFiles) fs::remove_all(filesFolder, error);
+  return WriteRegistry();
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/dataset/WaveSetBuilder.h"
+
+// What the builder writes.
+struct DataSetOptions {
+  enum class Form { kFiles, kArchive, kBoth };
+  std::string outFolder;
+  bool full = true;             // full size, or a small set for tests
+  Form form = Form::kArchive;   // which files; the registry names the archive unless kFiles
+  std::string registryPath;     // default: belvantine.reg in the output folder
+};
+
+// Builds a complete installed data set from nothing: the wave sets (ROM
+// images, WPF and SPF tables), the preset patch and rhythm banks, the base data
+// file holding all of them, and the registry file that points at one form.
+class CDataSetBuilder {
+ public:
+  static constexpr int kWaveSets = 2;  // 0 pitched instruments, 1 drums and effects
+
+  explicit CDataSetBuilder(const DataSetOptions& options) : m_options(options) {}
+  // False, with a line on standard error, when anything fails.
+  bool Build();
+
+  // File names inside the output folder.
+  static std::string RomFileName(int set, uint32_t page);
+  static std::string WpfFileName(int set);
+  static std::string SpfFileName(int set);
+  static constexpr const char* kPatchFileName = "preset.patch";
+  static constexpr const char* kRhythmFileName = "preset.rhythm";
+  static constexpr const char* kArchiveFileName = "belvantine.dat";
+
+ private:
+  bool BuildWaveSets();
+  bool WriteSeparateFiles(const std::string& folder);
+  bool WriteArchive(const std::string& filesFolder);
+  bool WriteRegistry();
+  std::string RegistryRelative(const std::string& fileInOut) const;
+  bool Fail(const std::string& what) const;
+
+  DataSetOptions m_options;
+  WaveSetContent m_sets[kWaveSets];
+  std::vector<uint8_t> m_patchBank;
+  std::vector<uint8_t> m_rhythmBank;
+};
