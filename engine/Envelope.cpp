@@ -32,7 +32,7 @@ namespace {
 
 std::array<float, 130> BuildEnvOutputCurve() {
   // The curve is 65535 x (e^(a i) - 1) / (e^(128 a) - 1) truncated, with a
-  // the growth rate rounded to 0.044357 in the design notes. Rounding to
+  // the growth rate, about 0.044357. Rounding to
   // nearest matches the reference rows for no a; truncation matches all of
   // them for a in 0.0443576..0.0443592, so the middle of that range is used.
   std::array<float, 130> curve{};

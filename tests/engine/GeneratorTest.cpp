@@ -676,3 +676,28 @@ TEST_F(GeneratorFixture, RatesAndInit) {
   EXPECT_FALSE(g.SetSampleRate(96000));
   EXPECT_TRUE(g.SetSampleRate(48000));
 }
+
+TEST_F(GeneratorFixture, TakeOverOnASoundingGeneratorFadesThenTakesOver) {
+  FillPatch(0, FlatPartial());
+  gen[0].PostCommand(kCmdStart, 0);
+  FillPatch(1, FlatPartial());
+  gen[1].PostCommand(kCmdStart, 0);
+  Block(3);
+  FillPatch(0, FlatPartial(), 6);
+  gen[0].PostCommand(kCmdTakeOverReleased, reinterpret_cast<uintptr_t>(&gen[1]));
+  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdFadeThenTakeOverReleased);
+  gen[0].UpdateBlock();
+  EXPECT_EQ(Stream(0, 0).amplitudeTarget, 0.0f);
+  EXPECT_EQ(gen[0].GetStatusFlags(), kStatusPending);
+  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdTakeOverReleased);
+  gen[1].UpdateBlock();
+  Render();
+  const float level = Stream(1, 0).amplitude;
+  gen[0].UpdateBlock();
+  EXPECT_EQ(gen[0].GetStatusFlags(), kStatusSounding | kStatusReleased);
+  EXPECT_EQ(Stream(0, 0).amplitude, level);
+  EXPECT_EQ(Stream(0, 0).part, 6);
+  EXPECT_EQ(gen[1].GetStatusFlags(), 0);
+  EXPECT_TRUE(gen[0].GetAmpEnvelope(0).IsReleasing());
+  EXPECT_TRUE(client.resets.empty());
+}

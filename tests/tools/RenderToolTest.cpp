@@ -20,6 +20,23 @@ class RenderToolTest : public ::testing::Test {
  protected:
   std::string folder;
 
+  // One small data set for the whole suite; the plug-in finds it through the
+  // registry variable, which the offline host passes on.
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/belvantine-render-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dataFolder = pattern;
+    const std::string command =
+        "'" + kBinary + "/belvantine-dataset' --out '" + dataFolder + "' --size small >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    setenv("BELVANTINE_REGISTRY", (dataFolder + "/belvantine.reg").c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    unsetenv("BELVANTINE_REGISTRY");
+    std::system(("rm -rf '" + dataFolder + "'").c_str());
+  }
+  static inline std::string dataFolder;
+
   void SetUp() override {
     char pattern[] = "/tmp/belvantine-render-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
