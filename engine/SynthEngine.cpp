@@ -80,8 +80,8 @@ bool CSynthEngine::InitUnits() {
   const uint8_t* switches = m_partEq.Switches();
   if (!m_rendererSse.Init(&m_waveMemory, &m_outputStage, switches, &m_levelMeters)) return false;
   if (!m_renderer3dNow.Init(&m_waveMemory, &m_outputStage, switches, &m_levelMeters)) return false;
-  const uint8_t* groupUsed = (m_cpuFlags & kCpuSse) != 0 ? m_rendererSse.GroupUsedFlags()
-                                                          : m_renderer3dNow.GroupUsedFlags();
+  const uint8_t* groupUsed =
+      (m_cpuFlags & kCpuSse) != 0 ? m_rendererSse.GroupUsedFlags() : m_renderer3dNow.GroupUsedFlags();
   if (!m_partEq.Open(GetInternalRate(), m_blockLength, groupUsed, &m_outputStage, &m_levelMeters)) return false;
   if (!m_chorus.Open(&m_outputStage)) return false;
   if (!m_reverb.Open(&m_outputStage)) return false;
@@ -145,7 +145,9 @@ void CSynthEngine::RenderBlock(float* hostOutput) {
   m_chorus.Process();
   m_reverb.Process();
   m_waveMemory.m_streamsInUse += m_waveMemory.m_started - m_waveMemory.m_stopped;
-  if (m_waveMemory.m_streamsInUse > m_waveMemory.m_peakStreams) m_waveMemory.m_peakStreams = m_waveMemory.m_streamsInUse;
+  if (m_waveMemory.m_streamsInUse > m_waveMemory.m_peakStreams) {
+    m_waveMemory.m_peakStreams = m_waveMemory.m_streamsInUse;
+  }
   const bool previewPlaying = m_model != nullptr && m_model->IsAudioPreviewPlaying();
   if (hostOutput != nullptr) m_outputStage.WriteBus(hostOutput, 0, previewPlaying);
   m_outputStage.UpdateMeters(previewPlaying);

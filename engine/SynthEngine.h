@@ -26,8 +26,8 @@ class CSynthEngine {
   CSynthEngine(const CSynthEngine&) = delete;
   CSynthEngine& operator=(const CSynthEngine&) = delete;
 
-  bool Open(uint32_t generatorCount, uint32_t clockCount, uint32_t hostRate, int32_t unused,
-            const char* registryKey, IEngineClient* controller);
+  bool Open(uint32_t generatorCount, uint32_t clockCount, uint32_t hostRate, int32_t unused, const char* registryKey,
+            IEngineClient* controller);
   bool FreeGenerators();
   void ApplySampleRate();
   bool GetLowRateMode() const { return m_outputStage.IsLightLoad(); }
@@ -51,7 +51,9 @@ class CSynthEngine {
   CReverb& GetReverb() { return m_reverb; }
   CEffectPresetBank& GetPresetBanks() { return m_presetBanks; }
   LevelMeters& GetLevelMeters() { return m_levelMeters; }
-  CGenerator* GetGenerator(uint32_t index) { return index < m_generatorCount && m_generators ? &m_generators[index] : nullptr; }
+  CGenerator* GetGenerator(uint32_t index) {
+    return index < m_generatorCount && m_generators ? &m_generators[index] : nullptr;
+  }
   SharedLfoClock* GetClock(uint32_t index) { return index < m_clockCount && m_clocks ? &m_clocks[index] : nullptr; }
   uint32_t GetGeneratorCount() const { return m_generatorCount; }
   uint32_t GetClockCount() const { return m_clockCount; }

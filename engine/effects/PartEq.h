@@ -29,8 +29,7 @@ class CPartEq {
   CPartEq(const CPartEq&) = delete;
   CPartEq& operator=(const CPartEq&) = delete;
 
-  bool Open(uint32_t rate, uint32_t block, const uint8_t* groupUsed, COutputStage* outputStage,
-            LevelMeters* meters);
+  bool Open(uint32_t rate, uint32_t block, const uint8_t* groupUsed, COutputStage* outputStage, LevelMeters* meters);
   bool SetSampleRate(uint32_t rate);
   void SetSwitch(int part, uint8_t on);
   void SetLowGain(int part, uint32_t gain);

@@ -74,9 +74,14 @@ intptr_t AudioEffect::DispatchEditor(int32_t opcode, void* ptr) {
 intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   char* text = static_cast<char*>(ptr);
   switch (opcode) {
-    case effOpen: open(); return 0;
-    case effSetProgram: setProgram(static_cast<int32_t>(value)); return 0;
-    case effGetProgram: return getProgram();
+    case effOpen:
+      open();
+      return 0;
+    case effSetProgram:
+      setProgram(static_cast<int32_t>(value));
+      return 0;
+    case effGetProgram:
+      return getProgram();
     case effSetProgramName:
       if (text != nullptr) setProgramName(text);
       return 0;
@@ -92,8 +97,12 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case effGetParamName:
       if (text != nullptr) getParameterName(index, text);
       return 0;
-    case effSetSampleRate: setSampleRate(opt); return 0;
-    case effSetBlockSize: setBlockSize(static_cast<int32_t>(value)); return 0;
+    case effSetSampleRate:
+      setSampleRate(opt);
+      return 0;
+    case effSetBlockSize:
+      setBlockSize(static_cast<int32_t>(value));
+      return 0;
     case effMainsChanged:
       if (value != 0) {
         resume();
@@ -104,8 +113,10 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case effEditGetRect:
     case effEditOpen:
     case effEditClose:
-    case effEditIdle: return DispatchEditor(opcode, ptr);
-    default: return 0;
+    case effEditIdle:
+      return DispatchEditor(opcode, ptr);
+    default:
+      return 0;
   }
 }
 

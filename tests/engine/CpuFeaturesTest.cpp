@@ -1,7 +1,6 @@
-#include "engine/CpuFeatures.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/CpuFeatures.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -12,10 +11,10 @@ TEST(CpuFeaturesTest, CombinesProcessorAndPreference) {
     uint32_t flags;
   };
   const Case cases[] = {
-      {false, false, false, 0},           {false, false, true, 0},
-      {true, false, false, kCpuSse},      {true, false, true, kCpuSse},
-      {false, true, false, kCpu3dNow},    {false, true, true, kCpu3dNow},
-      {true, true, false, kCpu3dNow},     {true, true, true, kCpuSse | kCpu3dNow},
+      {false, false, false, 0},        {false, false, true, 0},
+      {true, false, false, kCpuSse},   {true, false, true, kCpuSse},
+      {false, true, false, kCpu3dNow}, {false, true, true, kCpu3dNow},
+      {true, true, false, kCpu3dNow},  {true, true, true, kCpuSse | kCpu3dNow},
   };
   for (const Case& c : cases) {
     CpuIdFeatures cpu;

@@ -1,5 +1,3 @@
-#include "engine/OutputStage.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/CpuFeatures.h"
+#include "engine/OutputStage.h"
 
 namespace {
 

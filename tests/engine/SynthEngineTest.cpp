@@ -1,11 +1,10 @@
-#include "engine/SynthEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "engine/CpuFeatures.h"
+#include "engine/SynthEngine.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -50,7 +49,9 @@ class SynthEngineTest : public ::testing::Test {
  protected:
   FakeController controller;
   CSynthEngine engine;
-  void SetUp() override { ASSERT_TRUE(engine.Open(128, 128, 44100, 1, "Software\\TALVEN\\Belvantine VST", &controller)); }
+  void SetUp() override {
+    ASSERT_TRUE(engine.Open(128, 128, 44100, 1, "Software\\TALVEN\\Belvantine VST", &controller));
+  }
 
   void ExpectUnitsAt(uint32_t rate) {
     EXPECT_EQ(engine.GetInternalRate(), rate);

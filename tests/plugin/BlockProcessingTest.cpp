@@ -93,8 +93,8 @@ TEST_F(BlockProcessingTest, EventsTakeEffectAtTheStartOfTheBlockThatCoversThem) 
     bool lightLoad;
   };
   const std::vector<int32_t> sizes = {64, 64, 64, 100, 128, 1, 0, 300, 77, 1000, 128, 128, 5, 384, 33};
-  for (const Setting setting : {Setting{44100.0f, false}, Setting{96000.0f, false}, Setting{44100.0f, true},
-                                Setting{48000.0f, true}}) {
+  for (const Setting setting :
+       {Setting{44100.0f, false}, Setting{96000.0f, false}, Setting{44100.0f, true}, Setting{48000.0f, true}}) {
     SetUp();
     plugin->setSampleRate(setting.rate);
     plugin->GetEngine().SetLowRateMode(setting.lightLoad);
