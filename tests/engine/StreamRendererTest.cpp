@@ -329,3 +329,21 @@ TEST(StreamRendererOutputTest, RenderBlockWritesTheOutputStageAndRaisesPartMeter
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StreamRendererInitTest, BlocksAbove128FramesAreRefused) {
+  RomImage rom;
+  const uint8_t* images[] = {rom.Data()};
+  uint32_t sizes[] = {rom.Size()};
+  CWaveMemory memory;
+  ASSERT_TRUE(memory.LoadWithRomImages(64, 256, images, sizes, 1));
+  CStreamRendererSse sse;
+  CStreamRenderer3dNow now;
+  EXPECT_FALSE(sse.Init(&memory, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(now.Init(&memory, nullptr, nullptr, nullptr));
+  CWaveMemory tooMany;
+  EXPECT_FALSE(tooMany.LoadWithRomImages(1025, 128, images, sizes, 1));
+}
+
+}  // namespace
