@@ -50,10 +50,10 @@ class EngineLockHold {
 const CPartParams* SlotDefaults(CPatchLibrary* library, const ProgramRef* ref) {
   if (library == nullptr || ref == nullptr || ref->IsEmpty()) return nullptr;
   switch (ref->kind) {
-    case 0: return library->GetPresetPatchPartParams(ref->index);
-    case 1: return library->GetUserPatchPartParams(ref->index);
-    case 2: return library->GetPresetRhythmPartParams(ref->index);
-    case 3: return library->GetUserRhythmPartParams(ref->index);
+    case ProgramRef::kPresetPatch: return library->GetPresetPatchPartParams(ref->index);
+    case ProgramRef::kUserPatch: return library->GetUserPatchPartParams(ref->index);
+    case ProgramRef::kPresetRhythm: return library->GetPresetRhythmPartParams(ref->index);
+    case ProgramRef::kUserRhythm: return library->GetUserRhythmPartParams(ref->index);
     default: return nullptr;
   }
 }
@@ -172,8 +172,10 @@ std::string CSynthModel::GetRegistryKey() const {
   return engine != nullptr ? engine->GetRegistryKey() : std::string();
 }
 
-// Banks 128 to 133 hold the user patches and 134 the user rhythm sets.
-int32_t CSynthModel::IsUserBank(uint32_t bankWord) const { return bankWord >= 128 && bankWord <= 134 ? 1 : 0; }
+int32_t CSynthModel::IsUserBank(uint32_t bankWord) const {
+  const CPatchLibrary* library = CSynthController::GetPatchLibrary();
+  return library != nullptr && library->IsUserBank(bankWord) ? 1 : 0;
+}
 
 int32_t CSynthModel::IsRhythmPart(int32_t part) const {
   if (m_controller == nullptr || part < 0 || part >= kPartCount) return 0;
