@@ -45,6 +45,8 @@ int32_t CHostParamSlots::Load(const uint8_t* data) {
   if (data == nullptr) return -1;
   const uint32_t v = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
                      (static_cast<uint32_t>(data[2]) << 8) | data[3];
-  m_slot.store(v, std::memory_order_relaxed);
+  // No assignment binds groups 8 to 15; a stored one (an editor command, say)
+  // would run whenever the host moved its parameter, so it reads as unbound.
+  m_slot.store(ParamGroupOf(v) >= 8 ? kParamNone : v, std::memory_order_relaxed);
   return 4;
 }

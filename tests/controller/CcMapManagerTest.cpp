@@ -254,6 +254,11 @@ TEST_F(CcMapManagerTest, TheManagerBlockKeepsTheModeWhenItsByteIsOutOfRange) {
   block[0] = 0;
   other.Load(block.data(), block.size());
   EXPECT_EQ(other.GetOutputMode(), 0);
+  // A stored editor command is never bound to the host parameter.
+  block[7682] = 0x08;
+  block[7683] = 0x16;
+  other.Load(block.data(), block.size());
+  EXPECT_EQ(other.GetHostParamId(0), kParamNone);
 }
 
 TEST_F(CcMapManagerTest, AssignableParametersFollowTheTable) {
