@@ -66,8 +66,12 @@ class CCcMapManager {
 
   // The map image, 7,681 bytes, for the map file and the option file.
   int32_t SaveMapBlock(std::vector<uint8_t>& out) const;
-  // 7,681, or 0 (and no change) when the data is shorter than the image.
-  int32_t LoadMapBlock(const uint8_t* data, size_t size) { return m_map.ReadBlock(data, size); }
+  // 7,681, or 0 (and no change) for data of any other size: a map file is
+  // exactly one image.
+  int32_t LoadMapBlock(const uint8_t* data, size_t size) {
+    if (size != static_cast<size_t>(CCcMap::kImageSize)) return 0;
+    return m_map.ReadBlock(data, size);
+  }
   // The text listing with its terminating zero; returns out's length.
   int32_t WriteMapListing(std::vector<uint8_t>& out);
 

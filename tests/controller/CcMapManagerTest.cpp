@@ -272,13 +272,19 @@ TEST_F(CcMapManagerTest, AssignableParametersFollowTheTable) {
   for (ParamId id : no) EXPECT_EQ(CCcMapManager::IsAssignableParam(id), 0) << std::hex << id;
 }
 
-TEST_F(CcMapManagerTest, LearningIsTheMapsFlagAndNeverStored) {
+TEST_F(CcMapManagerTest, LearningIsNeverStoredAndAMapFileIsExactlyOneImage) {
   model.StartControllerLearn();
   EXPECT_EQ(Map().m_learn.load(), 1u);
   std::vector<uint8_t> image;
   ASSERT_EQ(model.SaveCcMapFile(image), 7681);
   EXPECT_EQ(model.LoadCcMapFile(image.data(), image.size()), 7681);
   EXPECT_EQ(Map().m_learn.load(), 1u);
+  // A map file is exactly one image.
+  model.LoadPresetCcMap(0);
+  image.push_back(0);
+  EXPECT_EQ(model.LoadCcMapFile(image.data(), image.size()), 0);
+  EXPECT_EQ(model.LoadCcMapFile(image.data(), image.size() - 2), 0);
+  EXPECT_EQ(Map().Get(0, 7), kParamNone);
   model.StopControllerLearn();
   EXPECT_EQ(Map().m_learn.load(), 0u);
 }
