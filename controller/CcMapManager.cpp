@@ -136,7 +136,9 @@ float CCcMapManager::GetHostParamValue(int32_t index) {
 int32_t CCcMapManager::BoundName(ParamId id, char* buffer, size_t size) {
   char name[kNameSize] = {};
   CParamNamer namer(m_model, true);
-  if (m_model == nullptr || namer.GetName(id, name, kNameSize) <= 0 || name[0] == 0) std::snprintf(name, sizeof(name), "%s", kNoName);
+  if (m_model == nullptr || namer.GetName(id, name, kNameSize) <= 0 || name[0] == 0) {
+    std::snprintf(name, sizeof(name), "%s", kNoName);
+  }
   name[kNameSize - 1] = 0;
   return PutText(buffer, size, name);
 }

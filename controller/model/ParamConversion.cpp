@@ -53,7 +53,9 @@ struct Rule {
 constexpr HostRule HLinear() { return {HostKind::kLinear}; }
 constexpr HostRule HCentred(int32_t lo, int32_t hi) { return {HostKind::kCentred, 0, 0, lo, hi}; }
 constexpr HostRule HSwitch() { return {HostKind::kSwitch}; }
-constexpr HostRule HSteps(int32_t n, int32_t base, int32_t lo, int32_t hi) { return {HostKind::kSteps, n, base, lo, hi}; }
+constexpr HostRule HSteps(int32_t n, int32_t base, int32_t lo, int32_t hi) {
+  return {HostKind::kSteps, n, base, lo, hi};
+}
 constexpr HostRule H(HostKind kind) { return {kind}; }
 constexpr HostRule HNone() { return {}; }
 
