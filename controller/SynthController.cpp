@@ -7,6 +7,7 @@
 #include "common/ScopedLock.h"
 #include "controller/SynthTable.h"
 #include "controller/VoiceAccess.h"
+#include "engine/SynthEngine.h"
 #include "controller/model/SynthModel.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchLibrary.h"
@@ -20,6 +21,7 @@ CSpfTable* CSynthController::s_spfTables[kMaxTables] = {};
 int CSynthController::s_tableCount = 0;
 bool CSynthController::s_wpfLoaded = false;
 bool CSynthController::s_spfLoaded = false;
+bool CSynthController::s_wpfChecked = false;
 
 namespace {
 constexpr int kFirstTemplate = 1;
@@ -111,6 +113,19 @@ bool CSynthController::LoadSpfTables(const std::string& baseDataFile, const std:
   return true;
 }
 
+// The decoder trusts a record's positions, so every record must keep its reads
+// inside the ROM of its wave set as the engine's wave memory bound it; a set
+// whose ROM is missing binds size 0 and plays nothing. The tables are shared,
+// so this runs once, by the first Open that has an engine to measure against.
+void CSynthController::CheckWpfPositions() {
+  if (s_wpfChecked || m_engine == nullptr) return;
+  const CWaveMemory& memory = m_engine->GetWaveMemory();
+  for (int i = 0; i < s_tableCount; ++i) {
+    if (s_wpfTables[i] != nullptr) s_wpfTables[i]->ValidatePositions(memory.RomSize(static_cast<uint32_t>(i)));
+  }
+  s_wpfChecked = true;
+}
+
 int CSynthController::FailOpen() {
   Close();
   return 0;
@@ -153,6 +168,7 @@ int CSynthController::Open(CSynthEngine* engine, CSynthModel* model, const char*
     if (!LoadSpfTables(baseDataFile, spfPaths, spfCount)) return FailOpen();
     s_spfLoaded = true;
   }
+  CheckWpfPositions();
   if (s_library == nullptr) {
     s_library = new CPatchLibrary();
     s_library->Load(registryKey);
@@ -182,6 +198,7 @@ void CSynthController::Close() {
   s_tableCount = 0;
   s_wpfLoaded = false;
   s_spfLoaded = false;
+  s_wpfChecked = false;
 }
 
 const CWpfTable* CSynthController::GetWpfTable(int n) {
