@@ -809,9 +809,17 @@ void CPart::NrpnSystem(int lsb, int value, int isMsb) {
   CMasterSettings& master = m_controller->GetMaster();
   const uint32_t centre = master.GetTuneCentre();
   if (isMsb == 0) {
-    // Only the master tune's low bits take a data entry LSB here; the delay
-    // times of the chorus belong to an effect this build does not have.
+    // Only the master tune's low bits and the delay times take a data entry LSB.
     if (lsb == 0x71) ApplyMasterTune14((centre & 0x3F80) + static_cast<uint32_t>(value & 127));
+    if (lsb >= 0x54 && lsb <= 0x56) NrpnDelayTime(lsb, value);
+    return;
+  }
+  if (lsb >= 0x40 && lsb <= 0x4D) {
+    NrpnReverb(lsb, value);
+    return;
+  }
+  if (lsb >= 0x50 && lsb <= 0x5C) {
+    NrpnChorus(lsb, value);
     return;
   }
   if (lsb >= 0x30 && lsb <= 0x3B) {
