@@ -102,6 +102,19 @@ bool CSynthController::LoadSpfTables(const std::string& baseDataFile, const std:
   return LoadTables(s_spfTables, s_tableCount, CDataArchive::kSpf, "SPF", baseDataFile, paths, pathCount);
 }
 
+// The decoder trusts a record's positions, so every record must keep its reads
+// inside the ROM of its wave set as the engine's wave memory bound it; a set
+// whose ROM is missing binds size 0 and plays nothing. The tables are shared,
+// so this runs once, by the first Open that has an engine to measure against.
+void CSynthController::CheckWpfPositions() {
+  if (s_wpfChecked || m_engine == nullptr) return;
+  const CWaveMemory& memory = m_engine->GetWaveMemory();
+  for (int i = 0; i < s_tableCount; ++i) {
+    if (s_wpfTables[i] != nullptr) s_wpfTables[i]->ValidatePositions(memory.RomSize(static_cast<uint32_t>(i)));
+  }
+  s_wpfChecked = true;
+}
+
 int CSynthController::FailOpen() {
   Close();
   return 0;
