@@ -14,7 +14,7 @@
 #include "soundlib/PatchLibrary.h"
 #include "soundlib/RhythmBank.h"
 #include "soundlib/SpfTable.h"
-#include "soundlib/WaveRom.h"
+#include "common/WaveRom.h"
 #include "soundlib/WpfTable.h"
 #include "tools/dataset/DataSetBuilder.h"
 #include "tools/dataset/PresetBuilder.h"
