@@ -239,4 +239,25 @@ TEST(ReverbAlgoCTest, DefaultTypeSoundsThroughTheUnitAndLevelZeroIsSilent) {
   EXPECT_GT(run(40, 0), 1.0);
 }
 
+// Type 2 to type 3 while sound plays: one faded block, one silent block, then
+// bank 1 starts from an empty memory, and bank 0's block waits for the way back.
+TEST(ReverbAlgoCTest, BankChangeFadesAndStartsFromAnEmptyMemory) {
+  ReverbStage s;
+  auto reverb = std::make_unique<CReverb>();
+  ASSERT_TRUE(reverb->Open(&s.stage));
+  auto block = [&](bool input) {
+    return Energy(s.Block(input ? TestSignal(1) : std::vector<float>{}, [&] { reverb->Process(); }), 0, kBlock);
+  };
+  for (int n = 0; n < 20; ++n) block(true);
+  const uint16_t time[CReverb::kParamCount] = {0, 30};
+  reverb->ApplyParams(time, 2, true, false);  // bank 0's time
+  reverb->SetType(3);
+  EXPECT_GT(block(false), 0.0);  // the tail fades out
+  EXPECT_EQ(block(false), 0.0);  // cleared
+  for (int n = 0; n < 10; ++n) EXPECT_EQ(block(false), 0.0) << n;
+  EXPECT_EQ(reverb->GetParams()[1], 80);
+  reverb->SetType(2);
+  EXPECT_EQ(reverb->GetParams()[1], 30);
+}
+
 }  // namespace
