@@ -20,7 +20,11 @@ python3 bench/make_dense_midi.py "$work/dense.mid" "$seconds"
 
 now() { date +%s.%N; }
 start=$(now)
-"$build/belvantine-render" --plugin "$build/belvantine.so" --quiet "$work/dense.mid" "$work/belvantine.wav"
+registry=${BELVANTINE_REGISTRY:-$build/data/belvantine.reg}
+[ -f "$registry" ] || "$build/belvantine-dataset" --out "$build/data" --size full >/dev/null
+# The rhythm loader lists its keys on standard output; keep only the figures.
+"$build/belvantine-render" --plugin "$build/belvantine.so" --registry "$registry" --quiet \
+  "$work/dense.mid" "$work/belvantine.wav" >/dev/null 2>&1
 mid=$(now)
 fluidsynth -ni -q -o synth.reverb.active=0 -o synth.chorus.active=0 \
   -o synth.sample-rate=44100 -o synth.polyphony="$polyphony" \

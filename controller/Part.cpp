@@ -977,7 +977,8 @@ void CPart::GetVoiceSettings(PartVoiceSettings& out) const {
   out.cc1 = PartAccess::Cc(m_state, 1);
   out.cc2 = PartAccess::Cc(m_state, 2);
   out.cc11 = PartAccess::Cc(m_state, 11);
-  for (int k = 0; k < CPartParams::kRhythmKeyCount; ++k) {
+  // Only rhythm notes read the per-key settings.
+  for (int k = 0; k < CPartParams::kRhythmKeyCount && !IsTonePart(); ++k) {
     const int key = k + kFirstRhythmKey;
     out.rhythmKeyCoarse[k] = static_cast<int8_t>(p.GetRhythmKeyCoarse(key));
     out.rhythmKeyFine[k] = static_cast<int8_t>(p.GetRhythmKeyFine(key));

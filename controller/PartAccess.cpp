@@ -27,7 +27,7 @@ ToneRef LookupTone(CPatchLibrary& library, uint32_t bank, uint32_t program) {
   if (ref == nullptr || ref->IsEmpty()) return tone;
   CPatch* patch = nullptr;
   CRhythmSet* rhythm = nullptr;
-  if (library.GetRecord(bank, program, &patch, &rhythm) == 0) return tone;
+  if (library.GetRecord(bank, program, patch, rhythm) == 0) return tone;
   tone.patch = patch;
   tone.rhythm = rhythm;
   tone.defaults = DefaultsOf(library, *ref);
@@ -48,7 +48,7 @@ bool StoreTone(CPatchLibrary& library, uint32_t bank, uint32_t program, const CP
   if (!userPatch && !userRhythm) return false;
   CPatch* targetPatch = nullptr;
   CRhythmSet* targetRhythm = nullptr;
-  if (library.GetRecord(bank, program, &targetPatch, &targetRhythm) == 0) return false;
+  if (library.GetRecord(bank, program, targetPatch, targetRhythm) == 0) return false;
   if (userPatch && targetPatch != nullptr) *targetPatch = *patch;
   if (userRhythm && targetRhythm != nullptr) *targetRhythm = *rhythm;
   defaults = DefaultsOf(library, *ref);

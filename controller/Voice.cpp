@@ -287,6 +287,7 @@ bool CVoice::StartPatchNote() {
   m_rhythm = nullptr;
   m_params = &VoiceEngine::PendingParams(m_generator);
   m_currentKey = m_key;
+  m_muteGroup = 0;
   m_kind = kNoteKindPatch;
   m_params->kind = kNoteKindPatch;
   m_params->part = static_cast<uint8_t>(m_part->GetIndex());

@@ -14,6 +14,12 @@ inline constexpr uint32_t kPageMask = ~static_cast<uint32_t>(0xFFFFF);
 // slots than this gets no refill.
 inline constexpr uint32_t kKeepBehind = 10;
 
+// The delta code of the sample byte `code` under shift s: (code x 2^24) >> ((10 - s) mod 32).
+inline int32_t ScaledDelta(uint8_t code, uint32_t shift) {
+  int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int8_t>(code)) << 24);
+  return scaled >> ((10 - shift) & 31);
+}
+
 // The delta the sample at `position` adds to the accumulator. A position
 // outside the image (or no image at all) adds nothing, so a wave record that
 // points past its ROM plays silence instead of reading stray memory.
@@ -22,8 +28,7 @@ inline int32_t SampleDelta(const uint8_t* rom, uint32_t romSize, uint32_t positi
   // The shift byte lies in the same page at or before the sample, so it is inside too.
   uint8_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
   uint32_t shift = (position & 16) != 0 ? shifts >> 4 : shifts & 15;
-  int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int8_t>(rom[position])) << 24);
-  return scaled >> ((10 - shift) & 31);
+  return ScaledDelta(rom[position], shift);
 }
 
 // Moves the position on after a sample by the state's loop mode. Arithmetic
@@ -59,12 +64,16 @@ inline bool DecodesSamples(uint32_t loopMode) {
   return loopMode <= kLoopOneShot || loopMode == kLoopBackward;
 }
 
+// What a build brings to the decoder: Build::ToFloat (its integer-to-float
+// conversion) and Build::DecodeGroup (bytes, shift, accumulator, out): the 16
+// samples of one shift nibble, returning the new accumulator.
+
 // Decodes `count` samples at consecutive positions from `first` upwards
 // (step +1) or downwards (step -1) into `ring`. A run that lies wholly inside
-// the image takes the quick loop; any other run checks every position.
-template <typename ToFloat>
+// the image takes the quick loops; any other run checks every position.
+template <typename Build>
 uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t step, uint32_t count,
-                   uint32_t accumulator, float* ring, ToFloat toFloat) {
+                   uint32_t accumulator, float* ring) {
   uint64_t low = step > 0 ? first : static_cast<uint64_t>(first) - (count - 1);
   uint64_t high = step > 0 ? static_cast<uint64_t>(first) + (count - 1) : first;
   bool inside = step > 0 ? high < romSize : (first >= count - 1 && high < romSize);
@@ -72,17 +81,32 @@ uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t position = first + static_cast<uint32_t>(step) * i;
       accumulator += static_cast<uint32_t>(SampleDelta(rom, romSize, position));
-      ring[i] = toFloat(static_cast<int32_t>(accumulator));
+      ring[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
     }
     return accumulator;
   }
-  for (uint32_t i = 0; i < count; ++i) {
+  uint32_t i = 0;
+  if (step > 0) {
+    // Whole groups of 16 samples that share one shift nibble go at once.
+    for (; i < count; ++i) {
+      uint32_t position = first + i;
+      if ((position & 15) == 0 && count - i >= 16) break;
+      accumulator += static_cast<uint32_t>(SampleDelta(rom, romSize, position));
+      ring[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
+    }
+    for (; count - i >= 16; i += 16) {
+      uint32_t position = first + i;
+      uint32_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
+      uint32_t shift = (shifts >> ((position >> 2) & 4)) & 15;
+      accumulator = Build::DecodeGroup(rom + position, shift, accumulator, ring + i);
+    }
+  }
+  for (; i < count; ++i) {
     uint32_t position = first + static_cast<uint32_t>(step) * i;
     uint32_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
     uint32_t shift = (shifts >> ((position >> 2) & 4)) & 15;
-    int32_t scaled = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int8_t>(rom[position])) << 24);
-    accumulator += static_cast<uint32_t>(scaled >> ((10 - shift) & 31));
-    ring[i] = toFloat(static_cast<int32_t>(accumulator));
+    accumulator += static_cast<uint32_t>(ScaledDelta(rom[position], shift));
+    ring[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
   }
   return accumulator;
 }
@@ -91,9 +115,8 @@ uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t
 // consecutive positions, applying its loop rule where a run ends; returns how
 // many it decoded (at least 1). Gives the same samples as decoding one by one
 // with AdvancePosition.
-template <typename ToFloat>
-uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom, uint32_t romSize, float* ring,
-                       ToFloat toFloat) {
+template <typename Build>
+uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom, uint32_t romSize, float* ring) {
   uint32_t p = static_cast<uint32_t>(s.position);
   uint32_t end = static_cast<uint32_t>(s.endPosition);
   uint32_t length = static_cast<uint32_t>(s.loopLength);
@@ -103,7 +126,7 @@ uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom
   bool downwards = s.loopMode == kLoopBackward || (s.loopMode == kLoopAlternating && s.direction == -1);
   if (!upwards && !downwards) {
     // An alternating state without a direction: the position stays.
-    accumulator = DecodeRun(rom, romSize, p, 0, limit, accumulator, ring, toFloat);
+    accumulator = DecodeRun<Build>(rom, romSize, p, 0, limit, accumulator, ring);
     s.accumulator = static_cast<int32_t>(accumulator);
     return limit;
   }
@@ -112,7 +135,7 @@ uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom
   uint32_t distance = upwards ? turn - p : p - turn;
   bool reachesTurn = distance < limit;
   uint32_t count = reachesTurn ? distance + 1 : limit;
-  accumulator = DecodeRun(rom, romSize, p, upwards ? 1 : -1, count, accumulator, ring, toFloat);
+  accumulator = DecodeRun<Build>(rom, romSize, p, upwards ? 1 : -1, count, accumulator, ring);
   s.accumulator = static_cast<int32_t>(accumulator);
   if (!reachesTurn) {
     s.position = static_cast<int32_t>(upwards ? p + count : p - count);
@@ -135,9 +158,8 @@ uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom
 
 // Refills one stream's ring up to kKeepBehind slots behind its read index
 // (the ring slot of its phase); equal indices count as an empty ring.
-// ToFloat is the build's integer-to-float conversion.
-template <typename ToFloat>
-void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint32_t romSize, ToFloat toFloat) {
+template <typename Build>
+void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint32_t romSize) {
   uint32_t read = (phase >> 15) & (kStreamRingSlots - 1);
   uint32_t first = s.writeIndex & (kStreamRingSlots - 1);
   uint32_t budget = kStreamRingSlots;
@@ -153,7 +175,7 @@ void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint3
   uint32_t write = first;
   for (uint32_t left = budget; left > 0;) {
     uint32_t room = kStreamRingSlots - write;
-    uint32_t done = DecodeSegment(s, left < room ? left : room, rom, romSize, ring + write, toFloat);
+    uint32_t done = DecodeSegment<Build>(s, left < room ? left : room, rom, romSize, ring + write);
     write = (write + done) & (kStreamRingSlots - 1);
     left -= done;
   }
@@ -161,6 +183,15 @@ void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint3
   for (uint32_t j = 0; j < kStreamRingGuard; ++j) {
     if (((j - first) & (kStreamRingSlots - 1)) < budget) ring[kStreamRingSlots + j] = ring[j];
   }
+}
+
+// The portable group decoder: one sample after another.
+inline uint32_t DecodeGroupScalar(const uint8_t* bytes, uint32_t shift, uint32_t accumulator, float* out) {
+  for (int i = 0; i < 16; ++i) {
+    accumulator += static_cast<uint32_t>(ScaledDelta(bytes[i], shift));
+    out[i] = static_cast<float>(static_cast<int32_t>(accumulator));
+  }
+  return accumulator;
 }
 
 }  // namespace stream_decoder

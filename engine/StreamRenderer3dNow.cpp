@@ -25,8 +25,18 @@ bool CStreamRenderer3dNow::Init(CWaveMemory* waveMemory, COutputStage* outputSta
                     "Can not allocate memory. {AA63511C-A847-419a-A281-7E26B598557B}");
 }
 
+namespace {
+// The x87 integer load gives the same value as any exact conversion.
+struct Decoder3dNow {
+  static float ToFloat(int32_t value) { return static_cast<float>(value); }
+  static uint32_t DecodeGroup(const uint8_t* bytes, uint32_t shift, uint32_t accumulator, float* out) {
+    return stream_decoder::DecodeGroupScalar(bytes, shift, accumulator, out);
+  }
+};
+}  // namespace
+
 bool CStreamRenderer3dNow::DecodeStreams() {
-  DecodeAll([](int32_t value) { return static_cast<float>(value); });
+  DecodeAll<Decoder3dNow>();
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/StreamRendererBase.h"
 
+#include <xmmintrin.h>
+
 #include <cstring>
 
 #include "common/ErrorBox.h"
@@ -202,7 +204,21 @@ void CStreamRendererBase::EndFinishedStreams(uint32_t laneCount) {
 
 void CStreamRendererBase::WriteGroup(uint32_t group, EffectFrame* destination) const {
   const float* acc = Accumulator(group);
-  uint32_t stride = kSends * m_laneWidth;
+  if (m_laneWidth == 4) {
+    // Four lanes per send: a transpose puts each send's lanes side by side,
+    // added lane by lane in order, so the sums are those of the plain loop below.
+    const __m128 scale = _mm_set1_ps(kOutputScale);
+    for (uint32_t f = 0; f < m_framesPerBlock; ++f) {
+      const float* frame = acc + f * 16;
+      __m128 left = _mm_load_ps(frame), right = _mm_load_ps(frame + 4);
+      __m128 reverb = _mm_load_ps(frame + 8), chorus = _mm_load_ps(frame + 12);
+      _MM_TRANSPOSE4_PS(left, right, reverb, chorus);
+      __m128 sums = _mm_add_ps(_mm_add_ps(_mm_add_ps(left, right), reverb), chorus);
+      _mm_storeu_ps(&destination[f].left, _mm_mul_ps(sums, scale));
+    }
+    return;
+  }
+  const uint32_t stride = kSends * m_laneWidth;
   for (uint32_t f = 0; f < m_framesPerBlock; ++f) {
     const float* frame = acc + f * stride;
     float sums[kSends];
@@ -238,7 +254,8 @@ void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
   for (uint32_t g = 0; g < kGroups; ++g) {
     m_lastLaneCount[g] = 0;
     if (m_groups[g].Empty()) continue;
-    std::memset(Accumulator(g), 0, accumulatorFloats * sizeof(float));
+    // The shared group's accumulator was cleared above.
+    if (g != kSharedGroup) std::memset(Accumulator(g), 0, accumulatorFloats * sizeof(float));
     uint32_t lanes = PackLanes(g);
     m_lastLaneCount[g] = lanes;
     MixLanes(lanes, g);

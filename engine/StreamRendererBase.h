@@ -98,9 +98,9 @@ class CStreamRendererBase {
   StreamRenderTargets TargetsFromOutputStage() const;
   void RaiseMeters() const;
 
-  // Decoder pass over every part list, with the build's conversion.
-  template <typename ToFloat>
-  void DecodeAll(ToFloat toFloat);
+  // Decoder pass over every part list, with the build's conversion and group decoder.
+  template <typename Build>
+  void DecodeAll();
 
   float* Accumulator(uint32_t group) const {
     return m_accumulators + static_cast<size_t>(group) * kMaxFrames * kSends * m_laneWidth;
@@ -143,8 +143,8 @@ class CStreamRendererBase {
 #include "engine/StreamDecoder.h"
 #include "engine/WaveMemory.h"
 
-template <typename ToFloat>
-void CStreamRendererBase::DecodeAll(ToFloat toFloat) {
+template <typename Build>
+void CStreamRendererBase::DecodeAll() {
   if (m_waveMemory == nullptr) return;
   // The decoder changes no list, so it walks the lists themselves.
   for (uint32_t part = 0; part < kPartCount; ++part) {
@@ -152,8 +152,8 @@ void CStreamRendererBase::DecodeAll(ToFloat toFloat) {
     for (uint32_t k = 0; k < list.Count(); ++k) {
       SampleStream* stream = list.At(k);
       StreamDecoderState& state = m_decoderStates[stream - m_streams];
-      stream_decoder::RefillRing(state, stream->phase, m_waveMemory->RomData(state.romIndex),
-                                 m_waveMemory->RomSize(state.romIndex), toFloat);
+      stream_decoder::RefillRing<Build>(state, stream->phase, m_waveMemory->RomData(state.romIndex),
+                                        m_waveMemory->RomSize(state.romIndex));
     }
   }
 }

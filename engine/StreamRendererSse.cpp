@@ -11,8 +11,40 @@ bool CStreamRendererSse::Init(CWaveMemory* waveMemory, COutputStage* outputStage
                     "Can not allocate memory. {D515A188-7165-4419-9A3E-2EF04D10D8F4}");
 }
 
+namespace {
+
+struct DecoderSse {
+  static float ToFloat(int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); }
+
+  // Sixteen samples of one shift, four at a time: unpacking each byte under
+  // three zero bytes gives delta x 2^24 in a 32-bit lane, the shift is one
+  // arithmetic shift for all, and a prefix sum adds them onto the accumulator
+  // (modulo 2^32, as one at a time).
+  static uint32_t DecodeGroup(const uint8_t* bytes, uint32_t shift, uint32_t accumulator, float* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i count = _mm_cvtsi32_si128(static_cast<int32_t>((10 - shift) & 31));
+    __m128i carry = _mm_set1_epi32(static_cast<int32_t>(accumulator));
+    __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    __m128i low = _mm_unpacklo_epi8(zero, codes);
+    __m128i high = _mm_unpackhi_epi8(zero, codes);
+    __m128i quarters[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low),
+                           _mm_unpacklo_epi16(zero, high), _mm_unpackhi_epi16(zero, high)};
+    for (int k = 0; k < 4; ++k) {
+      __m128i v = _mm_sra_epi32(quarters[k], count);
+      v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
+      v = _mm_add_epi32(v, _mm_slli_si128(v, 8));
+      v = _mm_add_epi32(v, carry);
+      _mm_storeu_ps(out + 4 * k, _mm_cvtepi32_ps(v));
+      carry = _mm_shuffle_epi32(v, 0xFF);
+    }
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+  }
+};
+
+}  // namespace
+
 bool CStreamRendererSse::DecodeStreams() {
-  DecodeAll([](int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); });
+  DecodeAll<DecoderSse>();
   return true;
 }
 

@@ -63,6 +63,8 @@ std::vector<std::vector<std::string>> ReadRomFileLists(const CRegistryKey& key) 
 
 std::string LoadingCaption() { return std::string("Loading ") + kProductCaption + "..."; }
 
+// No ROM named at all loads nothing and succeeds: every wave then plays
+// silence, since the decoder reads nothing outside a bound image.
 bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
   if (roms.size() > CWaveMemory::kMaxRoms) return false;
   uint32_t total = 0;
@@ -80,6 +82,7 @@ bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
 bool LoadRomsFromArchive(const std::string& path) {
   CArchiveSectionReader archive;
   if (!archive.Open(path)) return false;
+  // A group count beyond the table's five groups is a damaged file.
   uint32_t groups = archive.GroupCount();
   if (groups > CWaveMemory::kMaxRoms) return false;
   uint32_t total = 0;

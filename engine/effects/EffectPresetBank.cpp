@@ -1,7 +1,298 @@
 #include "engine/effects/EffectPresetBank.h"
 
-bool CEffectPresetBank::Open(CChorus* chorus, CReverb* reverb, const char* /*registryKey*/) {
+#include <cstring>
+#include <vector>
+
+#include "engine/effects/Chorus.h"
+#include "engine/effects/Reverb.h"
+#include "platform/FileIo.h"
+#include "platform/Registry.h"
+
+namespace {
+
+constexpr uint8_t kChorusIdentifier[16] = {0x07, 0xB5, 0xB4, 0xAB, 0xAB, 0x77, 0x42, 0x95,
+                                           0x8A, 0xEC, 0x8E, 0x99, 0x26, 0xEE, 0x31, 0xED};
+constexpr uint8_t kReverbIdentifier[16] = {0xAC, 0xF2, 0x30, 0x0C, 0x9F, 0xE0, 0x41, 0xA9,
+                                           0x95, 0x39, 0xFB, 0x63, 0xE9, 0x2B, 0xD1, 0x30};
+constexpr size_t kMaxPath = 260;
+
+struct ChorusFactory {
+  const char* name;
+  uint16_t type, level;
+  uint16_t params[8];
+  uint16_t send;
+};
+constexpr ChorusFactory kChorusFactory[7] = {
+    {"Chorus 1", 1, 127, {7, 26, 0, 90, 0, 0, 7, 0}, 64},
+    {"Chorus 2", 1, 127, {7, 68, 27, 90, 12, 0, 7, 0}, 64},
+    {"Chorus 3", 1, 127, {4, 90, 27, 90, 100, 1, 12, 0}, 64},
+    {"Flanger", 1, 127, {1, 26, 114, 90, 0, 0, 7, 0}, 0},
+    {"FB Delay", 2, 70, {700, 240, 333, 17, 10, 77, 0, 127}, 80},
+    {"Multi Echo", 2, 127, {600, 200, 400, 17, 62, 127, 127, 127}, 64},
+    {"DelaytoRev", 2, 0, {200, 400, 300, 17, 49, 127, 0, 32}, 127},
+};
+
+struct ReverbFactory {
+  const char* name;
+  uint32_t type, level;
+  uint16_t params[10];
+};
+constexpr ReverbFactory kReverbFactory[7] = {
+    {"Chamber 1", 2, 86, {52, 64, 7, 20, 127, 127, 19, 36, 0, 36}},
+    {"Chamber 2", 2, 86, {57, 74, 7, 19, 127, 127, 19, 36, 0, 36}},
+    {"Baroque", 3, 86, {50, 72, 5, 18, 127, 127, 19, 36, 0, 36}},
+    {"Symphony 1", 3, 86, {52, 78, 6, 18, 127, 100, 19, 36, 0, 36}},
+    {"Symphony 2", 3, 86, {56, 78, 7, 20, 127, 64, 10, 27, 0, 36}},
+    {"Symphony 3", 3, 86, {56, 84, 7, 18, 127, 92, 10, 33, 0, 36}},
+    {"Cathedral", 3, 86, {100, 92, 7, 9, 127, 120, 19, 36, 0, 36}},
+};
+
+// Process-wide: shared by every instance, counted by a plain instance count.
+ChorusPreset g_chorusBank[CEffectPresetBank::kSlots];
+ReverbPreset g_reverbBank[CEffectPresetBank::kSlots];
+int g_instances = 0;
+bool g_loaded = false;
+
+void PutU16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void PutU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void WriteChorus(uint8_t* p, const ChorusPreset& r) {
+  std::memcpy(p, r.name, 12);
+  PutU16(p + 12, r.type);
+  PutU16(p + 14, r.level);
+  for (int i = 0; i < 20; ++i) PutU16(p + 16 + 2 * i, r.params[i]);
+  PutU16(p + 56, r.send);
+}
+void ReadChorus(const uint8_t* p, ChorusPreset& r) {
+  std::memcpy(r.name, p, 12);
+  r.type = GetU16(p + 12);
+  r.level = GetU16(p + 14);
+  for (int i = 0; i < 20; ++i) r.params[i] = GetU16(p + 16 + 2 * i);
+  r.send = GetU16(p + 56);
+}
+void WriteReverb(uint8_t* p, const ReverbPreset& r) {
+  std::memcpy(p, r.name, 12);
+  PutU32(p + 12, r.type);
+  PutU32(p + 16, r.level);
+  for (int i = 0; i < 20; ++i) PutU16(p + 20 + 2 * i, r.params[i]);
+}
+void ReadReverb(const uint8_t* p, ReverbPreset& r) {
+  std::memcpy(r.name, p, 12);
+  r.type = GetU32(p + 12);
+  r.level = GetU32(p + 16);
+  for (int i = 0; i < 20; ++i) r.params[i] = GetU16(p + 20 + 2 * i);
+}
+
+void SetName(uint8_t name[12], const char* text) {
+  std::memset(name, 0, 12);
+  std::memcpy(name, text, std::strlen(text));
+}
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < CEffectPresetBank::kSlots; }
+
+std::string ReadPath(const CRegistryKey& key, const char* name) {
+  std::string path;
+  if (!key.IsOpen() || !key.QueryPath(name, path)) return "";
+  // The value is read into 260 bytes: longer paths are cut there.
+  if (path.size() >= kMaxPath) path.resize(kMaxPath - 1);
+  return path;
+}
+
+}  // namespace
+
+CEffectPresetBank::CEffectPresetBank() { ++g_instances; }
+
+CEffectPresetBank::~CEffectPresetBank() {
+  --g_instances;
+  if (g_instances > 0 || !g_loaded) return;
+  SaveChorusFile(m_userChorusPath);
+  SaveReverbFile(m_userReverbPath);
+  g_loaded = false;
+}
+
+bool CEffectPresetBank::Open(CChorus* chorus, CReverb* reverb, const char* registryKey) {
   m_chorus = chorus;
   m_reverb = reverb;
+  CRegistryKey key;
+  if (registryKey != nullptr) key.Open(registryKey);
+  m_userChorusPath = ReadPath(key, "UserChorus");
+  m_userReverbPath = ReadPath(key, "UserReverb");
+  if (!g_loaded) {
+    LoadChorusFile(m_userChorusPath, true);
+    LoadReverbFile(m_userReverbPath, true);
+    g_loaded = true;
+  }
+  ApplyChorus(0);
+  ApplyReverb(0);
   return true;
+}
+
+void CEffectPresetBank::ResetChorusBank() {
+  std::memset(g_chorusBank, 0, sizeof(g_chorusBank));
+  for (int s = 0; s < 7; ++s) {
+    ChorusPreset& r = g_chorusBank[s];
+    SetName(r.name, kChorusFactory[s].name);
+    r.type = kChorusFactory[s].type;
+    r.level = kChorusFactory[s].level;
+    for (int i = 0; i < 8; ++i) r.params[i] = kChorusFactory[s].params[i];
+    r.send = kChorusFactory[s].send;
+  }
+  for (int s = 7; s < kSlots; ++s) {
+    g_chorusBank[s] = g_chorusBank[2];
+    g_chorusBank[s].name[0] = 0;
+  }
+}
+
+void CEffectPresetBank::ResetReverbBank() {
+  std::memset(g_reverbBank, 0, sizeof(g_reverbBank));
+  for (int s = 0; s < 7; ++s) {
+    ReverbPreset& r = g_reverbBank[s];
+    SetName(r.name, kReverbFactory[s].name);
+    r.type = kReverbFactory[s].type;
+    r.level = kReverbFactory[s].level;
+    for (int i = 0; i < 10; ++i) r.params[i] = kReverbFactory[s].params[i];
+  }
+  for (int s = 7; s < kSlots; ++s) {
+    g_reverbBank[s] = g_reverbBank[3];
+    g_reverbBank[s].name[0] = 0;
+  }
+}
+
+bool CEffectPresetBank::LoadChorusFile(const std::string& path, bool reset) {
+  if (path.empty()) return false;
+  if (reset) ResetChorusBank();
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(path, kChorusFileSize, data) || data.size() != kChorusFileSize) return false;
+  DeserializeChorusBank(data.data(), data.size());
+  return true;
+}
+
+bool CEffectPresetBank::LoadReverbFile(const std::string& path, bool reset) {
+  if (path.empty()) return false;
+  if (reset) ResetReverbBank();
+  std::vector<uint8_t> data;
+  if (!ReadWholeFile(path, kReverbFileSize, data) || data.size() != kReverbFileSize) return false;
+  DeserializeReverbBank(data.data(), data.size());
+  return true;
+}
+
+bool CEffectPresetBank::SaveChorusFile(const std::string& path) {
+  if (path.empty()) return false;
+  uint8_t* image = nullptr;
+  const uint32_t size = SerializeChorusBank(image);
+  const bool ok = WriteWholeFile(path, image, size);
+  delete[] image;
+  return ok;
+}
+
+bool CEffectPresetBank::SaveReverbFile(const std::string& path) {
+  if (path.empty()) return false;
+  uint8_t* image = nullptr;
+  const uint32_t size = SerializeReverbBank(image);
+  const bool ok = WriteWholeFile(path, image, size);
+  delete[] image;
+  return ok;
+}
+
+uint32_t CEffectPresetBank::SerializeChorusBank(uint8_t*& out) {
+  out = new uint8_t[kChorusFileSize];
+  std::memcpy(out, kChorusIdentifier, kIdentifierSize);
+  for (int s = 0; s < kSlots; ++s) WriteChorus(out + kIdentifierSize + s * kChorusRecordSize, g_chorusBank[s]);
+  return kChorusFileSize;
+}
+
+uint32_t CEffectPresetBank::SerializeReverbBank(uint8_t*& out) {
+  out = new uint8_t[kReverbFileSize];
+  std::memcpy(out, kReverbIdentifier, kIdentifierSize);
+  for (int s = 0; s < kSlots; ++s) WriteReverb(out + kIdentifierSize + s * kReverbRecordSize, g_reverbBank[s]);
+  return kReverbFileSize;
+}
+
+int CEffectPresetBank::DeserializeChorusBank(const uint8_t* image, uint64_t size) {
+  if (image == nullptr || size != kChorusFileSize) return 0;
+  if (std::memcmp(image, kChorusIdentifier, kIdentifierSize) != 0) return 0;
+  for (int s = 0; s < kSlots; ++s) ReadChorus(image + kIdentifierSize + s * kChorusRecordSize, g_chorusBank[s]);
+  return 1;
+}
+
+int CEffectPresetBank::DeserializeReverbBank(const uint8_t* image, uint64_t size) {
+  if (image == nullptr || size != kReverbFileSize) return 0;
+  if (std::memcmp(image, kReverbIdentifier, kIdentifierSize) != 0) return 0;
+  for (int s = 0; s < kSlots; ++s) ReadReverb(image + kIdentifierSize + s * kReverbRecordSize, g_reverbBank[s]);
+  return 1;
+}
+
+void CEffectPresetBank::StoreChorus(int slot, const uint8_t name[12]) {
+  if (!ValidSlot(slot) || m_chorus == nullptr) return;
+  ChorusPreset& r = g_chorusBank[slot];
+  std::memcpy(r.name, name, 12);
+  r.type = static_cast<uint16_t>(m_chorus->GetType());
+  r.level = static_cast<uint16_t>(m_chorus->GetLevel());
+  const uint16_t* params = m_chorus->GetParams();
+  for (int i = 0; i < 20; ++i) r.params[i] = params != nullptr ? params[i] : 0;
+  r.send = static_cast<uint16_t>(m_chorus->GetSendToReverb());
+  m_chorus->m_presetIndex = static_cast<uint32_t>(slot);
+  m_chorus->m_edited = 0;
+}
+
+void CEffectPresetBank::StoreReverb(int slot, const uint8_t name[12]) {
+  if (!ValidSlot(slot) || m_reverb == nullptr) return;
+  ReverbPreset& r = g_reverbBank[slot];
+  std::memcpy(r.name, name, 12);
+  r.type = m_reverb->GetType();
+  r.level = m_reverb->GetLevel();
+  const uint16_t* params = m_reverb->GetParams();
+  for (int i = 0; i < 20; ++i) r.params[i] = params != nullptr ? params[i] : 0;
+  m_reverb->m_presetIndex = static_cast<uint32_t>(slot);
+  m_reverb->m_edited = 0;
+}
+
+void CEffectPresetBank::ApplyChorus(int slot) {
+  if (!ValidSlot(slot) || m_chorus == nullptr) return;
+  const ChorusPreset& r = g_chorusBank[slot];
+  m_chorus->SetType(r.type);
+  m_chorus->SetLevel(r.level);
+  m_chorus->SetParamBlock(r.params);
+  m_chorus->SetSendToReverb(r.send);
+  m_chorus->m_presetIndex = static_cast<uint32_t>(slot);
+  m_chorus->m_edited = 0;
+}
+
+void CEffectPresetBank::ApplyReverb(int slot) {
+  if (!ValidSlot(slot) || m_reverb == nullptr) return;
+  const ReverbPreset& r = g_reverbBank[slot];
+  m_reverb->SetType(r.type);
+  m_reverb->SetLevel(r.level);
+  m_reverb->SetParamsDeferred(r.params, 65535);
+  m_reverb->m_presetIndex = static_cast<uint32_t>(slot);
+  m_reverb->m_edited = 0;
+}
+
+void CEffectPresetBank::GetChorusName(int slot, uint8_t out[12]) {
+  if (!ValidSlot(slot)) return;
+  std::memcpy(out, g_chorusBank[slot].name, 12);
+}
+
+void CEffectPresetBank::GetReverbName(int slot, uint8_t out[12]) {
+  if (!ValidSlot(slot)) return;
+  std::memcpy(out, g_reverbBank[slot].name, 12);
+}
+
+const ChorusPreset& CEffectPresetBank::ChorusSlot(int slot) { return g_chorusBank[ValidSlot(slot) ? slot : 0]; }
+const ReverbPreset& CEffectPresetBank::ReverbSlot(int slot) { return g_reverbBank[ValidSlot(slot) ? slot : 0]; }
+
+void CEffectPresetBank::ResetProcessStateForTest() {
+  std::memset(g_chorusBank, 0, sizeof(g_chorusBank));
+  std::memset(g_reverbBank, 0, sizeof(g_reverbBank));
+  g_loaded = false;
 }

@@ -121,4 +121,28 @@ TEST_F(VoiceStealTest, ReleasedVoicesStayBusyUntilStopped) {
   EXPECT_EQ(controller->CountActiveGenerators(true), 0);
 }
 
+TEST_F(VoiceStealTest, SoloRetriggerHandsTheSoundingGeneratorToTheNextNote) {
+  Part(0).GetParams().SetPoly(0);
+  Part(0).SetSoloRetrigger(1);
+  Part(0).OnNoteOn(60, 100);
+  CVoice* first = Part(0).GetSounding().GetHead();
+  // Still pending: the start is cleared and the next note starts afresh.
+  Part(0).OnNoteOn(62, 100);
+  CVoice* second = Part(0).GetSounding().GetHead();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->GetLinkedVoice(), nullptr);
+  EXPECT_EQ(first->GetList(), controller->GetIdleList());
+  Render(2);
+  // Sounding: the next note takes the running generator over.
+  Part(0).OnNoteOn(64, 100);
+  CVoice* third = Part(0).GetSounding().GetHead();
+  EXPECT_EQ(third->GetLinkedVoice(), second);
+  EXPECT_EQ(controller->GetIdleList()->GetHead(), second);
+  EXPECT_EQ(third->GetCurrentKey(), 64);
+  Render(1);
+  EXPECT_EQ(third->GetStatusFlags() & kStatusSounding, kStatusSounding);
+  EXPECT_EQ(second->GetStatusFlags(), 0u);
+  EXPECT_EQ(Part(0).GetSounding().GetCount(), 1);
+}
+
 }  // namespace

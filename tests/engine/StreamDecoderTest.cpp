@@ -209,13 +209,15 @@ TEST(StreamDecoderTwinTest, BothBuildsDecodeTheSameRing) {
 
 namespace {
 
-// The refill decodes in runs; one sample at a time by the loop rules must give the same ring.
+// The refill decodes in runs (in groups of 16 with SSE); one sample at a
+// time by the loop rules must give the same ring, in both builds.
 TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
-  RomImage rom;
+  StreamRig rig;
+  ASSERT_TRUE(rig.Open());
   uint32_t noise = 99;
-  for (uint32_t p = 0; p < kPage; p += 7) {
+  for (uint32_t p = 0; p < kPage; ++p) {
     noise = noise * 1103515245u + 12345u;
-    rom.Bytes()[p] = static_cast<uint8_t>(noise >> 24);
+    rig.rom.Bytes()[p] = static_cast<uint8_t>(noise >> 24);
   }
   struct Case {
     uint32_t mode;
@@ -223,43 +225,52 @@ TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
     int32_t direction;
   };
   const Case cases[] = {
-      {kLoopForward, 40000, 40100, 60, 0},     {kLoopForward, 40000, 40000, 0, 0},
-      {kLoopOneShot, 40000, 41500, 1400, 0},   {kLoopForward, 40200, 40100, 50, 0},  // already past its end
+      {kLoopForward, 40000, 40100, 60, 0},     {kLoopForward, 40003, 42000, 1990, 0},
+      {kLoopForward, 40000, 40000, 0, 0},      {kLoopOneShot, 40000, 41500, 1400, 0},
+      {kLoopForward, 40200, 40100, 50, 0},  // already past its end
       {kLoopAlternating, 40000, 40050, 30, 1}, {kLoopAlternating, 40040, 40050, 0, -1},
       {kLoopAlternating, 40000, 40050, 30, 0}, {kLoopBackward, 40900, 40000, 300, 0},
       {kLoopForward, kPage - 100, kPage + 400, 450, 0},  // runs off the end of the image
       {kLoopBackward, 60, -2000, 2050, 0},               // runs below position 0
       {kLoopForward, 0x7FFFFF00, 0x7FFFFFFF, 0x7FFFFFFF, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " position " << c.position);
-    std::vector<float> runs(kStreamRingFloats, 0.0f), single(kStreamRingFloats, 0.0f);
-    StreamDecoderState a{};
-    a.ring = runs.data();
-    a.loopMode = c.mode;
-    a.position = static_cast<int32_t>(c.position);
-    a.endPosition = static_cast<int32_t>(c.end);
-    a.loopLength = static_cast<int32_t>(c.length);
-    a.direction = c.direction;
-    a.writeIndex = 1000;  // the refill wraps round the ring
-    StreamDecoderState b = a;
-    b.ring = single.data();
-    auto toFloat = [](int32_t v) { return static_cast<float>(v); };
-    stream_decoder::RefillRing(a, 1000u << 15, rom.Data(), rom.Size(), toFloat);
-    // The same pass sample by sample (a fresh ring starts with direction +1 when alternating).
-    if (b.loopMode == kLoopAlternating) b.direction = 1;
-    uint32_t accumulator = 0;
-    for (uint32_t n = 0; n < kStreamRingSlots; ++n) {
-      accumulator += static_cast<uint32_t>(
-          stream_decoder::SampleDelta(rom.Data(), rom.Size(), static_cast<uint32_t>(b.position)));
-      single[(1000 + n) % kStreamRingSlots] = static_cast<float>(static_cast<int32_t>(accumulator));
-      stream_decoder::AdvancePosition(b);
+  for (bool sse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (sse ? "SSE" : "3DNow!") << " mode " << c.mode << " position " << c.position);
+      SampleStream& stream = rig.memory.Streams()[0];
+      stream = SampleStream{};
+      stream.phase = 1000u << 15;  // read index = write index: a full refill that wraps round the ring
+      StreamDecoderState& a = rig.memory.DecoderStates()[0];
+      a.writeIndex = 1000;
+      a.accumulator = 0;
+      a.loopMode = c.mode;
+      a.position = static_cast<int32_t>(c.position);
+      a.endPosition = static_cast<int32_t>(c.end);
+      a.loopLength = static_cast<int32_t>(c.length);
+      a.direction = c.direction;
+      StreamDecoderState b = a;
+      rig.memory.AddToPartList(0, &stream);
+      if (sse) {
+        rig.sse.DecodeStreams();
+      } else {
+        rig.now.DecodeStreams();
+      }
+      rig.memory.RemoveFromPartList(0, &stream);
+      std::vector<float> single(kStreamRingFloats, 0.0f);
+      if (b.loopMode == kLoopAlternating) b.direction = 1;  // a full refill starts upwards
+      uint32_t accumulator = 0;
+      for (uint32_t n = 0; n < kStreamRingSlots; ++n) {
+        accumulator += static_cast<uint32_t>(
+            stream_decoder::SampleDelta(rig.rom.Data(), rig.rom.Size(), static_cast<uint32_t>(b.position)));
+        single[(1000 + n) % kStreamRingSlots] = static_cast<float>(static_cast<int32_t>(accumulator));
+        stream_decoder::AdvancePosition(b);
+      }
+      for (uint32_t j = 0; j < kStreamRingGuard; ++j) single[kStreamRingSlots + j] = single[j];
+      EXPECT_EQ(std::vector<float>(a.ring, a.ring + kStreamRingFloats), single);
+      EXPECT_EQ(a.position, b.position);
+      EXPECT_EQ(a.direction, b.direction);
+      EXPECT_EQ(a.accumulator, static_cast<int32_t>(accumulator));
     }
-    for (uint32_t j = 0; j < kStreamRingGuard; ++j) single[kStreamRingSlots + j] = single[j];
-    EXPECT_EQ(runs, single);
-    EXPECT_EQ(a.position, b.position);
-    EXPECT_EQ(a.direction, b.direction);
-    EXPECT_EQ(a.accumulator, static_cast<int32_t>(accumulator));
   }
 }
 

@@ -329,3 +329,60 @@ TEST(StreamRendererOutputTest, RenderBlockWritesTheOutputStageAndRaisesPartMeter
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StreamRendererInitTest, BlocksAbove128FramesAreRefused) {
+  RomImage rom;
+  const uint8_t* images[] = {rom.Data()};
+  uint32_t sizes[] = {rom.Size()};
+  CWaveMemory memory;
+  ASSERT_TRUE(memory.LoadWithRomImages(64, 256, images, sizes, 1));
+  CStreamRendererSse sse;
+  CStreamRenderer3dNow now;
+  EXPECT_FALSE(sse.Init(&memory, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(now.Init(&memory, nullptr, nullptr, nullptr));
+  CWaveMemory tooMany;
+  EXPECT_FALSE(tooMany.LoadWithRomImages(1025, 128, images, sizes, 1));
+}
+
+}  // namespace
+
+#include <cfloat>
+
+namespace {
+
+// A filter ringing out into silence never holds denormal states:
+// RenderBlock itself runs the loop with flush-to-zero.
+TEST(StreamRendererOutputTest, FilterStatesDecayToZeroNotToDenormals) {
+  for (bool sse : {true, false}) {
+    SCOPED_TRACE(sse ? "SSE" : "3DNow!");
+    StreamRig rig;
+    ASSERT_TRUE(rig.Open());
+    LevelMeters meters;
+    COutputStage stage;
+    ASSERT_TRUE(stage.Open(44100, 128, &meters));
+    ASSERT_TRUE(rig.sse.Init(&rig.memory, &stage, rig.eq, &meters));
+    ASSERT_TRUE(rig.now.Init(&rig.memory, &stage, rig.eq, &meters));
+    SampleStream& s = rig.Start(0, 0, kHeldRing);
+    FillRing(rig, 0, 0.0f);
+    s.filterType = 1;
+    s.filterFreq = s.filterFreqTarget = 0.5f;
+    s.filterDamping = s.filterDampingTarget = 1.0f;
+    s.lowState = 1.0e-30f;
+    s.bandState = 1.0e-30f;
+    for (int block = 0; block < 8; ++block) {
+      if (sse) {
+        rig.sse.RenderBlock();
+      } else {
+        rig.now.RenderBlock();
+      }
+    }
+    // Without flush-to-zero the band state would sit at about -1e-38 here, a denormal.
+    EXPECT_NE(std::fpclassify(s.lowState), FP_SUBNORMAL) << s.lowState;
+    EXPECT_NE(std::fpclassify(s.bandState), FP_SUBNORMAL) << s.bandState;
+    EXPECT_LT(std::fabs(s.lowState), 1.0e-37f);
+  }
+}
+
+}  // namespace

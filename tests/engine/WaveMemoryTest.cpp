@@ -260,3 +260,16 @@ TEST_F(WaveMemoryTest, ARomSectionBeyondTheEndOfTheFileFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WaveMemoryTest, ABaseDataFileWithMoreThanFiveGroupsFails) {
+  std::vector<uint8_t> file = BuildArchive({std::vector<uint8_t>(kPage, 0)});
+  file[304] = 6;
+  ASSERT_TRUE(WriteWholeFile(JoinPath(m_folder.Path(), "base.bin"), file));
+  UseRegistry({{"BaseDataFile", "base.bin"}});
+  CWaveMemory memory;
+  EXPECT_FALSE(memory.Load(1024, 128, kKey));
+}
+
+}  // namespace
