@@ -94,6 +94,7 @@ class CSynthController : public IEngineClient {
   static int ReadTablePaths(const CRegistryKey& key, const char* base, std::string* paths);
   bool LoadWpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount);
   bool LoadSpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount);
+  void CheckWpfPositions();
   int FailOpen();
 
   CMasterSettings m_master;
@@ -118,4 +119,5 @@ class CSynthController : public IEngineClient {
   static int s_tableCount;
   static bool s_wpfLoaded;
   static bool s_spfLoaded;
+  static bool s_wpfChecked;
 };
