@@ -69,8 +69,12 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
   for (uint32_t q = 0; q < laneCount; q += 4) {
     const float* const* ring = m_lanes.ring + q;
     __m128i phase = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.phase + q));
-    const __m128i incA = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementA + q));
     const __m128i incB = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementB + q));
+    // The step is incB plus (incA - incB) where the countdown is positive
+    // (modulo 2^32, so exactly incA): one and and one add instead of a
+    // three-instruction select.
+    const __m128i incAOverB =
+        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementA + q)), incB);
     __m128i countdown = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.countdown + q));
     __m128 freq = _mm_load_ps(m_lanes.freq + q);
     __m128 damping = _mm_load_ps(m_lanes.damping + q);
@@ -94,7 +98,8 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
     const __m128 chorusDelta = _mm_load_ps(m_lanes.chorusDelta + q);
     __m128 peak = _mm_setzero_ps();
 
-    for (uint32_t f = 0; f < frames; ++f) {
+    // The frame pointer walks the accumulator: no index arithmetic per frame.
+    for (float* frame = acc; frame != acc + frames * 16; frame += 16) {
       // Ring slots and kernel row offsets (in bytes) of all four lanes at
       // once: two stores and plain loads cost less than taking each lane's
       // phase out of the vector and shifting it apart in scalar code.
@@ -112,7 +117,7 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
       __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3);
 
       __m128i positive = _mm_cmpgt_epi32(countdown, zero);
-      __m128i step = _mm_or_si128(_mm_and_si128(positive, incA), _mm_andnot_si128(positive, incB));
+      __m128i step = _mm_add_epi32(incB, _mm_and_si128(positive, incAOverB));
       countdown = _mm_sub_epi32(countdown, step);
       phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
 
@@ -128,7 +133,6 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
       y = _mm_mul_ps(y, amplitude);
       amplitude = _mm_add_ps(amplitude, amplitudeDelta);
 
-      float* frame = acc + f * 16;
       _mm_store_ps(frame + 0, _mm_add_ps(_mm_load_ps(frame + 0), _mm_mul_ps(y, left)));
       left = _mm_add_ps(left, leftDelta);
       _mm_store_ps(frame + 4, _mm_add_ps(_mm_load_ps(frame + 4), _mm_mul_ps(y, right)));
