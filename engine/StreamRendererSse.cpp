@@ -107,6 +107,9 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
       alignas(16) uint32_t rowBytes[4];
       _mm_store_si128(reinterpret_cast<__m128i*>(slot), _mm_srli_epi32(phase, 15));
       _mm_store_si128(reinterpret_cast<__m128i*>(rowBytes), _mm_and_si128(_mm_srli_epi32(phase, 4), rowMask));
+      // Keeps the two arrays in memory: left to itself the compiler takes the
+      // eight values out of the vectors one by one, which costs more.
+      __asm__("" : "+m"(slot), "+m"(rowBytes));
       // One product row per lane, then a transpose turns them into tap rows,
       // added tap by tap in the order of the four-tap formula.
       __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + slot[0]), KernelRow(rowBytes[0]));
