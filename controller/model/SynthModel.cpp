@@ -387,9 +387,6 @@ int32_t CSynthModel::SetChorusParam(uint32_t, int32_t, int32_t) { return 0; }
 // Meters read 0 until they are wired to the engine's levels.
 int32_t CSynthModel::GetMeterParam(ParamId) { return 0; }
 
-// Templates are not built yet: applying one changes nothing.
-void CSynthModel::ApplyTemplate(int32_t, int32_t) {}
-
 // ---------------------------------------------------------------------------
 // Editor commands
 

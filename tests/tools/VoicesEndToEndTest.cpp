@@ -179,8 +179,10 @@ class VoicesEndToEndTest : public ::testing::Test {
 std::string VoicesEndToEndTest::s_folder;
 
 TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff) {
-  // Channel 1: bank 0 program 2, a plain bowed string section.
+  // Channel 1: bank 0 program 2, a plain bowed string section, panned to the
+  // centre (the start-up template pans part 1 to the left).
   std::vector<TimedMessage> m = Select(0.0, 0, 0, 0, 2);
+  m.push_back(Control(0.0, 0, 10, 64));
   m.push_back(NoteOn(0.5, 0, 69, 100));
   m.push_back(NoteOff(1.5, 0, 69));
   m.push_back(NoteOn(3.0, 0, 57, 100));
