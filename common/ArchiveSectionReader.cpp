@@ -1,19 +1,30 @@
 #include "common/ArchiveSectionReader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 namespace {
-constexpr uint32_t kPermutationAt = 24;
-constexpr uint32_t kBlock = 256;
+
+uint64_t FileLength(std::FILE* file) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return 0;
+  return static_cast<uint64_t>(info.st_size);
+}
+
 }  // namespace
 
 bool CArchiveSectionReader::Open(const std::string& path) {
   Close();
   m_file = std::fopen(path.c_str(), "rb");
   if (m_file == nullptr) return false;
-  if (std::fread(m_header, 1, kHeaderSize, m_file) != kHeaderSize) {
+  const uint64_t fileSize = FileLength(m_file);
+  const bool read = std::fread(m_header, 1, kHeaderSize, m_file) == kHeaderSize;
+  if (!read || HeaderWord(0) != kHeaderSize || !HeaderIsSound(fileSize)) {
     Close();
+    std::memset(m_header, 0, sizeof m_header);
     return false;
   }
   return true;
@@ -24,47 +35,96 @@ void CArchiveSectionReader::Close() {
   m_file = nullptr;
 }
 
-uint32_t CArchiveSectionReader::ReadU32(uint32_t at) const {
-  return static_cast<uint32_t>(m_header[at]) | static_cast<uint32_t>(m_header[at + 1]) << 8 |
-         static_cast<uint32_t>(m_header[at + 2]) << 16 | static_cast<uint32_t>(m_header[at + 3]) << 24;
+uint32_t CArchiveSectionReader::HeaderWord(uint32_t position) const {
+  const uint8_t* at = m_header + position;
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
 
-uint32_t CArchiveSectionReader::EntryOf(uint32_t kind, uint32_t group) {
-  if (kind <= kRhythmSection) return 280 + 8 * kind;
-  if (kind > kRomSection || group >= kMaxGroups) return 0;
-  return 308 + 40 * (kind - kSpfSection) + 8 * group;
+uint32_t CArchiveSectionReader::GetGroupCount() const { return HeaderWord(kGroupCountPosition); }
+
+uint32_t CArchiveSectionReader::GetDescriptionWord(uint32_t index) const {
+  return index < 5 ? HeaderWord(kWordsPosition + 4 * index) : 0;
 }
 
-uint64_t CArchiveSectionReader::SectionOffset(uint32_t kind, uint32_t group) const {
-  uint32_t entry = EntryOf(kind, group);
-  if (entry == 0) return kHeaderSize;
-  return kHeaderSize + static_cast<uint64_t>(ReadU32(entry));
+uint32_t CArchiveSectionReader::EntryPosition(uint32_t kind, uint32_t group) const {
+  if (kind <= kPresetRhythm) return kGlobalEntries + 8 * kind;
+  // Only the groups the header counts have sections; the table has five slots.
+  if (kind > kRom || group >= kMaxGroups || group >= GetGroupCount()) return 0;
+  const uint32_t base = kind == kSpf ? kSpfEntries : kind == kWpf ? kWpfEntries : kRomEntries;
+  return base + 8 * group;
 }
 
-uint32_t CArchiveSectionReader::SectionSize(uint32_t kind, uint32_t group) const {
-  uint32_t entry = EntryOf(kind, group);
-  return entry == 0 ? 0 : ReadU32(entry + 4);
+uint64_t CArchiveSectionReader::GetSectionOffset(uint32_t kind, uint32_t group) const {
+  const uint32_t position = EntryPosition(kind, group);
+  if (position == 0) return kHeaderSize;
+  return kHeaderSize + static_cast<uint64_t>(HeaderWord(position));
 }
 
-bool CArchiveSectionReader::ReadSection(uint32_t kind, uint32_t group, uint32_t offset, uint32_t length,
-                                        uint8_t* to) {
-  if (m_file == nullptr || offset % kBlock != 0) return false;
-  uint64_t size = SectionSize(kind, group);
-  uint64_t end = static_cast<uint64_t>(offset) + length;
-  if (end > size) return false;
-  // Whole blocks covering the range, never past the end of the section.
-  uint64_t stored = (static_cast<uint64_t>(length) + kBlock - 1) / kBlock * kBlock;
-  if (offset + stored > size) stored = size - offset;
-  uint64_t position = SectionOffset(kind, group) + offset;
-  if (position > static_cast<uint64_t>(INT64_MAX)) return false;
-  if (fseeko(m_file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
-  std::vector<uint8_t> blocks(stored);
-  if (std::fread(blocks.data(), 1, stored, m_file) != stored) return false;
-  const uint8_t* table = m_header + kPermutationAt;
+uint32_t CArchiveSectionReader::GetSectionSize(uint32_t kind, uint32_t group) const {
+  const uint32_t position = EntryPosition(kind, group);
+  if (position == 0) return 0;
+  return HeaderWord(position + 4);
+}
+
+// Every section must be whole blocks (ROM sections whole pages, at most 32)
+// and lie inside the file, so no read ever runs past a section or the file.
+bool CArchiveSectionReader::HeaderIsSound(uint64_t fileSize) const {
+  if (GetGroupCount() > kMaxGroups) return false;
+  for (uint32_t kind = kSection0; kind <= kRom; ++kind) {
+    const uint32_t groups = kind <= kPresetRhythm ? 1 : GetGroupCount();
+    for (uint32_t group = 0; group < groups; ++group) {
+      const uint64_t size = GetSectionSize(kind, group);
+      if (size % kBlockSize != 0) return false;
+      if (kind == kRom && (size % kRomPageSize != 0 || size / kRomPageSize > kMaxRomPages)) {
+        return false;
+      }
+      if (GetSectionOffset(kind, group) + size > fileSize) return false;
+    }
+  }
+  return true;
+}
+
+void CArchiveSectionReader::Unpermute(uint8_t* destination, const uint8_t* source,
+                                      uint32_t length) const {
+  const uint8_t* table = m_header + kTablePosition;
+  std::memset(destination, 0, length);
   for (uint32_t i = 0; i < length; ++i) {
-    uint64_t from = (i & ~(kBlock - 1)) + table[i & (kBlock - 1)];
-    // A short last block of the section holds zero padding only.
-    to[i] = from < stored ? blocks[from] : 0;
+    destination[i] = source[(i & ~255u) + table[i & 255u]];
+  }
+}
+
+bool CArchiveSectionReader::ReadSection(uint32_t kind, uint8_t* destination, uint32_t group,
+                                        uint32_t offset, uint32_t length) {
+  if (m_file == nullptr || destination == nullptr) return false;
+  const uint64_t size = GetSectionSize(kind, group);
+  if (offset > size) return false;
+  // Length 0 reads the rest of the section; an offset inside a block would
+  // break the block permutation, so reads start on a block.
+  const uint64_t n = length != 0 ? length : size - offset;
+  if (offset % kBlockSize != 0 || offset + n > size) return false;
+  if (n == 0) return true;
+  const uint64_t blocks = (n + kBlockSize - 1) / kBlockSize * kBlockSize;
+  const uint64_t position = GetSectionOffset(kind, group) + offset;
+  if (fseeko(m_file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+  std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[blocks]);
+  std::unique_ptr<uint8_t[]> plain(new (std::nothrow) uint8_t[blocks]);
+  if (!stored || !plain) return false;
+  if (std::fread(stored.get(), 1, blocks, m_file) != blocks) return false;
+  Unpermute(plain.get(), stored.get(), static_cast<uint32_t>(blocks));
+  std::memcpy(destination, plain.get(), n);
+  return true;
+}
+
+bool CArchiveSectionReader::ReadSection(uint32_t kind, uint32_t group, std::vector<uint8_t>& out) {
+  out.clear();
+  const uint32_t size = GetSectionSize(kind, group);
+  if (m_file == nullptr) return false;
+  out.resize(size);
+  if (size == 0) return true;
+  if (!ReadSection(kind, out.data(), group, 0, size)) {
+    out.clear();
+    return false;
   }
   return true;
 }

@@ -21,6 +21,7 @@ constexpr int kHold = 64;
 constexpr int kSostenuto = 66;
 constexpr int kSoft = 67;
 constexpr int kPortamento = 65;
+constexpr int32_t kEqGainOffset = 15;
 
 // Velocity curves -2, -1, +1 and +2 (curve 0 is the identity).
 constexpr uint8_t kVelocityCurves[4][128] = {
@@ -668,12 +669,19 @@ bool CPart::SetBendRangeDirect(int semitones) {
 
 void CPart::ApplyBend() { PartAccess::SetBendRange(m_state, m_params.GetBendRange()); }
 
-// The part equaliser of this build takes only the switch; its bands follow
-// when the equaliser has them.
+// The record keeps gains as -12..+12; the equaliser indexes its tables with
+// 3..27 (15 is flat), frequency and Q by their indexes. Its setters refuse an
+// index outside their tables, so a damaged record cannot reach them.
 void CPart::ApplyEq() {
   CSynthEngine* engine = m_controller != nullptr ? m_controller->GetEngine() : nullptr;
   if (engine == nullptr || m_index < 0) return;
-  engine->GetPartEq().SetSwitch(m_index, static_cast<uint8_t>(m_params.GetEqSwitch() != 0 ? 1 : 0));
+  CPartEq& eq = engine->GetPartEq();
+  eq.SetLowGain(m_index, static_cast<uint32_t>(m_params.GetEqLowGain() + kEqGainOffset));
+  eq.SetHighGain(m_index, static_cast<uint32_t>(m_params.GetEqHighGain() + kEqGainOffset));
+  eq.SetMidGain(m_index, static_cast<uint32_t>(m_params.GetEqMidGain() + kEqGainOffset));
+  eq.SetMidFrequency(m_index, static_cast<uint32_t>(m_params.GetEqMidFreq()));
+  eq.SetMidQ(m_index, static_cast<uint32_t>(m_params.GetEqMidQ()));
+  eq.SetSwitch(m_index, static_cast<uint8_t>(m_params.GetEqSwitch() != 0 ? 1 : 0));
 }
 
 bool CPart::SetScaleTune(int note, int value) {
@@ -801,9 +809,17 @@ void CPart::NrpnSystem(int lsb, int value, int isMsb) {
   CMasterSettings& master = m_controller->GetMaster();
   const uint32_t centre = master.GetTuneCentre();
   if (isMsb == 0) {
-    // Only the master tune's low bits take a data entry LSB here; the delay
-    // times of the chorus belong to an effect this build does not have.
+    // Only the master tune's low bits and the delay times take a data entry LSB.
     if (lsb == 0x71) ApplyMasterTune14((centre & 0x3F80) + static_cast<uint32_t>(value & 127));
+    if (lsb >= 0x54 && lsb <= 0x56) NrpnDelayTime(lsb, value);
+    return;
+  }
+  if (lsb >= 0x40 && lsb <= 0x4D) {
+    NrpnReverb(lsb, value);
+    return;
+  }
+  if (lsb >= 0x50 && lsb <= 0x5C) {
+    NrpnChorus(lsb, value);
     return;
   }
   if (lsb >= 0x30 && lsb <= 0x3B) {

@@ -12,6 +12,7 @@
 #include "soundlib/RhythmSet.h"
 
 class CSynthController;
+class CSynthEngine;
 class CPatchLibrary;
 class CMidiChannel;
 struct SharedLfoClock;
@@ -155,6 +156,13 @@ class CPart : public IMidiListener {
   void NrpnRhythmKey(int msb, int key, int value);
   void NrpnSystem(int lsb, int value, int isMsb);
   void ApplyMasterTune14(uint32_t value14);
+  // Chorus/delay and reverb by NRPN 88 (PartEffectNrpn.cpp).
+  CSynthEngine* EffectEngine() const;
+  void NotifyEffect(ParamId id, ParamId edited) const;
+  void NrpnReverb(int lsb, int value);
+  void NrpnChorus(int lsb, int value);
+  void NrpnDelayTime(int lsb, int value);
+  void ApplyChorusElement(int element, uint16_t stored, uint32_t param);
 
   CChannelState m_state;
   CPartParams m_params;

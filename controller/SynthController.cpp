@@ -7,6 +7,7 @@
 #include "common/ScopedLock.h"
 #include "controller/SynthTable.h"
 #include "controller/VoiceAccess.h"
+#include "engine/SynthEngine.h"
 #include "controller/model/SynthModel.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchLibrary.h"
@@ -20,6 +21,7 @@ CSpfTable* CSynthController::s_spfTables[kMaxTables] = {};
 int CSynthController::s_tableCount = 0;
 bool CSynthController::s_wpfLoaded = false;
 bool CSynthController::s_spfLoaded = false;
+bool CSynthController::s_wpfChecked = false;
 
 namespace {
 constexpr int kFirstTemplate = 1;
@@ -55,28 +57,34 @@ int CSynthController::ReadTablePaths(const CRegistryKey& key, const char* base, 
   return count;
 }
 
-bool CSynthController::LoadWpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount) {
+namespace {
+
+// WPF and SPF tables load the same way: from the base data file's sections
+// when one is named, otherwise from their table files.
+template <typename Table>
+bool LoadTables(Table** tables, int& tableCount, uint32_t sectionKind, const char* kindName,
+                const std::string& baseDataFile, const std::string* paths, int pathCount) {
   if (!baseDataFile.empty()) {
     CDataArchive archive;
     if (!archive.Open(baseDataFile)) return false;
     // The archive's header holds at most five groups; a larger count in a
     // damaged file must not run past the table slots.
-    const int groups = static_cast<int>(std::min<uint32_t>(archive.GetGroupCount(), kMaxTables));
-    s_tableCount = groups;
+    const int groups = static_cast<int>(std::min<uint32_t>(archive.GetGroupCount(), CSynthController::kMaxTables));
+    tableCount = groups;
     for (int i = 0; i < groups; ++i) {
-      s_wpfTables[i] = new CWpfTable();
+      tables[i] = new Table();
       std::vector<uint8_t> section;
-      if (!archive.ReadSection(CDataArchive::kWpf, static_cast<uint32_t>(i), section)) return false;
-      if (!s_wpfTables[i]->LoadFromMem(section.data(), section.size())) return false;
+      if (!archive.ReadSection(sectionKind, static_cast<uint32_t>(i), section)) return false;
+      if (!tables[i]->LoadFromMem(section.data(), section.size())) return false;
     }
     return true;
   }
-  s_tableCount = pathCount;
+  tableCount = pathCount;
   for (int i = 0; i < pathCount; ++i) {
-    s_wpfTables[i] = new CWpfTable();
-    if (!s_wpfTables[i]->LoadFromFile(paths[i])) {
+    tables[i] = new Table();
+    if (!tables[i]->LoadFromFile(paths[i])) {
       char text[320];
-      std::snprintf(text, sizeof(text), "can not load WPF file [%s]", paths[i].c_str());
+      std::snprintf(text, sizeof(text), "can not load %s file [%s]", kindName, paths[i].c_str());
       ShowErrorBox(text);
       return false;
     }
@@ -84,31 +92,27 @@ bool CSynthController::LoadWpfTables(const std::string& baseDataFile, const std:
   return true;
 }
 
+}  // namespace
+
+bool CSynthController::LoadWpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount) {
+  return LoadTables(s_wpfTables, s_tableCount, CDataArchive::kWpf, "WPF", baseDataFile, paths, pathCount);
+}
+
 bool CSynthController::LoadSpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount) {
-  if (!baseDataFile.empty()) {
-    CDataArchive archive;
-    if (!archive.Open(baseDataFile)) return false;
-    const int groups = static_cast<int>(std::min<uint32_t>(archive.GetGroupCount(), kMaxTables));
-    s_tableCount = groups;
-    for (int i = 0; i < groups; ++i) {
-      s_spfTables[i] = new CSpfTable();
-      std::vector<uint8_t> section;
-      if (!archive.ReadSection(CDataArchive::kSpf, static_cast<uint32_t>(i), section)) return false;
-      if (!s_spfTables[i]->LoadFromMem(section.data(), section.size())) return false;
-    }
-    return true;
+  return LoadTables(s_spfTables, s_tableCount, CDataArchive::kSpf, "SPF", baseDataFile, paths, pathCount);
+}
+
+// The decoder trusts a record's positions, so every record must keep its reads
+// inside the ROM of its wave set as the engine's wave memory bound it; a set
+// whose ROM is missing binds size 0 and plays nothing. The tables are shared,
+// so this runs once, by the first Open that has an engine to measure against.
+void CSynthController::CheckWpfPositions() {
+  if (s_wpfChecked || m_engine == nullptr) return;
+  const CWaveMemory& memory = m_engine->GetWaveMemory();
+  for (int i = 0; i < s_tableCount; ++i) {
+    if (s_wpfTables[i] != nullptr) s_wpfTables[i]->ValidatePositions(memory.RomSize(static_cast<uint32_t>(i)));
   }
-  s_tableCount = pathCount;
-  for (int i = 0; i < pathCount; ++i) {
-    s_spfTables[i] = new CSpfTable();
-    if (!s_spfTables[i]->LoadFromFile(paths[i])) {
-      char text[320];
-      std::snprintf(text, sizeof(text), "can not load SPF file [%s]", paths[i].c_str());
-      ShowErrorBox(text);
-      return false;
-    }
-  }
-  return true;
+  s_wpfChecked = true;
 }
 
 int CSynthController::FailOpen() {
@@ -153,6 +157,7 @@ int CSynthController::Open(CSynthEngine* engine, CSynthModel* model, const char*
     if (!LoadSpfTables(baseDataFile, spfPaths, spfCount)) return FailOpen();
     s_spfLoaded = true;
   }
+  CheckWpfPositions();
   if (s_library == nullptr) {
     s_library = new CPatchLibrary();
     s_library->Load(registryKey);
@@ -182,6 +187,7 @@ void CSynthController::Close() {
   s_tableCount = 0;
   s_wpfLoaded = false;
   s_spfLoaded = false;
+  s_wpfChecked = false;
 }
 
 const CWpfTable* CSynthController::GetWpfTable(int n) {

@@ -99,6 +99,7 @@ class CSynthController : public IEngineClient {
   static int ReadTablePaths(const CRegistryKey& key, const char* base, std::string* paths);
   bool LoadWpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount);
   bool LoadSpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount);
+  void CheckWpfPositions();
   int FailOpen();
 
   CMasterSettings m_master;
@@ -123,4 +124,5 @@ class CSynthController : public IEngineClient {
   static int s_tableCount;
   static bool s_wpfLoaded;
   static bool s_spfLoaded;
+  static bool s_wpfChecked;
 };

@@ -6,7 +6,7 @@
 
 #include "common/ArchiveSectionReader.h"
 #include "common/ErrorBox.h"
-#include "engine/WaveRomImage.h"
+#include "common/WaveRom.h"
 #include "platform/AlignedMemory.h"
 #include "platform/LoadingWindow.h"
 #include "platform/Registry.h"
@@ -15,7 +15,7 @@ namespace {
 
 // Shared by every instance of the process; touched only on the thread that
 // creates and deletes instances.
-std::unique_ptr<CWaveRomImage> g_waveRoms[CWaveMemory::kMaxRoms];
+std::unique_ptr<CWaveRom> g_waveRoms[CWaveMemory::kMaxRoms];
 uint32_t g_romCount = 0;
 int32_t g_instanceCount = 0;
 
@@ -51,7 +51,7 @@ std::vector<std::vector<std::string>> ReadRomFileLists(const CRegistryKey& key) 
   for (uint32_t rom = 0; rom < kRomsToProbe; ++rom) {
     std::vector<std::string> files;
     std::string path;
-    while (files.size() < CWaveRomImage::kMaxPages &&
+    while (files.size() < CWaveRom::kMaxPages &&
            QueryBoundedPath(key, RomValueName(rom, static_cast<uint32_t>(files.size())), kMaxRomPath, path)) {
       files.push_back(path);
     }
@@ -72,7 +72,7 @@ bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
   CLoadingWindow window;
   window.Show(LoadingCaption(), total);
   for (uint32_t r = 0; r < roms.size(); ++r) {
-    g_waveRoms[r] = std::make_unique<CWaveRomImage>();
+    g_waveRoms[r] = std::make_unique<CWaveRom>();
     g_romCount = r + 1;
     if (!g_waveRoms[r]->LoadFiles(roms[r], &window)) return false;
   }
@@ -83,17 +83,17 @@ bool LoadRomsFromArchive(const std::string& path) {
   CArchiveSectionReader archive;
   if (!archive.Open(path)) return false;
   // A group count beyond the table's five groups is a damaged file.
-  uint32_t groups = archive.GroupCount();
+  uint32_t groups = archive.GetGroupCount();
   if (groups > CWaveMemory::kMaxRoms) return false;
   uint32_t total = 0;
   for (uint32_t g = 0; g < groups; ++g) {
-    total += archive.SectionSize(CArchiveSectionReader::kRomSection, g) / CWaveRomImage::kPageBytes;
+    total += archive.GetSectionSize(CArchiveSectionReader::kRom, g) / CWaveRom::kPageSize;
   }
   archive.Close();
   CLoadingWindow window;
   window.Show(LoadingCaption(), total);
   for (uint32_t g = 0; g < groups; ++g) {
-    g_waveRoms[g] = std::make_unique<CWaveRomImage>();
+    g_waveRoms[g] = std::make_unique<CWaveRom>();
     g_romCount = g + 1;
     if (!g_waveRoms[g]->LoadFromArchive(path, g, &window)) return false;
   }
@@ -178,9 +178,9 @@ bool CWaveMemory::LoadSharedRoms(const std::string& registryKey) {
 
 bool CWaveMemory::BindSharedRoms() {
   for (uint32_t r = 0; r < g_romCount; ++r) {
-    if (!g_waveRoms[r] || g_waveRoms[r]->Data() == nullptr) return false;
-    m_romData[r] = g_waveRoms[r]->Data();
-    m_romSize[r] = g_waveRoms[r]->Size();
+    if (!g_waveRoms[r] || g_waveRoms[r]->GetData() == nullptr) return false;
+    m_romData[r] = g_waveRoms[r]->GetData();
+    m_romSize[r] = g_waveRoms[r]->GetSize();
   }
   return true;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ArchiveSectionReader.h"
+
 // Progress of CDataArchive::Build: the two messages a progress window gets.
 class IArchiveProgress {
  public:
@@ -30,55 +32,14 @@ struct DataArchiveDescription {
   Group groups[5];
 };
 
-// Reader (and writer) of the base data file: a 428-byte header with a section
-// table and a block permutation, then the sections, each permuted within every
-// 256-byte block.
-class CDataArchive {
+// Reader and writer of the base data file. Reading (header checks, section
+// table, block permutation) is the archive section reader's; this adds the
+// writer, which only the data-set tool calls.
+class CDataArchive : public CArchiveSectionReader {
  public:
-  static constexpr uint32_t kHeaderSize = 428;
-  static constexpr uint32_t kBlockSize = 256;
-  static constexpr uint32_t kMaxGroups = 5;
-  static constexpr uint32_t kRomPageSize = 1048576;
-  static constexpr uint32_t kMaxRomPages = 32;
-
-  // Section kinds as the reader numbers them.
-  static constexpr uint32_t kSection0 = 0;
-  static constexpr uint32_t kPresetPatch = 1;
-  static constexpr uint32_t kPresetRhythm = 2;
-  static constexpr uint32_t kSpf = 3;
-  static constexpr uint32_t kWpf = 4;
-  static constexpr uint32_t kRom = 5;
-
-  CDataArchive();
-  ~CDataArchive();
+  CDataArchive() = default;
   CDataArchive(const CDataArchive&) = delete;
   CDataArchive& operator=(const CDataArchive&) = delete;
-
-  // Opens the file and reads its header. The section table must describe a
-  // file this reader can read without going past a section's end or the
-  // file's end; otherwise the file is closed and the result is false.
-  bool Open(const std::string& path);
-  void Close();
-  bool IsOpen() const { return m_file != nullptr; }
-
-  uint32_t GetGroupCount() const;
-  uint32_t GetDescriptionWord(uint32_t index) const;
-  // 428 plus the section's offset field; an unknown kind or group gives 428.
-  uint64_t GetSectionOffset(uint32_t kind, uint32_t group) const;
-  // The section's size field; an unknown kind or group gives 0.
-  uint32_t GetSectionSize(uint32_t kind, uint32_t group) const;
-
-  // Fills destination with `length` plain bytes of the section from `offset`
-  // on (length 0: the rest of the section). The destination must hold them.
-  // False when the range leaves the section or the file cannot be read.
-  bool ReadSection(uint32_t kind, uint8_t* destination, uint32_t group, uint32_t offset,
-                   uint32_t length);
-  // The whole section into a vector sized to it.
-  bool ReadSection(uint32_t kind, uint32_t group, std::vector<uint8_t>& out);
-
-  // plain[i] = stored[(i & ~255) + T[i & 255]]; source must hold `length`
-  // rounded up to a whole block. The destination is cleared first.
-  void Unpermute(uint8_t* destination, const uint8_t* source, uint32_t length) const;
 
   // stored[(i & ~255) + T[i & 255]] = plain[i]; false, doing nothing, unless
   // length is a whole number of blocks.
@@ -96,14 +57,7 @@ class CDataArchive {
     uint32_t offset = 0;
     uint32_t size = 0;
   };
-  // Position of a section's entry in the header, or 0 for an unknown section.
-  uint32_t EntryPosition(uint32_t kind, uint32_t group) const;
-  uint32_t HeaderWord(uint32_t position) const;
-  bool HeaderIsSound(uint64_t fileSize) const;
 
   static bool WriteSection(std::FILE* file, const std::string& path, const uint8_t table[256],
                            uint64_t& nextOffset, SectionEntry& entry, bool romFile);
-
-  std::FILE* m_file = nullptr;
-  uint8_t m_header[kHeaderSize] = {};
 };

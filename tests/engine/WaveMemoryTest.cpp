@@ -273,3 +273,28 @@ TEST_F(WaveMemoryTest, ABaseDataFileWithMoreThanFiveGroupsFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The engine reads the base data file through the same checked header as the
+// sound library: a ROM section of part pages or a wrong header size is refused.
+TEST_F(WaveMemoryTest, ABaseDataFileWithAnUnsoundHeaderFails) {
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+  };
+  const Case cases[] = {{"ROM section of a page and a block", 392, kPage + 256}, {"header size not 428", 0, 427}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file = BuildArchive({std::vector<uint8_t>(2 * kPage, 0)});
+    for (int i = 0; i < 4; ++i) file[c.at + i] = static_cast<uint8_t>(c.value >> (8 * i));
+    ASSERT_TRUE(WriteWholeFile(JoinPath(m_folder.Path(), "base.bin"), file));
+    UseRegistry({{"BaseDataFile", "base.bin"}});
+    CWaveMemory memory;
+    EXPECT_FALSE(memory.Load(1024, 128, kKey));
+    EXPECT_EQ(CWaveMemory::SharedRomCount(), 0u);
+  }
+}
+
+}  // namespace

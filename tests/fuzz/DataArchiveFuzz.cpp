@@ -13,7 +13,7 @@
 
 #include "platform/FileIo.h"
 #include "soundlib/DataArchive.h"
-#include "soundlib/WaveRom.h"
+#include "common/WaveRom.h"
 
 namespace {
 

@@ -11,9 +11,10 @@
 #include "platform/Registry.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchBank.h"
+#include "soundlib/PatchLibrary.h"
 #include "soundlib/RhythmBank.h"
 #include "soundlib/SpfTable.h"
-#include "soundlib/WaveRom.h"
+#include "common/WaveRom.h"
 #include "soundlib/WpfTable.h"
 #include "tools/dataset/DataSetBuilder.h"
 #include "tools/dataset/PresetBuilder.h"
@@ -242,6 +243,52 @@ TEST_F(DataSetTest, RegistryFilesPointAtOneFormOrTheOther) {
   EXPECT_FALSE(key.QueryPath("WPF02", path));
   key.Close();
   ClearRegistryOverride();
+}
+
+TEST_F(DataSetTest, UserFilesAreSeededAsTheLibrarySeedsAndLoadBack) {
+  const std::string folder = Path("user");
+  const std::string command = std::string(BELVANTINE_BINARY_DIR) + "/belvantine-dataset --out " + folder +
+                              " --size small --user-files > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string patchPath = JoinPath(folder, CDataSetBuilder::kUserPatchFileName);
+  const std::string rhythmPath = JoinPath(folder, CDataSetBuilder::kUserRhythmFileName);
+  std::vector<uint8_t> patchFile;
+  std::vector<uint8_t> rhythmFile;
+  ASSERT_TRUE(ReadWholeFile(patchPath, 1 << 20, patchFile));
+  ASSERT_TRUE(ReadWholeFile(rhythmPath, 1 << 20, rhythmFile));
+  EXPECT_EQ(patchFile.size(), 232862u);
+  EXPECT_EQ(rhythmFile.size(), 419924u);
+
+  // The registry names them, and the library takes them as its user files.
+  std::vector<uint8_t> text;
+  ASSERT_TRUE(ReadWholeFile(JoinPath(folder, "belvantine.reg"), 1 << 16, text));
+  SetRegistryOverride(std::string(text.begin(), text.end()), folder);
+  CPatchLibrary library;
+  ASSERT_TRUE(library.Load("Software\\TALVEN\\Belvantine VST"));
+  ClearRegistryOverride();
+  EXPECT_EQ(library.GetUserPatchPath(), patchPath);
+  EXPECT_EQ(library.GetUserRhythmPath(), rhythmPath);
+  EXPECT_TRUE(library.LoadUserPatchFile(patchPath));
+  EXPECT_TRUE(library.LoadUserRhythmFile(rhythmPath));
+  CPatch* patch = nullptr;
+  CRhythmSet* kit = nullptr;
+  ASSERT_EQ(library.GetRecord(128, 0, patch, kit), 1);
+  ASSERT_NE(patch, nullptr);
+  char name[13] = {};
+  patch->Common().GetName(name);
+  EXPECT_STREQ(name, "Violin Warm ");
+  ASSERT_EQ(library.GetRecord(134, 35, patch, kit), 1);
+  ASSERT_NE(kit, nullptr);
+  // Saved again they are the same bytes: what was written is what the library keeps.
+  ASSERT_TRUE(library.SaveUserPatchFile(JoinPath(folder, "again.patch")));
+  ASSERT_TRUE(library.SaveUserRhythmFile(JoinPath(folder, "again.rhythm")));
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(ReadWholeFile(JoinPath(folder, "again.patch"), 1 << 20, again));
+  EXPECT_TRUE(again == patchFile);
+  ASSERT_TRUE(ReadWholeFile(JoinPath(folder, "again.rhythm"), 1 << 20, again));
+  EXPECT_TRUE(again == rhythmFile);
+  library.SetUserPaths("", "");
+  library.Shutdown();
 }
 
 }  // namespace

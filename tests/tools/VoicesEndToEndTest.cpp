@@ -187,9 +187,6 @@ TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff
   m.push_back(NoteOff(1.5, 0, 69));
   m.push_back(NoteOn(3.0, 0, 57, 100));
   m.push_back(NoteOff(4.0, 0, 57));
-  // Frame 1470 x 80 = 117600, 352 frames into its host call.
-  m.push_back(NoteOn(2560.0 / 960.0, 1, 64, 100));
-  m.push_back(NoteOff(2570.0 / 960.0, 1, 64));
   const Wav wav = Render("pitch", m);
   ASSERT_GT(wav.left.size(), static_cast<size_t>(4.2 * kRate));
 
@@ -202,9 +199,14 @@ TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff
   EXPECT_GE(onset, blockStart);
   EXPECT_LT(onset, blockStart + kEngineBlockFrames);
 
+  // Frame 1470 x 80 = 117600, 352 frames into its host call. Rendered on its
+  // own: the reverb tail of the notes before it would hide its onset.
+  std::vector<TimedMessage> late = Select(0.0, 1, 0, 0, 2);
+  late.push_back(NoteOn(2560.0 / 960.0, 1, 64, 100));
+  late.push_back(NoteOff(2570.0 / 960.0, 1, 64));
   const long second = ExpectedBlockStart(117600);
   EXPECT_EQ(second, 117504);
-  const long secondOnset = wav.Onset(2.6);
+  const long secondOnset = Render("pitch-late", late).Onset(0.0);
   EXPECT_GE(secondOnset, second);
   EXPECT_LT(secondOnset, second + kEngineBlockFrames);
 
@@ -215,8 +217,9 @@ TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff
   const double playing = wav.Rms(0.9, 1.4);
   ASSERT_GT(playing, 1e-3);
   EXPECT_LT(wav.Rms(2.3, 2.65), playing * 0.01);
-  // Centred: both sides alike.
-  EXPECT_NEAR(wav.Rms(0.9, 1.4, true) / playing, 1.0, 0.05);
+  // Centred: both sides alike, but for the reverb, whose two sides colour a
+  // held note differently (about 10 %).
+  EXPECT_NEAR(wav.Rms(0.9, 1.4, true) / playing, 1.0, 0.15);
 }
 
 TEST_F(VoicesEndToEndTest, TheHoldPedalKeepsANoteUntilItIsReleased) {
@@ -251,7 +254,8 @@ TEST_F(VoicesEndToEndTest, ExpressionScalesThePartLevelAndEachChannelPlaysItsOwn
   const double ratio = wav.Rms(3.4, 3.9) / full;
   EXPECT_NEAR(ratio, (64.0 / 127.0) * (64.0 / 127.0), 0.03);
   EXPECT_NEAR(Cents(wav.Pitch(6.4, 6.9), KeyHz(76)), 0.0, 12.0);
-  EXPECT_NEAR(wav.Rms(6.4, 6.9) / wav.Rms(3.4, 3.9), 1.0, 0.25);
+  // Two keys at the same expression; the reverb colours each note differently.
+  EXPECT_NEAR(wav.Rms(6.4, 6.9) / wav.Rms(3.4, 3.9), 1.0, 0.35);
 }
 
 TEST_F(VoicesEndToEndTest, ManyNotesInOneBlockPedalsAndAllNotesOffLeaveNoHangingNote) {

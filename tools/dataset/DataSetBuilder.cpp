@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/FileIo.h"
 #include "soundlib/DataArchive.h"
+#include "soundlib/PatchLibrary.h"
 #include "tools/dataset/InstrumentWaves.h"
 #include "tools/dataset/PresetBuilder.h"
 #include "tools/dataset/RegistryFileWriter.h"
@@ -143,8 +145,8 @@ bool CDataSetBuilder::WriteRegistry() {
     registry.AddString("BaseDataFile", RegistryRelative(kArchiveFileName));
   }
   // The files the plug-in keeps for the user; it creates them when it saves.
-  registry.AddString("UserPatch", RegistryRelative("user.patch"));
-  registry.AddString("UserRhythm", RegistryRelative("user.rhythm"));
+  registry.AddString("UserPatch", RegistryRelative(kUserPatchFileName));
+  registry.AddString("UserRhythm", RegistryRelative(kUserRhythmFileName));
   registry.AddString("UserChorus", RegistryRelative("user.chorus"));
   registry.AddString("UserReverb", RegistryRelative("user.reverb"));
   registry.AddString("UserOption", RegistryRelative("user.option"));
@@ -153,6 +155,22 @@ bool CDataSetBuilder::WriteRegistry() {
   registry.BeginKey(kCommonKey);
   registry.AddDword("PreferredSSE", 1);
   if (!registry.Write(m_options.registryPath)) return Fail("can not write " + m_options.registryPath);
+  return true;
+}
+
+// The user files as the plug-in would save them on its first close: the
+// library's own seeding of its user areas from these presets, and its own save.
+bool CDataSetBuilder::WriteUserFiles() {
+  const std::unique_ptr<CPatchLibrary> library = std::make_unique<CPatchLibrary>();
+  if (!library->PresetPatches().LoadFromMem(m_patchBank.data(), m_patchBank.size(), false, 0) ||
+      !library->PresetRhythmSets().LoadFromMem(m_rhythmBank.data(), m_rhythmBank.size(), false, 0)) {
+    return Fail("can not read back the preset banks");
+  }
+  if (!library->BuildPresetPartParams() || !library->InitUserAreas()) return Fail("can not seed the user areas");
+  const std::string patchPath = JoinPath(m_options.outFolder, kUserPatchFileName);
+  const std::string rhythmPath = JoinPath(m_options.outFolder, kUserRhythmFileName);
+  if (!library->SaveUserPatchFile(patchPath)) return Fail("can not write " + patchPath);
+  if (!library->SaveUserRhythmFile(rhythmPath)) return Fail("can not write " + rhythmPath);
   return true;
 }
 
@@ -174,5 +192,6 @@ bool CDataSetBuilder::Build() {
   if (!WriteSeparateFiles(filesFolder)) return false;
   if (m_options.form != Form::kFiles && !WriteArchive(filesFolder)) return false;
   if (!keepFiles) fs::remove_all(filesFolder, error);
+  if (m_options.userFiles && !WriteUserFiles()) return false;
   return WriteRegistry();
 }

@@ -12,6 +12,7 @@ struct DataSetOptions {
   bool full = true;             // full size, or a small set for tests
   Form form = Form::kArchive;   // which files; the registry names the archive unless kFiles
   std::string registryPath;     // default: belvantine.reg in the output folder
+  bool userFiles = false;       // also the user patch and rhythm files, seeded from the presets
 };
 
 // Builds a complete installed data set from nothing: the wave sets (ROM
@@ -32,11 +33,14 @@ class CDataSetBuilder {
   static constexpr const char* kPatchFileName = "preset.patch";
   static constexpr const char* kRhythmFileName = "preset.rhythm";
   static constexpr const char* kArchiveFileName = "belvantine.dat";
+  static constexpr const char* kUserPatchFileName = "user.patch";
+  static constexpr const char* kUserRhythmFileName = "user.rhythm";
 
  private:
   bool BuildWaveSets();
   bool WriteSeparateFiles(const std::string& folder);
   bool WriteArchive(const std::string& filesFolder);
+  bool WriteUserFiles();
   bool WriteRegistry();
   std::string RegistryRelative(const std::string& fileInOut) const;
   bool Fail(const std::string& what) const;

@@ -11,15 +11,20 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: belvantine-dataset --out FOLDER [--size small|full] [--form archive|files|both]\n"
-               "                          [--registry FILE]\n"
+               "                          [--registry FILE] [--user-files]\n"
                "  --form archive  one base data file; the registry names it (default)\n"
                "  --form files    separate ROM, table and preset files; the registry names them\n"
-               "  --form both     both forms; the registry names the base data file\n");
+               "  --form both     both forms; the registry names the base data file\n"
+               "  --user-files    also the user patch and rhythm files, seeded from the presets\n");
 }
 
 bool ParseArguments(int argc, char** argv, DataSetOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--user-files") {
+      options.userFiles = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
     if (option == "--out") {

@@ -115,7 +115,7 @@ TEST(ReverbAlgoATest, BothBuildsGiveTheSameResult) {
   }
 }
 
-// The unit on type 1 (the only type whose network is built): fades, switch and
+// The unit on type 1: fades, switch and
 // a deferred preset block.
 struct UnitRig {
   Stage s;

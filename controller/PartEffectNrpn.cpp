@@ -1,0 +1,175 @@
+// The part's NRPN 88 messages for the chorus/delay and the reverb: they set
+// the engine's effect units directly, as the model's effect setters do.
+#include <cstdint>
+
+#include "common/ParamId.h"
+#include "controller/Part.h"
+#include "controller/SynthController.h"
+#include "engine/SynthEngine.h"
+
+namespace {
+
+constexpr ParamId kReverbEdited = MakeParamId(kGroupReverb, 19);
+constexpr ParamId kChorusEdited = MakeParamId(kGroupChorus, 21);
+constexpr uint32_t kDelayType = 2;
+constexpr uint32_t kDelayTimeLow = 200;
+constexpr uint32_t kDelayTimeHigh = 1000;
+constexpr uint8_t kNoDelayMsb = 0xFF;
+
+// One effect parameter an NRPN LSB reaches: the accepted values, the parameter
+// number its broadcast carries, the element of the unit's block it writes and
+// what is taken off the value before it is stored.
+struct EffectNrpnRow {
+  uint8_t lsb;
+  uint8_t low;
+  uint8_t high;
+  uint8_t param;
+  uint8_t element;
+  uint8_t offset;
+};
+
+constexpr EffectNrpnRow kReverbType1Rows[] = {
+    {0x43, 0, 7, 4, 0, 0},
+    {0x44, 0, 127, 5, 1, 0},
+    {0x45, 0, 17, 6, 2, 0},
+    {0x46, 0, 127, 7, 3, 0},
+};
+constexpr EffectNrpnRow kReverbRows[] = {
+    {0x43, 0, 125, 8, 0, 0},  {0x44, 0, 127, 9, 1, 0},  {0x45, 0, 7, 10, 2, 0},   {0x46, 0, 20, 11, 3, 0},
+    {0x47, 0, 127, 12, 4, 0}, {0x48, 0, 127, 13, 5, 0}, {0x49, 0, 19, 14, 6, 0},  {0x4A, 0, 36, 15, 7, 0},
+    {0x4B, 0, 5, 16, 8, 0},   {0x4C, 0, 36, 17, 9, 0},
+};
+constexpr EffectNrpnRow kChorusRows[] = {
+    {0x54, 0, 127, 6, 0, 0}, {0x55, 0, 127, 7, 1, 0}, {0x56, 0, 127, 9, 2, 0}, {0x57, 0, 90, 8, 3, 0},
+    {0x58, 0, 125, 5, 4, 0}, {0x59, 0, 2, 10, 5, 0},  {0x5A, 0, 16, 11, 6, 0},
+};
+// The delay's three times (0x54..0x56) come as MSB and LSB and are not here.
+constexpr EffectNrpnRow kDelayRows[] = {
+    {0x57, 0, 17, 19, 3, 0},   {0x58, 15, 113, 18, 4, 15}, {0x59, 0, 127, 16, 5, 0},
+    {0x5A, 0, 127, 15, 6, 0},  {0x5B, 0, 127, 17, 7, 0},
+};
+// Delay times by LSB 0x54 + i: centre, left, right.
+constexpr uint8_t kDelayTimeParams[3] = {13, 12, 14};
+
+template <size_t N>
+const EffectNrpnRow* FindRow(const EffectNrpnRow (&rows)[N], int lsb, int value) {
+  for (const EffectNrpnRow& row : rows) {
+    if (row.lsb != lsb) continue;
+    return value >= row.low && value <= row.high ? &row : nullptr;
+  }
+  return nullptr;
+}
+
+bool IsDelayTimeLsb(int lsb) { return lsb >= 0x54 && lsb <= 0x56; }
+
+}  // namespace
+
+CSynthEngine* CPart::EffectEngine() const { return m_controller != nullptr ? m_controller->GetEngine() : nullptr; }
+
+void CPart::NotifyEffect(ParamId id, ParamId edited) const {
+  Notify(id);
+  Notify(edited);
+}
+
+void CPart::NrpnReverb(int lsb, int value) {
+  CSynthEngine* engine = EffectEngine();
+  if (engine == nullptr) return;
+  CReverb& reverb = engine->GetReverb();
+  const bool inRange = value >= 0 && value <= 127;
+  switch (lsb) {
+    case 0x40:
+      reverb.SetSwitch(value >= 64 ? 1 : 0);
+      Notify(MakeParamId(kGroupReverb, 0));
+      return;
+    case 0x41:
+      if (value < 1 || value > 3) return;
+      reverb.SetType(static_cast<uint32_t>(value + 1));
+      NotifyEffect(MakeParamId(kGroupReverb, 2), kReverbEdited);
+      return;
+    case 0x42:
+      if (!inRange) return;
+      reverb.SetLevel(static_cast<uint32_t>(value));
+      NotifyEffect(MakeParamId(kGroupReverb, 1), kReverbEdited);
+      return;
+    case 0x4D:
+      if (value < 0 || value > 15) return;
+      engine->GetPresetBanks().ApplyReverb(value);
+      NotifyEffect(MakeParamId(kGroupReverb, 18), kReverbEdited);
+      return;
+    default:
+      break;
+  }
+  const EffectNrpnRow* row =
+      reverb.GetType() == 1 ? FindRow(kReverbType1Rows, lsb, value) : FindRow(kReverbRows, lsb, value);
+  if (row == nullptr) return;
+  uint16_t block[CReverb::kParamCount] = {};
+  block[row->element] = static_cast<uint16_t>(value - row->offset);
+  reverb.ApplyParams(block, 1u << row->element, true, false);
+  NotifyEffect(MakeParamId(kGroupReverb, row->param), kReverbEdited);
+}
+
+void CPart::NrpnChorus(int lsb, int value) {
+  CSynthEngine* engine = EffectEngine();
+  if (engine == nullptr) return;
+  CChorus& chorus = engine->GetChorus();
+  const bool inRange = value >= 0 && value <= 127;
+  switch (lsb) {
+    case 0x50:
+      chorus.SetSwitch(value >= 64 ? 1 : 0);
+      Notify(MakeParamId(kGroupChorus, 0));
+      return;
+    case 0x51:
+      if (value < 0 || value > 1) return;
+      chorus.SetType(static_cast<uint32_t>(value + 1));
+      NotifyEffect(MakeParamId(kGroupChorus, 3), kChorusEdited);
+      return;
+    case 0x52:
+      if (!inRange) return;
+      chorus.SetSendToReverb(static_cast<uint32_t>(value));
+      NotifyEffect(MakeParamId(kGroupChorus, 1), kChorusEdited);
+      return;
+    case 0x53:
+      if (!inRange) return;
+      chorus.SetLevel(static_cast<uint32_t>(value));
+      NotifyEffect(MakeParamId(kGroupChorus, 2), kChorusEdited);
+      return;
+    case 0x5C:
+      if (value < 0 || value > 15) return;
+      engine->GetPresetBanks().ApplyChorus(value);
+      NotifyEffect(MakeParamId(kGroupChorus, 20), kChorusEdited);
+      return;
+    default:
+      break;
+  }
+  const bool delay = chorus.GetType() == kDelayType;
+  if (delay && IsDelayTimeLsb(lsb)) {
+    // A delay time needs more than seven bits: its MSB waits for the LSB.
+    m_delayTimeMsb[lsb - 0x54] = static_cast<uint8_t>(value & 127);
+    return;
+  }
+  const EffectNrpnRow* row = delay ? FindRow(kDelayRows, lsb, value) : FindRow(kChorusRows, lsb, value);
+  if (row == nullptr) return;
+  ApplyChorusElement(row->element, static_cast<uint16_t>(value - row->offset), row->param);
+}
+
+void CPart::NrpnDelayTime(int lsb, int value) {
+  CSynthEngine* engine = EffectEngine();
+  if (engine == nullptr || !IsDelayTimeLsb(lsb)) return;
+  // The memory belongs to the delay: a chorus type in between makes its times meaningless.
+  if (engine->GetChorus().GetType() != kDelayType) return;
+  const int index = lsb - 0x54;
+  const uint8_t msb = m_delayTimeMsb[index];
+  if (msb == kNoDelayMsb) return;
+  const uint32_t ms = static_cast<uint32_t>(msb) * 128 + static_cast<uint32_t>(value & 127);
+  if (ms < kDelayTimeLow || ms > kDelayTimeHigh) return;
+  ApplyChorusElement(index, static_cast<uint16_t>(ms), kDelayTimeParams[index]);
+}
+
+void CPart::ApplyChorusElement(int element, uint16_t stored, uint32_t param) {
+  CSynthEngine* engine = EffectEngine();
+  if (engine == nullptr) return;
+  uint16_t block[CChorus::kParamCount] = {};
+  block[element] = stored;
+  engine->GetChorus().ApplyParams(block, 1u << element, false);
+  NotifyEffect(MakeParamId(kGroupChorus, param), kChorusEdited);
+}
