@@ -144,9 +144,8 @@ int32_t CSynthModel::GetParamText(ParamId id, char* buffer, size_t size) {
     // 0x09MMLLnn: bank select MSB, LSB and program.
     result = GetProgramName(ParamNumberOf(id) * 128 + ParamPartOf(id), ParamKeyOf(id), buffer, size);
   } else if (group <= 7) {
-    // The value texts of groups 0 to 7 are not written yet: an empty text.
     buffer[0] = 0;
-    result = 0;
+    result = GetValueText(id, buffer, size);
   }
   if (result > 0) return result;
   if (result < 0) return -1;

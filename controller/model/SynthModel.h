@@ -118,6 +118,18 @@ class CSynthModel : public IEnginePreviews {
   int32_t LoadReverbPresetFile(const uint8_t* data, size_t size);
   int32_t LoadChorusPresetFile(const uint8_t* data, size_t size);
 
+  // Value texts by group (their length, or -1 for none) and the key label of the key lists.
+  int32_t GetValueText(ParamId id, char* buffer, size_t size);
+  int32_t GetSystemParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetPartParamText(uint32_t part, uint32_t number, char* buffer, size_t size);
+  int32_t GetRhythmKeyParamText(uint32_t part, uint32_t number, uint32_t key, char* buffer, size_t size);
+  int32_t GetScaleTuneParamText(uint32_t part, uint32_t number, char* buffer, size_t size);
+  int32_t GetReverbParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetChorusParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetSimpleReverbParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetSimpleChorusParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetRhythmKeyLabel(ParamId id, char* buffer, size_t size);
+
   // Host slot and control-change map, forwarded to the map manager.
   ParamId GetHostParamId(int32_t index);
   int32_t SetHostParamId(ParamId id, int32_t index);

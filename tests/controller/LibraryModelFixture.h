@@ -44,22 +44,25 @@ class LibraryModelFixture : public ::testing::Test {
     m_previousBox = SetMessageBoxHandler(&IgnoreBox, nullptr, &m_previousContext);
     WritePresets();
     SetRegistryOverride("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\" + std::string(kKey) +
-                            "]\n\"PATCH\"=\"PATCH.BIN\"\n\"RHYTHM\"=\"RHYTHM.BIN\"\n",
+                            "]\n\"PATCH\"=\"PATCH.BIN\"\n\"RHYTHM\"=\"RHYTHM.BIN\"\n"
+                            "\"UserChorus\"=\"chorus.bin\"\n\"UserReverb\"=\"reverb.bin\"\n",
                         folder);
-    ASSERT_TRUE(engine.Open(128, 128, 44100, 1, kKey, controller.get()));
+    // Preset bank files that do not exist yet: the banks start from the factory presets.
+    ASSERT_TRUE(engine->Open(128, 128, 44100, 1, kKey, controller.get()));
     // The rhythm loader lists every key on standard output.
     testing::internal::CaptureStdout();
-    const int opened = controller->Open(&engine, &model, kKey);
+    const int opened = controller->Open(engine.get(), &model, kKey);
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(opened, 1);
     model.SetController(controller.get());
-    model.SetEngineLock(&engine.m_lock);
+    model.SetEngineLock(&engine->m_lock);
     controller->GetMaster().SetToneRemain(0);
     model.AddListener(&listener);
   }
   void TearDown() override {
     model.RemoveListener(&listener);
     controller.reset();
+    engine.reset();
     SetMessageBoxHandler(m_previousBox, m_previousContext);
     ClearRegistryOverride();
     std::system(("rm -rf '" + folder + "'").c_str());
@@ -90,7 +93,7 @@ class LibraryModelFixture : public ::testing::Test {
   CPartParams& Params(int p) { return controller->GetPart(p).GetParams(); }
 
   std::string folder;
-  CSynthEngine engine;
+  std::unique_ptr<CSynthEngine> engine = std::make_unique<CSynthEngine>();
   CSynthModel model;
   // Closes into the model and the engine: destroyed first.
   std::unique_ptr<CSynthController> controller = std::make_unique<CSynthController>();

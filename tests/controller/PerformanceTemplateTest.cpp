@@ -34,8 +34,8 @@ class PerformanceTemplateTest : public LibraryModelFixture {
       EXPECT_EQ(Params(p).GetModified(), 0u);
       EXPECT_EQ(Part(p).IsRhythm() != 0, c.lsb == 6);
     }
-    EXPECT_EQ(engine.GetReverb().m_presetIndex, 5u);
-    EXPECT_EQ(engine.GetChorus().m_presetIndex, 0u);
+    EXPECT_EQ(engine->GetReverb().m_presetIndex, 5u);
+    EXPECT_EQ(engine->GetChorus().m_presetIndex, 0u);
   }
 };
 
@@ -86,7 +86,7 @@ TEST_F(PerformanceTemplateTest, StringTrioLeavesTheOtherPartsSilentAndEmpty) {
     // Marked and cleared again: the record announces both.
     EXPECT_GE(listener.Count(MakeParamId(kGroupPart, 39, static_cast<uint32_t>(p))), 2);
   }
-  EXPECT_EQ(engine.GetReverb().m_presetIndex, 1u);
+  EXPECT_EQ(engine->GetReverb().m_presetIndex, 1u);
 }
 
 TEST_F(PerformanceTemplateTest, NotifyModeOneSendsNoEverythingChanged) {
