@@ -179,10 +179,11 @@ class VoicesEndToEndTest : public ::testing::Test {
 std::string VoicesEndToEndTest::s_folder;
 
 TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff) {
-  // Channel 1: bank 0 program 2, a plain bowed string section, panned to the
-  // centre (the start-up template pans part 1 to the left).
+  // Channel 1: bank 0 program 2, a plain bowed string section, dry and in the
+  // centre (the start-up template pans part 1 left and sends it to the reverb).
   std::vector<TimedMessage> m = Select(0.0, 0, 0, 0, 2);
   m.push_back(Control(0.0, 0, 10, 64));
+  m.push_back(Control(0.0, 0, 91, 0));
   m.push_back(NoteOn(0.5, 0, 69, 100));
   m.push_back(NoteOff(1.5, 0, 69));
   m.push_back(NoteOn(3.0, 0, 57, 100));
