@@ -7,6 +7,10 @@
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
+#include "controller/model/EffectParamAccess.h"
+#include "controller/model/PartParamAccess.h"
+#include "controller/model/RhythmKeyParamAccess.h"
+#include "controller/model/ScaleTuneParamAccess.h"
 #include "engine/SynthEngine.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
@@ -152,8 +156,11 @@ int32_t CSynthModel::GetParamText(ParamId id, char* buffer, size_t size) {
   return buffer[0] == 0 ? 0 : -1;
 }
 
-// The part name lives with the part parameters.
-void CSynthModel::SetParamName(ParamId /*id*/, const char* /*text*/, int32_t /*notifyMode*/) {}
+// Only the part name can be set as a text.
+void CSynthModel::SetParamName(ParamId id, const char* text, int32_t notifyMode) {
+  if (ParamGroupOf(id) != kGroupPart || ParamNumberOf(id) != 0) return;
+  CPartParamAccess(m_controller).SetPartName(ParamPartOf(id), text, notifyMode);
+}
 
 void CSynthModel::AddListener(IMidiListener* listener) {
   if (m_controller != nullptr) m_controller->AddListener(listener);
@@ -319,17 +326,14 @@ int32_t CSynthModel::GetPartParam(uint32_t part, uint32_t number) {
     case 8: return params.GetPan();
     case 9: return params.GetChorusSend();
     case 10: return params.GetReverbSend();
-    default:
-      // The other part parameters are not reachable through the model yet.
-      return number >= 1 && number <= 54 ? 0 : -1;
+    default: return CPartParamAccess(m_controller).Get(part, number);
   }
 }
 
 int32_t CSynthModel::SetPartParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode) {
   if (m_controller == nullptr || !IsPart(part)) return 0;
   if (number >= 7 && number <= 10) return SetPartMixer(part, number, value, notifyMode);
-  // The other part parameters are not settable through the model yet.
-  return 0;
+  return CPartParamAccess(m_controller).Set(part, number, value, notifyMode);
 }
 
 // Volume, pan and the two sends: no modified mark, only their dirty bit.
@@ -371,17 +375,33 @@ void CSynthModel::ResetPartParam(uint32_t part, uint32_t number, int32_t notifyM
 }
 
 // ---------------------------------------------------------------------------
-// Rhythm keys, scale tune and the effects: not reachable through the model
-// yet; they read 0 and take nothing.
+// Rhythm keys, scale tune and the effects
 
-int32_t CSynthModel::GetRhythmKeyParam(uint32_t, uint32_t, uint32_t) { return 0; }
-int32_t CSynthModel::SetRhythmKeyParam(uint32_t, uint32_t, uint32_t, int32_t, int32_t) { return 0; }
-int32_t CSynthModel::GetScaleTuneParam(uint32_t, uint32_t) { return 0; }
-int32_t CSynthModel::SetScaleTuneParam(uint32_t, uint32_t, int32_t, int32_t) { return 0; }
-int32_t CSynthModel::GetReverbParam(uint32_t) { return 0; }
-int32_t CSynthModel::SetReverbParam(uint32_t, int32_t, int32_t) { return 0; }
-int32_t CSynthModel::GetChorusParam(uint32_t) { return 0; }
-int32_t CSynthModel::SetChorusParam(uint32_t, int32_t, int32_t) { return 0; }
+int32_t CSynthModel::GetRhythmKeyParam(uint32_t part, uint32_t number, uint32_t key) {
+  return CRhythmKeyParamAccess(m_controller).Get(part, number, key);
+}
+int32_t CSynthModel::SetRhythmKeyParam(uint32_t part, uint32_t number, uint32_t key, int32_t value,
+                                       int32_t notifyMode) {
+  return CRhythmKeyParamAccess(m_controller).Set(part, number, key, value, notifyMode);
+}
+int32_t CSynthModel::GetScaleTuneParam(uint32_t part, uint32_t number) {
+  return CScaleTuneParamAccess(m_controller).Get(part, number);
+}
+int32_t CSynthModel::SetScaleTuneParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode) {
+  return CScaleTuneParamAccess(m_controller).Set(part, number, value, notifyMode);
+}
+int32_t CSynthModel::GetReverbParam(uint32_t number) {
+  return CEffectParamAccess(m_controller, m_effectScratch).GetReverbParam(number);
+}
+int32_t CSynthModel::SetReverbParam(uint32_t number, int32_t value, int32_t notifyMode) {
+  return CEffectParamAccess(m_controller, m_effectScratch).SetReverbParam(number, value, notifyMode);
+}
+int32_t CSynthModel::GetChorusParam(uint32_t number) {
+  return CEffectParamAccess(m_controller, m_effectScratch).GetChorusParam(number);
+}
+int32_t CSynthModel::SetChorusParam(uint32_t number, int32_t value, int32_t notifyMode) {
+  return CEffectParamAccess(m_controller, m_effectScratch).SetChorusParam(number, value, notifyMode);
+}
 
 // Meters read 0 until they are wired to the engine's levels.
 int32_t CSynthModel::GetMeterParam(ParamId) { return 0; }

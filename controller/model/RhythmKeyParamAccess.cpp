@@ -1,0 +1,110 @@
+#include "controller/model/RhythmKeyParamAccess.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controller/Part.h"
+#include "controller/SynthController.h"
+
+namespace {
+
+constexpr uint32_t kParamName = 0;
+constexpr uint32_t kParamStereo = 8;
+// The key pan is held around 64.
+constexpr int32_t kPanCentre = 64;
+
+bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+// Rows 1, 2, 5 and 6 live in the working rhythm set.
+bool KeyField(uint32_t number, CPart::RhythmKeyField& field) {
+  switch (number) {
+    case 1: field = CPart::kKeyLevel; return true;
+    case 2: field = CPart::kKeyPan; return true;
+    case 5: field = CPart::kKeyReverbSend; return true;
+    case 6: field = CPart::kKeyChorusSend; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+CPart* CRhythmKeyParamAccess::PartOf(uint32_t part, uint32_t key) const {
+  if (m_controller == nullptr || part >= static_cast<uint32_t>(kPartCount)) return nullptr;
+  const bool isKey = key >= static_cast<uint32_t>(CPartParams::kFirstRhythmKey) &&
+                     key <= static_cast<uint32_t>(CPartParams::kLastRhythmKey);
+  if (!isKey) return nullptr;
+  return &m_controller->GetPart(static_cast<int>(part));
+}
+
+int32_t CRhythmKeyParamAccess::Get(uint32_t part, uint32_t number, uint32_t key) const {
+  const CPart* target = PartOf(part, key);
+  if (target == nullptr) return -1;
+  const int k = static_cast<int>(key);
+  CPart::RhythmKeyField field;
+  if (KeyField(number, field)) {
+    const int value = target->GetRhythmKeyValue(field, k);
+    return number == 2 && value >= 0 ? value - kPanCentre : value;
+  }
+  switch (number) {
+    case 3: return target->GetParams().GetRhythmKeyCoarse(k);
+    case 4: return target->GetParams().GetRhythmKeyFine(k);
+    case kParamStereo: return StereoOf(*target, k);
+    default: return -1;
+  }
+}
+
+// 0 when none of the key's wave slots has two waves, else 1 stereo off, 2 on.
+int32_t CRhythmKeyParamAccess::StereoOf(const CPart& target, int key) {
+  const CRhythmKey* record = target.GetRhythmSet().Key(key - CPartParams::kFirstRhythmKey);
+  if (record == nullptr) return 0;
+  bool twoWaves = false;
+  for (int l = 0; l < 4 && !twoWaves; ++l) twoWaves = record->GetWaveNumber1(l) != 0 && record->GetWaveNumber2(l) != 0;
+  if (!twoWaves) return 0;
+  return target.GetParams().GetRhythmKeyStereoOff(key) != 0 ? 1 : 2;
+}
+
+int32_t CRhythmKeyParamAccess::Set(uint32_t part, uint32_t number, uint32_t key, int32_t value, int32_t notifyMode) {
+  CPart* target = PartOf(part, key);
+  if (target == nullptr) return 0;
+  const ParamId id = MakeParamId(kGroupRhythmKey, number, part, key);
+  if (number == kParamName) {
+    // The name is not set here: the editor only asks for it to be shown again.
+    m_notifier.BroadcastAlways(id);
+    return 1;
+  }
+  if (Store(*target, number, static_cast<int>(key), value) == 0) return 0;
+  m_notifier.Announce(id, value, notifyMode);
+  return 1;
+}
+
+// The part's accessors check the range, refuse a part that holds a patch where
+// the value lives in the rhythm set, and mark the part modified.
+int32_t CRhythmKeyParamAccess::Store(CPart& target, uint32_t number, int key, int32_t value) {
+  CPart::RhythmKeyField field;
+  if (KeyField(number, field)) {
+    if (number == 2 && !InRange(value, -kPanCentre, 63)) return 0;
+    return target.SetRhythmKeyValue(field, key, number == 2 ? value + kPanCentre : value) ? 1 : 0;
+  }
+  switch (number) {
+    case 3: return target.GetParams().SetRhythmKeyCoarse(key, value) ? 1 : 0;
+    case 4:
+      if (!target.GetParams().SetRhythmKeyFine(key, value)) return 0;
+      target.MarkDirtyBits(kDirtyPitch);
+      return 1;
+    case kParamStereo:
+      if (value == 0) return 0;
+      return target.GetParams().SetRhythmKeyStereoOff(key, value == 1 ? 1 : 0) ? 1 : 0;
+    default: return 0;
+  }
+}
+
+int32_t CRhythmKeyParamAccess::GetRhythmKeyName(uint32_t part, uint32_t key, char* buffer, size_t size) const {
+  const CPart* target = PartOf(part, key);
+  if (target == nullptr || buffer == nullptr || size == 0) return 0;
+  char name[13] = {};
+  if (!target->GetRhythmKeyName(static_cast<int>(key), name)) return 0;
+  const size_t length = std::min(std::strlen(name), size - 1);
+  std::memcpy(buffer, name, length);
+  buffer[length] = 0;
+  return static_cast<int32_t>(length);
+}
