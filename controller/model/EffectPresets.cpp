@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controller/SynthController.h"
+#include "controller/model/EffectParamAccess.h"
 #include "controller/model/SynthModel.h"
 #include "engine/SynthEngine.h"
 #include "engine/effects/EffectPresetBank.h"
@@ -41,24 +42,13 @@ void CopyToVector(uint8_t* image, uint32_t size, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+// Reverb parameter 18 and chorus parameter 20 select through the same access class.
 int32_t CSynthModel::SelectReverbPreset(int32_t index, int32_t notifyMode) {
-  CSynthEngine* engine = Engine();
-  if (engine == nullptr || !ValidSlot(index)) return 0;
-  engine->GetPresetBanks().ApplyReverb(index);
-  Broadcast(kReverbTypeId, notifyMode);  // the type may have changed
-  Broadcast(kReverbEditedId, kNotifyAll);
-  Report(kReverbPresetId, index, notifyMode);
-  return 1;
+  return CEffectParamAccess(m_controller, m_effectScratch).SelectReverbPreset(index, notifyMode);
 }
 
 int32_t CSynthModel::SelectChorusPreset(int32_t index, int32_t notifyMode) {
-  CSynthEngine* engine = Engine();
-  if (engine == nullptr || !ValidSlot(index)) return 0;
-  engine->GetPresetBanks().ApplyChorus(index);
-  Broadcast(kChorusTypeId, notifyMode);
-  Broadcast(kChorusEditedId, kNotifyAll);
-  Report(kChorusPresetId, index, notifyMode);
-  return 1;
+  return CEffectParamAccess(m_controller, m_effectScratch).SelectChorusPreset(index, notifyMode);
 }
 
 void CSynthModel::StoreReverbPreset(int32_t slot, const char* name) {

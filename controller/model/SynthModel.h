@@ -170,7 +170,6 @@ class CSynthModel : public IEnginePreviews {
   void PreviewNote(uint32_t part, uint32_t key, int32_t value);
   CCriticalSection* EngineLockOf() const;
   int32_t SetPartMixer(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
-  int32_t StepTone(int32_t part, bool forward, int32_t notifyMode);
 
   CSynthController* m_controller = nullptr;
   // Filled one value at a time by the chorus and reverb setters.
