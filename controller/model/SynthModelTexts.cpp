@@ -1,12 +1,13 @@
 // The value texts of the model, one routine per group: each reads the current
 // value through its group's getter and formats it.
 #include <cstdio>
-#include <cstring>
 
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "controller/model/ParamNamer.h"
 #include "controller/model/ParamTexts.h"
+#include "controller/model/PartParamAccess.h"
+#include "controller/model/RhythmKeyParamAccess.h"
 #include "controller/model/SynthModel.h"
 
 namespace {
@@ -47,12 +48,7 @@ int32_t CSynthModel::GetSystemParamText(uint32_t number, char* buffer, size_t si
 int32_t CSynthModel::GetPartParamText(uint32_t part, uint32_t number, char* buffer, size_t size) {
   if (m_controller == nullptr || part >= static_cast<uint32_t>(kPartCount)) return -1;
   const CPartParams& params = m_controller->GetPart(static_cast<int>(part)).GetParams();
-  if (number == kPartNameParam) {
-    char name[CPartParams::kNameSize];
-    std::memcpy(name, params.GetName(), sizeof name);
-    name[sizeof name - 1] = 0;
-    return PutText(buffer, size, name);
-  }
+  if (number == kPartNameParam) return CPartParamAccess(m_controller).GetPartName(part, buffer, size);
   if (number == kBankLabelParam) {
     const uint32_t bank = params.GetBank();
     char label[16] = {};
@@ -64,10 +60,7 @@ int32_t CSynthModel::GetPartParamText(uint32_t part, uint32_t number, char* buff
 
 int32_t CSynthModel::GetRhythmKeyParamText(uint32_t part, uint32_t number, uint32_t key, char* buffer, size_t size) {
   if (number != kKeyNameParam) return ParamTexts::RhythmKey(number, GetRhythmKeyParam(part, number, key), buffer, size);
-  if (m_controller == nullptr || part >= static_cast<uint32_t>(kPartCount)) return -1;
-  char name[kKeyNameSize] = {};
-  if (!m_controller->GetPart(static_cast<int>(part)).GetRhythmKeyName(static_cast<int>(key), name)) return -1;
-  return PutText(buffer, size, name);
+  return CRhythmKeyParamAccess(m_controller).GetRhythmKeyName(part, key, buffer, size);
 }
 
 int32_t CSynthModel::GetScaleTuneParamText(uint32_t part, uint32_t number, char* buffer, size_t size) {
