@@ -73,6 +73,10 @@ TimedMessage Control(double t, int channel, int controller, int value) {
 TimedMessage Program(double t, int channel, int program) {
   return {t, {static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(program)}};
 }
+// NRPN 88/64 with data 0: the reverb switch off, so level checks hear only the notes.
+std::vector<TimedMessage> ReverbOff(double t, int channel) {
+  return {Control(t, channel, 99, 88), Control(t, channel, 98, 0x40), Control(t, channel, 6, 0)};
+}
 // Bank select MSB and LSB, then the program.
 std::vector<TimedMessage> Select(double t, int channel, int msb, int lsb, int program) {
   return {Control(t, channel, 0, msb), Control(t, channel, 32, lsb), Program(t, channel, program)};
@@ -183,7 +187,8 @@ TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff
   // centre (the start-up template pans part 1 left and sends it to the reverb).
   std::vector<TimedMessage> m = Select(0.0, 0, 0, 0, 2);
   m.push_back(Control(0.0, 0, 10, 64));
-  m.push_back(Control(0.0, 0, 91, 0));
+  const std::vector<TimedMessage> dry = ReverbOff(0.0, 0);
+  m.insert(m.end(), dry.begin(), dry.end());
   m.push_back(NoteOn(0.5, 0, 69, 100));
   m.push_back(NoteOff(1.5, 0, 69));
   m.push_back(NoteOn(3.0, 0, 57, 100));
@@ -218,9 +223,8 @@ TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff
   const double playing = wav.Rms(0.9, 1.4);
   ASSERT_GT(playing, 1e-3);
   EXPECT_LT(wav.Rms(2.3, 2.65), playing * 0.01);
-  // Centred: both sides alike, but for the reverb, whose two sides colour a
-  // held note differently (about 10 %).
-  EXPECT_NEAR(wav.Rms(0.9, 1.4, true) / playing, 1.0, 0.15);
+  // Centred: both sides alike.
+  EXPECT_NEAR(wav.Rms(0.9, 1.4, true) / playing, 1.0, 0.05);
 }
 
 TEST_F(VoicesEndToEndTest, TheHoldPedalKeepsANoteUntilItIsReleased) {
@@ -240,6 +244,8 @@ TEST_F(VoicesEndToEndTest, ExpressionScalesThePartLevelAndEachChannelPlaysItsOwn
   std::vector<TimedMessage> m = Select(0.0, 0, 0, 0, 2);
   const std::vector<TimedMessage> second = Select(0.0, 1, 0, 0, 2);
   m.insert(m.end(), second.begin(), second.end());
+  const std::vector<TimedMessage> dry = ReverbOff(0.0, 0);
+  m.insert(m.end(), dry.begin(), dry.end());
   m.push_back(NoteOn(0.5, 0, 69, 100));
   m.push_back(NoteOff(1.5, 0, 69));
   m.push_back(Control(2.0, 1, 11, 64));
@@ -255,8 +261,8 @@ TEST_F(VoicesEndToEndTest, ExpressionScalesThePartLevelAndEachChannelPlaysItsOwn
   const double ratio = wav.Rms(3.4, 3.9) / full;
   EXPECT_NEAR(ratio, (64.0 / 127.0) * (64.0 / 127.0), 0.03);
   EXPECT_NEAR(Cents(wav.Pitch(6.4, 6.9), KeyHz(76)), 0.0, 12.0);
-  // Two keys at the same expression; the reverb colours each note differently.
-  EXPECT_NEAR(wav.Rms(6.4, 6.9) / wav.Rms(3.4, 3.9), 1.0, 0.35);
+  // Two keys at the same expression sound at about the same level.
+  EXPECT_NEAR(wav.Rms(6.4, 6.9) / wav.Rms(3.4, 3.9), 1.0, 0.25);
 }
 
 TEST_F(VoicesEndToEndTest, ManyNotesInOneBlockPedalsAndAllNotesOffLeaveNoHangingNote) {

@@ -1,0 +1,13 @@
+# The module resources (phrase files, and later the editor's strings, menus
+# and skins) are embedded into belvantine_core as one generated source.
+file(GLOB_RECURSE module_resource_files CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/resources/phrases/*.mid)
+set(module_resource_source ${CMAKE_BINARY_DIR}/generated/ModuleResourceTable.cpp)
+add_custom_command(
+  OUTPUT ${module_resource_source}
+  COMMAND ${CMAKE_COMMAND} -DRESOURCE_ROOT=${CMAKE_SOURCE_DIR}/resources -DOUTPUT=${module_resource_source}
+          -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+  DEPENDS ${module_resource_files} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+  COMMENT "Embedding module resources"
+  VERBATIM)
+target_sources(belvantine_core PRIVATE ${module_resource_source})
