@@ -329,3 +329,11 @@ void CSynthModel::ApplyTemplate(int32_t index, int32_t notifyMode) {
   }
   Broadcast(kParamEverythingChanged, notifyMode);
 }
+
+void CSynthModel::PlayAudioPreview(int32_t index, int32_t value) {
+  if (value >= 1) {
+    m_audioPreview.Start(index);
+    return;
+  }
+  m_audioPreview.FadeOut();
+}

@@ -96,6 +96,8 @@ class CSynthModel : public IEnginePreviews {
 
   // Templates, temperaments, tone stepping and effect presets (files of their own).
   void ApplyTemplate(int32_t index, int32_t notifyMode);
+  // The demo recording of template index: value >= 1 starts it, below 1 fades it out.
+  void PlayAudioPreview(int32_t index, int32_t value);
   int32_t SetTemperament(int32_t part, int32_t temperament, int32_t key, int32_t notifyMode);
   int32_t SelectNextTone(int32_t part, int32_t notifyMode);
   int32_t SelectPreviousTone(int32_t part, int32_t notifyMode);

@@ -111,3 +111,14 @@ TEST_F(PerformanceTemplateTest, AnIndexOutsideTheTemplatesChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PerformanceTemplateTest, ADemoWithoutItsRecordingDoesNotPlay) {
+  model.PlayAudioPreview(1, 1);
+  EXPECT_FALSE(model.GetAudioPreview().IsPlaying());
+  model.PlayAudioPreview(1, 0);
+  EXPECT_FALSE(model.GetAudioPreview().IsPlaying());
+}
+
+}  // namespace
