@@ -232,7 +232,7 @@ int32_t CSynthModel::GetSystemParam(uint32_t number) {
     }
     case 6: return master.GetScaleTuningSwitch() != 0 ? 1 : 0;
     case 7: return m_controller->GetCcMapManager().GetOutputMode();
-    case 8: return m_phrasePreviewEnabled != 0 ? 1 : 0;
+    case 8: return m_phrasePlayer.GetPhraseMode() != 0 ? 1 : 0;
     case 9: return engine != nullptr && engine->GetLowRateMode() ? 1 : 0;
     case 10: return master.GetToneRemain() != 0 ? 1 : 0;
     default: return -1;
@@ -269,7 +269,7 @@ int32_t CSynthModel::SetSystemParam(uint32_t number, int32_t value, int32_t noti
       Broadcast(id, notifyMode);
       return 1;
     case 8:
-      m_phrasePreviewEnabled = static_cast<uint32_t>(Flag(value));
+      m_phrasePlayer.SetPhraseMode(Flag(value));
       Broadcast(id, notifyMode);
       return 1;
     case 9:
@@ -427,7 +427,13 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
       return 1;
     }
     case 23:
-      // The phrase preview cannot play yet; starting and stopping do nothing.
+      // The player takes the engine lock itself.
+      if (value < 1) {
+        m_phrasePlayer.Stop();
+        return 1;
+      }
+      if (!IsPart(part)) return 0;
+      m_phrasePlayer.Start(&m_controller->GetPart(static_cast<int>(part)));
       return 1;
     default:
       break;

@@ -177,9 +177,8 @@ class CSynthModel : public IEnginePreviews {
   // Filled one value at a time by the chorus and reverb setters.
   uint16_t m_effectScratch[kEffectScratchSize] = {};
   std::string m_optionFilePath;
+  // Holds the "Enable Phrase Preview" flag as its mode.
   CPhrasePlayer m_phrasePlayer;
-  // "Enable Phrase Preview"; the phrase player keeps no flag of its own yet.
-  uint32_t m_phrasePreviewEnabled = 0;
   CAudioPreview m_audioPreview;
   CCriticalSection* m_engineLock = nullptr;
 };

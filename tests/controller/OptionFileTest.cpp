@@ -70,6 +70,7 @@ TEST_F(OptionFileTest, SavingWritesTheImageThatLoadingReads) {
   model().AssignController(0x01080500, 9, 44);
   model().SetRecordPanelOperations(0, kNotifyAll);
   model().SetToneRemain(1, kNotifyAll);
+  model().SetEnablePhrasePreview(0, kNotifyAll);
   EXPECT_EQ(model().SaveUserOptions(), 1);
   std::vector<uint8_t> data;
   ASSERT_TRUE(ReadWholeFile(OptionPath(), 1 << 16, data));

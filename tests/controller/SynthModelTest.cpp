@@ -157,6 +157,17 @@ TEST_F(SynthModelTest, PreviewNotePlaysThePartUnderTheEngineLock) {
   EXPECT_TRUE(listener.params.empty()) << "the preview is not broadcast";
 }
 
+TEST_F(SynthModelTest, ThePhraseCommandAuditionsThePartAndStops) {
+  model().SetEnablePhrasePreview(0, kNotifyAll);
+  CPart& part = controller().GetPart(3);
+  const uint32_t key = part.GetParams().GetPreviewKey();
+  EXPECT_EQ(model().SetParam(0x08170300, 1, kNotifyAll), 1);
+  EXPECT_EQ(part.GetChannelState().m_noteCounter.Get(static_cast<int32_t>(key)), 1);
+  EXPECT_EQ(model().SetParam(0x08170300, 0, kNotifyAll), 1);
+  EXPECT_EQ(part.GetChannelState().m_noteCounter.Get(static_cast<int32_t>(key)), 0);
+  EXPECT_EQ(model().SetParam(0x08171000, 1, kNotifyAll), 0) << "no part 16";
+}
+
 TEST_F(SynthModelTest, PanelCommandsAreOnlyBroadcastAndUnknownOnesDoNothing) {
   EXPECT_EQ(model().SetParam(0x08040000, 1, kNotifyReportOnly), 1);
   EXPECT_EQ(listener.params, (std::vector<uint32_t>{0x08040000}));
