@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/EffectFrame.h"
+
 namespace {
 
-constexpr int kPartCount = 16;
 constexpr uint32_t kFirstRhythmKey = 21;
 constexpr uint32_t kLastRhythmKey = 108;
 constexpr int kSuffixSize = 32;
