@@ -68,6 +68,31 @@ inline bool DecodesSamples(uint32_t loopMode) {
 // conversion) and Build::DecodeGroup (bytes, shift, accumulator, out): the 16
 // samples of one shift nibble, returning the new accumulator.
 
+// The shift nibble of the 16 samples that hold `position` (inside the image).
+inline uint32_t ShiftAt(const uint8_t* rom, uint32_t position) {
+  uint32_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
+  return (shifts >> ((position >> 2) & 4)) & 15;
+}
+
+// Samples i..end-1 of a run inside the image, one at a time; the samples up
+// to the next group boundary (in the run's direction) share one shift, so it
+// is looked up once per group. Returns end; `accumulator` runs on.
+template <typename Build>
+uint32_t DecodeByGroup(const uint8_t* rom, uint32_t first, int32_t step, uint32_t end, uint32_t i,
+                       uint32_t& accumulator, float* ring) {
+  while (i < end) {
+    uint32_t position = first + static_cast<uint32_t>(step) * i;
+    uint32_t inGroup = step > 0 ? 16 - (position & 15) : (position & 15) + 1;
+    uint32_t stop = end - i < inGroup ? end : i + inGroup;
+    uint32_t shift = ShiftAt(rom, position);
+    for (; i < stop; ++i) {
+      accumulator += static_cast<uint32_t>(ScaledDelta(rom[first + static_cast<uint32_t>(step) * i], shift));
+      ring[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
+    }
+  }
+  return end;
+}
+
 // Decodes `count` samples at consecutive positions from `first` upwards
 // (step +1) or downwards (step -1) into `ring`. A run that lies wholly inside
 // the image takes the quick loops; any other run checks every position.
@@ -87,27 +112,16 @@ uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t
   }
   uint32_t i = 0;
   if (step > 0) {
-    // Whole groups of 16 samples that share one shift nibble go at once.
-    for (; i < count; ++i) {
-      uint32_t position = first + i;
-      if ((position & 15) == 0 && count - i >= 16) break;
-      accumulator += static_cast<uint32_t>(SampleDelta(rom, romSize, position));
-      ring[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
-    }
+    // Whole groups of 16 samples that share one shift nibble go at once,
+    // from the first group boundary on.
+    uint32_t head = (16 - (first & 15)) & 15;
+    i = DecodeByGroup<Build>(rom, first, step, head < count ? head : count, 0, accumulator, ring);
     for (; count - i >= 16; i += 16) {
       uint32_t position = first + i;
-      uint32_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
-      uint32_t shift = (shifts >> ((position >> 2) & 4)) & 15;
-      accumulator = Build::DecodeGroup(rom + position, shift, accumulator, ring + i);
+      accumulator = Build::DecodeGroup(rom + position, ShiftAt(rom, position), accumulator, ring + i);
     }
   }
-  for (; i < count; ++i) {
-    uint32_t position = first + static_cast<uint32_t>(step) * i;
-    uint32_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
-    uint32_t shift = (shifts >> ((position >> 2) & 4)) & 15;
-    accumulator += static_cast<uint32_t>(ScaledDelta(rom[position], shift));
-    ring[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
-  }
+  DecodeByGroup<Build>(rom, first, step, count, i, accumulator, ring);
   return accumulator;
 }
 

@@ -41,6 +41,11 @@ struct DecoderSse {
   }
 };
 
+// The kernel row at a byte offset (a multiple of 16) into the table.
+inline __m128 KernelRow(uint32_t byteOffset) {
+  return _mm_load_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(kInterpolationKernel.row) + byteOffset));
+}
+
 }  // namespace
 
 bool CStreamRendererSse::DecodeStreams() {
@@ -59,11 +64,17 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
   const uint32_t frames = FramesPerBlock();
   const __m128i zero = _mm_setzero_si128();
   const __m128i phaseMask = _mm_set1_epi32((1 << 25) - 1);
+  // Bits 8-14 of the phase (the kernel row) as a byte offset of 16-byte rows.
+  const __m128i rowMask = _mm_set1_epi32(127 << 4);
   for (uint32_t q = 0; q < laneCount; q += 4) {
     const float* const* ring = m_lanes.ring + q;
     __m128i phase = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.phase + q));
-    const __m128i incA = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementA + q));
     const __m128i incB = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementB + q));
+    // The step is incB plus (incA - incB) where the countdown is positive
+    // (modulo 2^32, so exactly incA): one and and one add instead of a
+    // three-instruction select.
+    const __m128i incAOverB =
+        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementA + q)), incB);
     __m128i countdown = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.countdown + q));
     __m128 freq = _mm_load_ps(m_lanes.freq + q);
     __m128 damping = _mm_load_ps(m_lanes.damping + q);
@@ -87,20 +98,29 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
     const __m128 chorusDelta = _mm_load_ps(m_lanes.chorusDelta + q);
     __m128 peak = _mm_setzero_ps();
 
-    for (uint32_t f = 0; f < frames; ++f) {
-      alignas(16) uint32_t at[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(at), phase);
+    // The frame pointer walks the accumulator: no index arithmetic per frame.
+    for (float* frame = acc; frame != acc + frames * 16; frame += 16) {
+      // Ring slots and kernel row offsets (in bytes) of all four lanes at
+      // once: two stores and plain loads cost less than taking each lane's
+      // phase out of the vector and shifting it apart in scalar code.
+      alignas(16) uint32_t slot[4];
+      alignas(16) uint32_t rowBytes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(slot), _mm_srli_epi32(phase, 15));
+      _mm_store_si128(reinterpret_cast<__m128i*>(rowBytes), _mm_and_si128(_mm_srli_epi32(phase, 4), rowMask));
+      // Keeps the two arrays in memory: left to itself the compiler takes the
+      // eight values out of the vectors one by one, which costs more.
+      __asm__("" : "+m"(slot), "+m"(rowBytes));
       // One product row per lane, then a transpose turns them into tap rows,
       // added tap by tap in the order of the four-tap formula.
-      __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + (at[0] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[0] >> 8) & 127]));
-      __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + (at[1] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[1] >> 8) & 127]));
-      __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + (at[2] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[2] >> 8) & 127]));
-      __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + (at[3] >> 15)), _mm_load_ps(kInterpolationKernel.row[(at[3] >> 8) & 127]));
+      __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + slot[0]), KernelRow(rowBytes[0]));
+      __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + slot[1]), KernelRow(rowBytes[1]));
+      __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + slot[2]), KernelRow(rowBytes[2]));
+      __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + slot[3]), KernelRow(rowBytes[3]));
       _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
       __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3);
 
       __m128i positive = _mm_cmpgt_epi32(countdown, zero);
-      __m128i step = _mm_or_si128(_mm_and_si128(positive, incA), _mm_andnot_si128(positive, incB));
+      __m128i step = _mm_add_epi32(incB, _mm_and_si128(positive, incAOverB));
       countdown = _mm_sub_epi32(countdown, step);
       phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
 
@@ -116,7 +136,6 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
       y = _mm_mul_ps(y, amplitude);
       amplitude = _mm_add_ps(amplitude, amplitudeDelta);
 
-      float* frame = acc + f * 16;
       _mm_store_ps(frame + 0, _mm_add_ps(_mm_load_ps(frame + 0), _mm_mul_ps(y, left)));
       left = _mm_add_ps(left, leftDelta);
       _mm_store_ps(frame + 4, _mm_add_ps(_mm_load_ps(frame + 4), _mm_mul_ps(y, right)));
