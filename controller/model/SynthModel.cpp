@@ -148,9 +148,8 @@ int32_t CSynthModel::GetParamText(ParamId id, char* buffer, size_t size) {
     // 0x09MMLLnn: bank select MSB, LSB and program.
     result = GetProgramName(ParamNumberOf(id) * 128 + ParamPartOf(id), ParamKeyOf(id), buffer, size);
   } else if (group <= 7) {
-    // The value texts of groups 0 to 7 are not written yet: an empty text.
     buffer[0] = 0;
-    result = 0;
+    result = GetValueText(id, buffer, size);
   }
   if (result > 0) return result;
   if (result < 0) return -1;
@@ -406,9 +405,6 @@ int32_t CSynthModel::SetChorusParam(uint32_t number, int32_t value, int32_t noti
 
 // Meters read 0 until they are wired to the engine's levels.
 int32_t CSynthModel::GetMeterParam(ParamId) { return 0; }
-
-// Templates are not built yet: applying one changes nothing.
-void CSynthModel::ApplyTemplate(int32_t, int32_t) {}
 
 // ---------------------------------------------------------------------------
 // Editor commands

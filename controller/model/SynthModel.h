@@ -94,8 +94,43 @@ class CSynthModel : public IEnginePreviews {
   int32_t GetOutputParam(uint32_t number, uint32_t part);
   int32_t SetOutputParam(uint32_t number, uint32_t part, int32_t value, int32_t notifyMode);
 
-  // Performance templates.
+  // Templates, temperaments, tone stepping and effect presets (files of their own).
   void ApplyTemplate(int32_t index, int32_t notifyMode);
+  // The demo recording of template index: value >= 1 starts it, below 1 fades it out.
+  void PlayAudioPreview(int32_t index, int32_t value);
+  int32_t SetTemperament(int32_t part, int32_t temperament, int32_t key, int32_t notifyMode);
+  int32_t SelectNextTone(int32_t part, int32_t notifyMode);
+  int32_t SelectPreviousTone(int32_t part, int32_t notifyMode);
+  int32_t StoreUserTone(int32_t part, uint32_t userBank, uint32_t program, int32_t notifyMode);
+  int32_t SelectReverbPreset(int32_t index, int32_t notifyMode);
+  int32_t SelectChorusPreset(int32_t index, int32_t notifyMode);
+  void StoreReverbPreset(int32_t slot, const char* name);
+  void StoreChorusPreset(int32_t slot, const char* name);
+  int32_t GetReverbPresetName(int32_t index, char* buffer, size_t size) const;
+  int32_t GetChorusPresetName(int32_t index, char* buffer, size_t size) const;
+  int32_t GetReverbPresetIndex() const;
+  int32_t GetChorusPresetIndex() const;
+  int32_t IsReverbPresetEdited() const;
+  int32_t IsChorusPresetEdited() const;
+  int32_t GetEffectPresetCount() const;
+  int32_t GetFactoryReverbPresetCount() const;
+  int32_t GetFactoryChorusPresetCount() const;
+  int32_t SaveReverbPresetFile(std::vector<uint8_t>& out) const;
+  int32_t SaveChorusPresetFile(std::vector<uint8_t>& out) const;
+  int32_t LoadReverbPresetFile(const uint8_t* data, size_t size);
+  int32_t LoadChorusPresetFile(const uint8_t* data, size_t size);
+
+  // Value texts by group (their length, or -1 for none) and the key label of the key lists.
+  int32_t GetValueText(ParamId id, char* buffer, size_t size);
+  int32_t GetSystemParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetPartParamText(uint32_t part, uint32_t number, char* buffer, size_t size);
+  int32_t GetRhythmKeyParamText(uint32_t part, uint32_t number, uint32_t key, char* buffer, size_t size);
+  int32_t GetScaleTuneParamText(uint32_t part, uint32_t number, char* buffer, size_t size);
+  int32_t GetReverbParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetChorusParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetSimpleReverbParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetSimpleChorusParamText(uint32_t number, char* buffer, size_t size);
+  int32_t GetRhythmKeyLabel(ParamId id, char* buffer, size_t size);
 
   // Host slot and control-change map, forwarded to the map manager.
   ParamId GetHostParamId(int32_t index);

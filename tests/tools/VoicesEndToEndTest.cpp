@@ -183,8 +183,10 @@ class VoicesEndToEndTest : public ::testing::Test {
 std::string VoicesEndToEndTest::s_folder;
 
 TEST_F(VoicesEndToEndTest, NotesSoundAtTheirPitchFromTheirBlockUntilTheirNoteOff) {
-  // Channel 1: bank 0 program 2, a plain bowed string section.
+  // Channel 1: bank 0 program 2, a plain bowed string section, dry and in the
+  // centre (the start-up template pans part 1 left and sends it to the reverb).
   std::vector<TimedMessage> m = Select(0.0, 0, 0, 0, 2);
+  m.push_back(Control(0.0, 0, 10, 64));
   const std::vector<TimedMessage> dry = ReverbOff(0.0, 0);
   m.insert(m.end(), dry.begin(), dry.end());
   m.push_back(NoteOn(0.5, 0, 69, 100));
