@@ -76,7 +76,9 @@ TEST_F(RhythmKeyParamAccessTest, RangesRoundTripsAndAnnouncements) {
     EXPECT_EQ(model().SetParam(KeyParam(c.number, 16, key), c.low, kNotifyAll), 0) << c.number;
     // A part that holds a patch keeps only the tuning per key.
     EXPECT_EQ(model().SetParam(KeyParam(c.number, 0, key), c.low, kNotifyAll), c.rhythmOnly ? 0 : 1) << c.number;
-    if (c.rhythmOnly) EXPECT_EQ(model().GetParam(KeyParam(c.number, 0, key)), -1) << c.number;
+    if (c.rhythmOnly) {
+      EXPECT_EQ(model().GetParam(KeyParam(c.number, 0, key)), -1) << c.number;
+    }
   }
 }
 
