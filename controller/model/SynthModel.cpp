@@ -8,6 +8,7 @@
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "controller/model/EffectParamAccess.h"
+#include "controller/model/MeterReader.h"
 #include "controller/model/PartParamAccess.h"
 #include "controller/model/RhythmKeyParamAccess.h"
 #include "controller/model/ScaleTuneParamAccess.h"
@@ -403,8 +404,17 @@ int32_t CSynthModel::SetChorusParam(uint32_t number, int32_t value, int32_t noti
   return CEffectParamAccess(m_controller, m_effectScratch).SetChorusParam(number, value, notifyMode);
 }
 
-// Meters read 0 until they are wired to the engine's levels.
-int32_t CSynthModel::GetMeterParam(ParamId) { return 0; }
+CMeterReader CSynthModel::Meters() const {
+  CMeterReader meters;
+  CSynthEngine* engine = Engine();
+  if (engine != nullptr) meters.Bind(&engine->GetLevelMeters(), m_controller->GetChannels());
+  return meters;
+}
+
+int32_t CSynthModel::GetMeterParam(ParamId id) {
+  if (Engine() == nullptr) return 0;
+  return Meters().GetMeterParam(ParamPartOf(id), ParamNumberOf(id));
+}
 
 // ---------------------------------------------------------------------------
 // Editor commands

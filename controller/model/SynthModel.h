@@ -10,6 +10,7 @@
 #include "controller/model/PhrasePlayer.h"
 
 class CSynthController;
+class CMeterReader;
 class CSynthEngine;
 class CCcMapManager;
 class CCriticalSection;
@@ -91,6 +92,8 @@ class CSynthModel : public IEnginePreviews {
   // Editor commands (group 8), meters (group 10), output assignment (group 14).
   int32_t ExecuteCommand(uint32_t command, uint32_t part, uint32_t key, int32_t value);
   int32_t GetMeterParam(ParamId id);
+  // The meter and MIDI activity reads over this instance's engine and channels.
+  CMeterReader Meters() const;
   int32_t GetOutputParam(uint32_t number, uint32_t part);
   int32_t SetOutputParam(uint32_t number, uint32_t part, int32_t value, int32_t notifyMode);
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "controller/model/MeterReader.h"
 #include "tests/controller/ModelFixture.h"
 
 namespace {
@@ -243,3 +244,17 @@ TEST_F(SynthModelTest, TheHostParameterIsSetAndReadThroughTheModel) {
 }
 
 }  // namespace
+
+// The meter group reads the engine's peaks as meter positions and clears them.
+TEST_F(SynthModelTest, MetersReadTheEnginePeaksAndClearThem) {
+  LevelMeters& peaks = instance.engine.GetLevelMeters();
+  peaks.part[3].store(1.0f);
+  peaks.outLeft.store(0.5f);
+  const ParamId partMeter = MakeParamId(kGroupMeters, 4, 3);
+  const ParamId leftMeter = MakeParamId(kGroupMeters, 0);
+  EXPECT_EQ(instance.model.GetParam(partMeter), CMeterReader::MeterPosition(1.0f, 500));
+  EXPECT_GT(instance.model.GetParam(leftMeter), 0);
+  EXPECT_EQ(instance.model.GetParam(partMeter), 0);
+  EXPECT_EQ(instance.model.GetParam(leftMeter), 0);
+  EXPECT_EQ(instance.model.GetParam(MakeParamId(kGroupMeters, 4, 16)), -1);
+}
