@@ -10,12 +10,11 @@
 
 #include "controller/SynthController.h"
 #include "plugin/SynthPlugin.h"
+#include "tests/support/PluginHarness.h"
 
 namespace {
 
-intptr_t BenchHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
+using plugintest::Msg;
 
 bool BuildDataSet(std::string& folder) {
   char pattern[] = "/tmp/belv-voices-bench-XXXXXX";
@@ -27,22 +26,8 @@ bool BuildDataSet(std::string& folder) {
 }
 
 void SendAll(AEffect* effect, const std::vector<uint32_t>& packed) {
-  std::vector<VstMidiEvent> midi(packed.size());
-  std::vector<char> block(sizeof(VstEvents) + packed.size() * sizeof(VstEvent*));
-  auto* list = reinterpret_cast<VstEvents*>(block.data());
-  list->numEvents = static_cast<int32_t>(packed.size());
-  for (size_t i = 0; i < packed.size(); ++i) {
-    midi[i] = VstMidiEvent{};
-    midi[i].type = kVstMidiType;
-    midi[i].byteSize = 24;
-    for (int b = 0; b < 3; ++b) midi[i].midiData[b] = static_cast<char>(packed[i] >> (8 * b));
-    list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-  }
-  effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
-}
-
-uint32_t Msg(int status, int a, int b = 0) {
-  return static_cast<uint32_t>(status) | (static_cast<uint32_t>(a) << 8) | (static_cast<uint32_t>(b) << 16);
+  plugintest::MidiEventList events(packed);
+  effect->dispatcher(effect, effProcessEvents, 0, 0, events.List(), 0.0f);
 }
 
 void BM_BlockWith128Voices(benchmark::State& state) {
@@ -53,7 +38,7 @@ void BM_BlockWith128Voices(benchmark::State& state) {
   }
   setenv("BELVANTINE_REGISTRY", (folder + "/belvantine.reg").c_str(), 1);
   {
-    auto plugin = std::make_unique<CSynthPlugin>(&BenchHost, 1);
+    auto plugin = std::make_unique<CSynthPlugin>(&plugintest::QuietHost, 1);
     if (plugin->InitFailed()) {
       state.SkipWithError("the plug-in did not start");
     } else {
@@ -71,14 +56,13 @@ void BM_BlockWith128Voices(benchmark::State& state) {
         for (int n = 0; n < 8; ++n) events.push_back(Msg(0x90 | channel, 48 + channel + 3 * n, 100));
       }
       SendAll(effect, events);
-      std::vector<std::vector<float>> channels(8, std::vector<float>(kEngineBlock));
-      float* outputs[8];
-      for (int c = 0; c < 8; ++c) outputs[c] = channels[c].data();
+      plugintest::HostOutputs out(kEngineBlock);
+      float** outputs = out.outputs;
       for (int i = 0; i < 8; ++i) effect->processReplacing(effect, nullptr, outputs, kEngineBlock);
       state.counters["voices"] = static_cast<double>(plugin->GetController().CountActiveGenerators(true));
       for (auto _ : state) {
         effect->processReplacing(effect, nullptr, outputs, kEngineBlock);
-        benchmark::DoNotOptimize(channels[0][0]);
+        benchmark::DoNotOptimize(out.channels[0][0]);
       }
       state.SetItemsProcessed(state.iterations() * kEngineBlock);
     }

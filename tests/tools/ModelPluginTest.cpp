@@ -14,60 +14,21 @@
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "plugin/SynthPlugin.h"
+#include "tests/support/PluginDataSetTest.h"
 #include "tools/dataset/DataSetBuilder.h"
 
 namespace {
 
-intptr_t QuietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
+class ModelPluginTest : public plugintest::PluginDataSetTest<ModelPluginTest> {
+ public:
+  static constexpr char kFolderPattern[] = "/tmp/belv-model-plugin-XXXXXX";
 
-class ModelPluginTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/belv-model-plugin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    s_folder = pattern;
-    DataSetOptions options;
-    options.outFolder = s_folder;
-    options.full = false;
-    ASSERT_TRUE(CDataSetBuilder(options).Build());
-  }
-  static void TearDownTestSuite() { std::system(("rm -rf '" + s_folder + "'").c_str()); }
-
-  void SetUp() override {
-    const char* previous = std::getenv("BELVANTINE_REGISTRY");
-    m_previousRegistry = previous != nullptr ? previous : "";
-    setenv("BELVANTINE_REGISTRY", (s_folder + "/belvantine.reg").c_str(), 1);
-    plugin = std::make_unique<CSynthPlugin>(&QuietHost, 1);
-    ASSERT_FALSE(plugin->InitFailed());
-  }
-  void TearDown() override {
-    plugin.reset();
-    if (m_previousRegistry.empty()) {
-      unsetenv("BELVANTINE_REGISTRY");
-    } else {
-      setenv("BELVANTINE_REGISTRY", m_previousRegistry.c_str(), 1);
-    }
-  }
-
+  // The messages, then one host call of 256 frames.
   void Send(const std::vector<uint32_t>& packed) {
-    std::vector<VstMidiEvent> midi(packed.size());
-    std::vector<char> block(sizeof(VstEvents) + packed.size() * sizeof(VstEvent*));
-    auto* list = reinterpret_cast<VstEvents*>(block.data());
-    list->numEvents = static_cast<int32_t>(packed.size());
-    for (size_t i = 0; i < packed.size(); ++i) {
-      midi[i] = VstMidiEvent{};
-      midi[i].type = kVstMidiType;
-      midi[i].byteSize = 24;
-      for (int b = 0; b < 3; ++b) midi[i].midiData[b] = static_cast<char>(packed[i] >> (8 * b));
-      list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-    }
-    plugin->processEvents(list);
-    std::vector<std::vector<float>> channels(8, std::vector<float>(256));
-    float* outputs[8];
-    for (int c = 0; c < 8; ++c) outputs[c] = channels[c].data();
-    plugin->processReplacing(nullptr, outputs, 256);
+    PluginDataSetTest::Send(packed);
+    plugintest::HostOutputs out(256);
+    plugin->processReplacing(nullptr, out.outputs, 256);
   }
   static uint32_t Cc(int channel, int controller, int value) {
     return static_cast<uint32_t>(0xB0 | channel) | (static_cast<uint32_t>(controller) << 8) |
@@ -75,13 +36,7 @@ class ModelPluginTest : public ::testing::Test {
   }
   CSynthModel& Model() { return plugin->GetModel(); }
   CPartParams& Params(int p) { return plugin->GetController().GetPart(p).GetParams(); }
-
-  static std::string s_folder;
-  std::string m_previousRegistry;
-  std::unique_ptr<CSynthPlugin> plugin;
 };
-
-std::string ModelPluginTest::s_folder;
 
 TEST_F(ModelPluginTest, VolumePanAndSendsArriveThroughTheControlChangeMap) {
   Send({Cc(1, 7, 30), Cc(1, 10, 127), Cc(2, 91, 5), Cc(2, 93, 77)});

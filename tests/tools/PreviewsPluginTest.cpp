@@ -16,13 +16,10 @@
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
 #include "plugin/SynthPlugin.h"
+#include "tests/support/PluginDataSetTest.h"
 #include "tools/dataset/DataSetBuilder.h"
 
 namespace {
-
-intptr_t QuietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 void PutLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -49,35 +46,16 @@ std::vector<uint8_t> ConstantWav(int16_t left, int16_t right, uint32_t frames) {
   return out;
 }
 
-class PreviewsPluginTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/belv-previews-plugin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    s_folder = pattern;
-    DataSetOptions options;
-    options.outFolder = s_folder;
-    options.full = false;
-    ASSERT_TRUE(CDataSetBuilder(options).Build());
-  }
-  static void TearDownTestSuite() { std::system(("rm -rf '" + s_folder + "'").c_str()); }
+class PreviewsPluginTest : public plugintest::PluginDataSetTest<PreviewsPluginTest> {
+ public:
+  static constexpr char kFolderPattern[] = "/tmp/belv-previews-plugin-XXXXXX";
 
+ protected:
   void SetUp() override {
-    const char* previous = std::getenv("BELVANTINE_REGISTRY");
-    m_previousRegistry = previous != nullptr ? previous : "";
-    setenv("BELVANTINE_REGISTRY", (s_folder + "/belvantine.reg").c_str(), 1);
-    plugin = std::make_unique<CSynthPlugin>(&QuietHost, 1);
-    ASSERT_FALSE(plugin->InitFailed());
+    PluginDataSetTest::SetUp();
+    if (HasFatalFailure()) return;
     plugin->GetController().GetMaster().SetVolume(127);
     channels.assign(8, std::vector<float>(512));
-  }
-  void TearDown() override {
-    plugin.reset();
-    if (m_previousRegistry.empty()) {
-      unsetenv("BELVANTINE_REGISTRY");
-    } else {
-      setenv("BELVANTINE_REGISTRY", m_previousRegistry.c_str(), 1);
-    }
   }
   // Host calls of 512 frames; the largest count of busy generator voices seen.
   int Run(int calls) {
@@ -96,12 +74,8 @@ class PreviewsPluginTest : public ::testing::Test {
     return peak;
   }
 
-  static std::string s_folder;
-  std::string m_previousRegistry;
-  std::unique_ptr<CSynthPlugin> plugin;
   std::vector<std::vector<float>> channels;
 };
-std::string PreviewsPluginTest::s_folder;
 
 TEST_F(PreviewsPluginTest, APhrasePlaysOnItsPartAndStopLeavesNothingSounding) {
   CPart& part = plugin->GetController().GetPart(0);

@@ -13,73 +13,27 @@
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "plugin/SynthPlugin.h"
+#include "tests/support/PluginDataSetTest.h"
 #include "tools/dataset/DataSetBuilder.h"
 
 namespace {
 
-intptr_t QuietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
+using plugintest::Msg;
 
-class VoicesPluginTest : public ::testing::Test {
+class VoicesPluginTest : public plugintest::PluginDataSetTest<VoicesPluginTest> {
+ public:
+  static constexpr char kFolderPattern[] = "/tmp/belv-voices-plugin-XXXXXX";
+
  protected:
-  static void SetUpTestSuite() {
-    char pattern[] = "/tmp/belv-voices-plugin-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    s_folder = pattern;
-    DataSetOptions options;
-    options.outFolder = s_folder;
-    options.full = false;
-    ASSERT_TRUE(CDataSetBuilder(options).Build());
-  }
-  static void TearDownTestSuite() { std::system(("rm -rf '" + s_folder + "'").c_str()); }
-
-  void SetUp() override {
-    const char* previous = std::getenv("BELVANTINE_REGISTRY");
-    m_previousRegistry = previous != nullptr ? previous : "";
-    setenv("BELVANTINE_REGISTRY", (s_folder + "/belvantine.reg").c_str(), 1);
-    plugin = std::make_unique<CSynthPlugin>(&QuietHost, 1);
-    ASSERT_FALSE(plugin->InitFailed());
-  }
-  void TearDown() override {
-    plugin.reset();
-    if (m_previousRegistry.empty()) {
-      unsetenv("BELVANTINE_REGISTRY");
-    } else {
-      setenv("BELVANTINE_REGISTRY", m_previousRegistry.c_str(), 1);
-    }
-  }
-
-  // Messages at one offset of the next host call.
-  void Send(const std::vector<uint32_t>& packed, int32_t offset = 0) {
-    std::vector<VstMidiEvent> midi(packed.size());
-    std::vector<char> block(sizeof(VstEvents) + packed.size() * sizeof(VstEvent*));
-    auto* list = reinterpret_cast<VstEvents*>(block.data());
-    list->numEvents = static_cast<int32_t>(packed.size());
-    for (size_t i = 0; i < packed.size(); ++i) {
-      midi[i] = VstMidiEvent{};
-      midi[i].type = kVstMidiType;
-      midi[i].byteSize = 24;
-      midi[i].deltaFrames = offset;
-      for (int b = 0; b < 3; ++b) midi[i].midiData[b] = static_cast<char>(packed[i] >> (8 * b));
-      list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-    }
-    plugin->processEvents(list);
-  }
   // Host calls of 512 frames; the largest count of busy generator voices seen.
   int Run(int calls) {
-    std::vector<std::vector<float>> channels(8, std::vector<float>(512));
-    float* outputs[8];
-    for (int c = 0; c < 8; ++c) outputs[c] = channels[c].data();
+    plugintest::HostOutputs out(512);
     int most = 0;
     for (int i = 0; i < calls; ++i) {
-      plugin->processReplacing(nullptr, outputs, 512);
+      plugin->processReplacing(nullptr, out.outputs, 512);
       most = std::max(most, Controller().CountActiveGenerators(true));
     }
     return most;
-  }
-  static uint32_t Msg(int status, int a, int b = 0) {
-    return static_cast<uint32_t>(status) | (static_cast<uint32_t>(a) << 8) | (static_cast<uint32_t>(b) << 16);
   }
   void Select(int channel, int msb, int lsb, int program) {
     Send({Msg(0xB0 | channel, 0, msb), Msg(0xB0 | channel, 32, lsb), Msg(0xC0 | channel, program)});
@@ -97,11 +51,7 @@ class VoicesPluginTest : public ::testing::Test {
     return name;
   }
 
-  static std::string s_folder;
-  std::string m_previousRegistry;
-  std::unique_ptr<CSynthPlugin> plugin;
 };
-std::string VoicesPluginTest::s_folder;
 
 TEST_F(VoicesPluginTest, BankAndProgramChangesSelectTheLibrarysNumbering) {
   Select(0, 0, 0, 2);

@@ -17,6 +17,7 @@
 #include "platform/FileIo.h"
 #include "plugin/SynthPlugin.h"
 #include "soundlib/WpfTable.h"
+#include "tests/support/PluginDataSetTest.h"
 #include "tools/dataset/DataSetBuilder.h"
 #include "tools/dataset/RomEncoder.h"
 
@@ -24,33 +25,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-intptr_t QuietHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-uint32_t Msg(int status, int a, int b = 0) {
-  return static_cast<uint32_t>(status) | (static_cast<uint32_t>(a) << 8) | (static_cast<uint32_t>(b) << 16);
-}
+using plugintest::Msg;
+using plugintest::QuietHost;
 
 class WavePositionCheckTest : public ::testing::Test {
  protected:
   // One data set as built and a copy whose first wave set's records all end
   // past its ROM and whose second wave set has no ROM in the registry.
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/belv-wavecheck-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    s_folder = pattern;
-    DataSetOptions options;
-    options.outFolder = s_folder + "/intact";
-    options.full = false;
-    options.form = DataSetOptions::Form::kFiles;
-    ASSERT_TRUE(CDataSetBuilder(options).Build());
+    ASSERT_NO_FATAL_FAILURE(plugintest::MakeTempFolder("/tmp/belv-wavecheck-XXXXXX", s_folder));
+    const std::string intact = s_folder + "/intact";
+    ASSERT_NO_FATAL_FAILURE(plugintest::BuildSmallDataSet(intact, DataSetOptions::Form::kFiles));
     const std::string broken = s_folder + "/broken";
-    fs::copy(options.outFolder, broken, fs::copy_options::recursive);
+    fs::copy(intact, broken, fs::copy_options::recursive);
     BreakFirstSet(broken);
     DropSecondRom(broken);
   }
-  static void TearDownTestSuite() { std::system(("rm -rf '" + s_folder + "'").c_str()); }
+  static void TearDownTestSuite() { plugintest::RemoveFolder(s_folder); }
 
   static void BreakFirstSet(const std::string& folder) {
     uint64_t romBytes = 0;
@@ -90,45 +81,27 @@ class WavePositionCheckTest : public ::testing::Test {
 
   void TearDown() override {
     plugin.reset();
-    if (m_previousRegistry.empty()) {
-      unsetenv("BELVANTINE_REGISTRY");
-    } else {
-      setenv("BELVANTINE_REGISTRY", m_previousRegistry.c_str(), 1);
-    }
+    plugintest::RestoreRegistry(m_previousRegistry);
   }
 
   void Start(const std::string& set) {
-    const char* previous = std::getenv("BELVANTINE_REGISTRY");
-    m_previousRegistry = previous != nullptr ? previous : "";
-    setenv("BELVANTINE_REGISTRY", (s_folder + "/" + set + "/belvantine.reg").c_str(), 1);
+    m_previousRegistry = plugintest::PointRegistryAt(s_folder + "/" + set + "/belvantine.reg");
     plugin = std::make_unique<CSynthPlugin>(&QuietHost, 1);
     ASSERT_FALSE(plugin->InitFailed());
   }
 
   void Send(const std::vector<uint32_t>& packed) {
-    std::vector<VstMidiEvent> midi(packed.size());
-    std::vector<char> block(sizeof(VstEvents) + packed.size() * sizeof(VstEvent*));
-    auto* list = reinterpret_cast<VstEvents*>(block.data());
-    list->numEvents = static_cast<int32_t>(packed.size());
-    for (size_t i = 0; i < packed.size(); ++i) {
-      midi[i] = VstMidiEvent{};
-      midi[i].type = kVstMidiType;
-      midi[i].byteSize = 24;
-      for (int b = 0; b < 3; ++b) midi[i].midiData[b] = static_cast<char>(packed[i] >> (8 * b));
-      list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
-    }
-    plugin->processEvents(list);
+    plugintest::MidiEventList events(packed);
+    plugin->processEvents(events.List());
   }
 
   // The loudest sample of every output over host calls of 512 frames.
   float Peak(int calls) {
-    std::vector<std::vector<float>> channels(8, std::vector<float>(512));
-    float* outputs[8];
-    for (int c = 0; c < 8; ++c) outputs[c] = channels[c].data();
+    plugintest::HostOutputs out(512);
     float peak = 0.0f;
     for (int i = 0; i < calls; ++i) {
-      plugin->processReplacing(nullptr, outputs, 512);
-      for (const std::vector<float>& channel : channels) {
+      plugin->processReplacing(nullptr, out.outputs, 512);
+      for (const std::vector<float>& channel : out.channels) {
         for (float v : channel) peak = std::max(peak, std::fabs(v));
       }
     }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ReverbRig.h"
+#include "tests/support/ReverbRig.h"
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ReverbTables.h"
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "ReverbRig.h"
+#include "tests/support/ReverbRig.h"
 #include "engine/effects/Reverb.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -8,39 +8,13 @@
 
 #include "engine/CpuFeatures.h"
 #include "engine/OutputStage.h"
+#include "tests/support/ReverbRig.h"
 
 namespace {
 
-constexpr int kBlock = 128;
-const uint32_t kBuilds[] = {kCpuSse, kCpu3dNow};
-
-struct Stage {
-  LevelMeters meters;
-  COutputStage stage;
-  explicit Stage(bool lightLoad = false) {
-    EXPECT_TRUE(stage.Open(44100, kBlock, &meters));
-    stage.SetLightLoad(lightLoad);
-  }
-  // One block with the given reverb-send input; returns bus 0 after `run`.
-  template <typename Run>
-  std::vector<EffectFrame> Block(const std::vector<float>& send, Run run) {
-    for (int i = 0; i < kBlock; ++i) {
-      const float s = i < static_cast<int>(send.size()) ? send[i] : 0.0f;
-      stage.Bus(0)[i] = EffectFrame{0.0f, 0.0f, s, 0.0f};
-    }
-    run();
-    return std::vector<EffectFrame>(stage.Bus(0), stage.Bus(0) + kBlock);
-  }
-  template <typename Run>
-  std::vector<EffectFrame> Impulse(int blocks, Run run) {
-    std::vector<EffectFrame> out;
-    for (int b = 0; b < blocks; ++b) {
-      const auto block = Block(b == 0 ? std::vector<float>{1.0f} : std::vector<float>{}, run);
-      out.insert(out.end(), block.begin(), block.end());
-    }
-    return out;
-  }
-};
+using reverbtest::kBlock;
+using reverbtest::kBuilds;
+using Stage = reverbtest::ReverbStage;
 
 std::unique_ptr<CReverbAlgoA> MakeAlgoA(uint32_t build, Stage& s, std::vector<uint16_t> params) {
   SetCpuFeaturesOverride(build);
@@ -57,7 +31,7 @@ std::unique_ptr<CReverbAlgoA> MakeAlgoA(uint32_t build, Stage& s, std::vector<ui
 
 TEST(ReverbAlgoATest, DelayCharactersRepeatAtTheirTimes) {
   for (uint32_t build : kBuilds) {
-    Stage s(true);
+    Stage s(44100, true);
     // Character 7, time 10, undamped, no feedback, at 32000 Hz: left tL = 1142,
     // right tR = 582; the first pass comes 4 frames sooner.
     auto algo = MakeAlgoA(build, s, {7, 10, 17, 0});
@@ -74,7 +48,7 @@ TEST(ReverbAlgoATest, DelayCharactersRepeatAtTheirTimes) {
     EXPECT_EQ(rest, 0.0f);
 
     // Character 6 with delay feedback 127 repeats every tL - 8 frames.
-    Stage t(true);
+    Stage t(44100, true);
     auto loop = MakeAlgoA(build, t, {6, 10, 17, 127});
     const auto rep = t.Impulse(40, [&] { loop->Process(); });
     EXPECT_FLOAT_EQ(rep[1138].left, pass);
