@@ -6,24 +6,15 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "soundlib/BankRecords.h"
 #include "soundlib/FieldTable.h"
 
 namespace {
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t ReadU32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-void WriteU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-void WriteU32(uint8_t* p, uint32_t v) {
-  for (int i = 3; i >= 0; --i) {
-    p[i] = static_cast<uint8_t>(v);
-    v >>= 8;
-  }
-}
+using BankRecords::ReadU16;
+using BankRecords::ReadU32;
+using BankRecords::WriteU16;
+using BankRecords::WriteU32;
 
 }  // namespace
 
@@ -36,11 +27,7 @@ CPatchBank::~CPatchBank() { Free(); }
 
 bool CPatchBank::Allocate(uint16_t count) {
   Free();
-  if (count == 0) return true;
-  m_records.reset(new (std::nothrow) CPatch[count]);
-  if (!m_records) return false;
-  m_count = count;
-  return true;
+  return BankRecords::Allocate(m_records, m_count, count);
 }
 
 void CPatchBank::Free() {
@@ -49,10 +36,7 @@ void CPatchBank::Free() {
 }
 
 bool CPatchBank::Fill(uint32_t first, uint32_t count, const CPatch& source) {
-  if (first >= m_count) return false;
-  const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, m_count);
-  for (uint64_t i = first; i < end; ++i) m_records[i] = source;
-  return true;
+  return BankRecords::Fill(m_records.get(), m_count, first, count, source);
 }
 
 void CPatchBank::PackRecord(const CPatch& patch, uint8_t* packed) const {

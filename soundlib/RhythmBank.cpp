@@ -7,24 +7,15 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "soundlib/BankRecords.h"
 #include "soundlib/FieldTable.h"
 
 namespace {
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t ReadU32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-void WriteU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-void WriteU32(uint8_t* p, uint32_t v) {
-  for (int i = 3; i >= 0; --i) {
-    p[i] = static_cast<uint8_t>(v);
-    v >>= 8;
-  }
-}
+using BankRecords::ReadU16;
+using BankRecords::ReadU32;
+using BankRecords::WriteU16;
+using BankRecords::WriteU32;
 
 // Offsets of the packed blocks within a set head.
 constexpr uint32_t kHeadCommon = 0, kHeadBlock145 = 14, kHeadBlock52 = 92, kHeadBlock83 = 118;
@@ -43,11 +34,7 @@ CRhythmBank::~CRhythmBank() { Free(); }
 
 bool CRhythmBank::Allocate(uint16_t count) {
   Free();
-  if (count == 0) return true;
-  m_sets.reset(new (std::nothrow) CRhythmSet[count]);
-  if (!m_sets) return false;
-  m_count = count;
-  return true;
+  return BankRecords::Allocate(m_sets, m_count, count);
 }
 
 void CRhythmBank::Free() {
@@ -56,10 +43,7 @@ void CRhythmBank::Free() {
 }
 
 bool CRhythmBank::Fill(uint32_t first, uint32_t count, const CRhythmSet& source) {
-  if (first >= m_count) return false;
-  const uint64_t end = std::min<uint64_t>(uint64_t{first} + count, m_count);
-  for (uint64_t i = first; i < end; ++i) m_sets[i] = source;
-  return true;
+  return BankRecords::Fill(m_sets.get(), m_count, first, count, source);
 }
 
 void CRhythmBank::PackHead(const CRhythmSet& set, uint8_t* head) const {

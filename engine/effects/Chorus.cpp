@@ -2,15 +2,12 @@
 
 #include <cstring>
 
-#include "common/ErrorBox.h"
 #include "common/ScopedLock.h"
 #include "engine/CpuFeatures.h"
-#include "engine/OutputStage.h"
+#include "engine/effects/EffectSetup.h"
 #include "engine/effects/EffectTables.h"
-#include "platform/AlignedMemory.h"
 
 namespace {
-constexpr size_t kSaveAreaBytes = 512;
 constexpr uint16_t kChorusDefaults[7] = {7, 75, 11, 90, 0, 0, 7};
 constexpr uint16_t kDelayDefaults[8] = {600, 200, 400, 17, 59, 127, 127, 127};
 constexpr uint32_t kAllBits = 0xFF;
@@ -23,27 +20,17 @@ uint32_t TypeBits(uint32_t type) {
 }  // namespace
 
 CChorus::CChorus() : m_cpuFlags(DetectCpuFeatures()) {
-  m_saveArea = AlignedAlloc(kSaveAreaBytes, 16);
   // The first fade-out block renders before the first clear and reads the
   // ring, so it starts zeroed rather than holding whatever the heap held.
   std::memset(m_memory, 0, sizeof(m_memory));
 }
 
-CChorus::~CChorus() { AlignedFree(m_saveArea); }
+CChorus::~CChorus() = default;
 
 bool CChorus::Open(COutputStage* outputStage) {
   CScopedLock lock(m_lock);
-  if (m_saveArea == nullptr) {
-    ShowErrorBox("Can not allocate memory. {DA26D3B6-ED05-4a83-AAA1-15111286EAFF}");
-    return false;
-  }
-  if (outputStage != nullptr) {
-    const uint32_t rate = outputStage->IsLightLoad() ? 32000u : outputStage->GetHostRate();
-    if (EffectRateRow(rate) < 0) return false;
-    m_framesPerBlock = outputStage->GetBlockLength();
-    m_sampleRate = rate;
-    m_bus = outputStage->Bus(0);
-  }
+  if (!m_saveArea.Ready("Can not allocate memory. {DA26D3B6-ED05-4a83-AAA1-15111286EAFF}")) return false;
+  if (!TakeOutputStage(outputStage, m_framesPerBlock, m_sampleRate, m_bus)) return false;
   SetDefaults();
   m_fadeState = 0;
   return true;

@@ -3,6 +3,7 @@
 
 #include "common/EffectFrame.h"
 #include "engine/effects/BlockRamp.h"
+#include "engine/effects/EffectSetup.h"
 #include "platform/CriticalSection.h"
 
 class COutputStage;
@@ -80,7 +81,7 @@ class CChorus {
   float m_sendGain = 0.0f;
   uint32_t m_level = 0;
   float m_levelGain = 0.0f;
-  void* m_saveArea = nullptr;
+  CEffectSaveArea m_saveArea;
   uint32_t m_cpuFlags = 0;
   alignas(16) float m_memory[kRingSize + 1];  // the ring and its guard element
   uint32_t m_writePos = 0;

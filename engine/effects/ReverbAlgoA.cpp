@@ -2,15 +2,12 @@
 
 #include <cstring>
 
-#include "common/ErrorBox.h"
 #include "engine/CpuFeatures.h"
-#include "engine/OutputStage.h"
+#include "engine/effects/EffectSetup.h"
 #include "engine/effects/EffectTables.h"
-#include "platform/AlignedMemory.h"
 
 namespace {
 
-constexpr size_t kSaveAreaBytes = 512;
 constexpr uint16_t kDefaults[4] = {5, 99, 15, 0};
 constexpr uint32_t kAllBits = 0xF;
 constexpr uint16_t kTime = 14335;  // replaced by the time conversion of characters 6 and 7
@@ -38,24 +35,14 @@ bool IsRate(uint32_t rate) { return EffectRateRow(rate) >= 0; }
 }  // namespace
 
 CReverbAlgoA::CReverbAlgoA() : m_cpuFlags(DetectCpuFeatures()) {
-  m_saveArea = AlignedAlloc(kSaveAreaBytes, 16);
   std::memset(m_memory, 0, sizeof(m_memory));
 }
 
-CReverbAlgoA::~CReverbAlgoA() { AlignedFree(m_saveArea); }
+CReverbAlgoA::~CReverbAlgoA() = default;
 
 bool CReverbAlgoA::Init(COutputStage* outputStage) {
-  if (m_saveArea == nullptr) {
-    ShowErrorBox("Can not allocate memory. {C65A4BB5-AA82-498d-B024-A5B61C8A5595}");
-    return false;
-  }
-  if (outputStage != nullptr) {
-    const uint32_t rate = outputStage->IsLightLoad() ? 32000u : outputStage->GetHostRate();
-    if (!IsRate(rate)) return false;
-    m_framesPerBlock = outputStage->GetBlockLength();
-    m_sampleRate = rate;
-    m_bus = outputStage->Bus(0);
-  }
+  if (!m_saveArea.Ready("Can not allocate memory. {C65A4BB5-AA82-498d-B024-A5B61C8A5595}")) return false;
+  if (!TakeOutputStage(outputStage, m_framesPerBlock, m_sampleRate, m_bus)) return false;
   std::memset(m_params, 0, sizeof(m_params));
   std::memcpy(m_params, kDefaults, sizeof(kDefaults));
   m_inputRamp.Reset();

@@ -3,6 +3,7 @@
 
 #include "common/EffectFrame.h"
 #include "engine/effects/BlockRamp.h"
+#include "engine/effects/EffectSetup.h"
 
 class COutputStage;
 
@@ -40,7 +41,7 @@ class CReverbAlgoA {
   void ProcessSse();
   void Process3dNow();
 
-  void* m_saveArea = nullptr;
+  CEffectSaveArea m_saveArea;
   uint32_t m_cpuFlags = 0;
   uint16_t m_params[kParamCount] = {};
   alignas(16) float m_memory[kRingSize];

@@ -1,13 +1,10 @@
 // The 3DNow! build of reverb algorithm B: the network on single floats, the
 // left and right tap sums, the high cut and the mix as pairs of floats.
+#include "engine/effects/FloatPair.h"
 #include "engine/effects/ReverbAlgoBNetwork.h"
 
 namespace {
-struct Pair {
-  float l, r;
-};
-inline Pair operator+(Pair a, Pair b) { return Pair{a.l + b.l, a.r + b.r}; }
-inline Pair operator*(Pair a, Pair b) { return Pair{a.l * b.l, a.r * b.r}; }
+using Pair = FloatPair;
 }  // namespace
 
 void CReverbAlgoB::Process3dNow() {

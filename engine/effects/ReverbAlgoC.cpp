@@ -2,13 +2,12 @@
 
 #include <cstring>
 
-#include "common/ErrorBox.h"
 #include "engine/CpuFeatures.h"
-#include "engine/OutputStage.h"
+#include "engine/effects/EffectSetup.h"
 #include "engine/effects/EffectTables.h"
+#include "engine/effects/ReverbConversions.h"
 #include "engine/effects/ReverbParamRanges.h"
 #include "engine/effects/ReverbTables.h"
-#include "platform/AlignedMemory.h"
 
 namespace {
 
@@ -77,24 +76,14 @@ constexpr TapLayout kTaps[2][CReverbAlgoC::kTapsPerSide] = {
 }  // namespace
 
 CReverbAlgoC::CReverbAlgoC() : m_cpuFlags(DetectCpuFeatures()) {
-  m_saveArea = AlignedAlloc(512, 16);
   std::memset(m_memory, 0, sizeof(m_memory));
 }
 
-CReverbAlgoC::~CReverbAlgoC() { AlignedFree(m_saveArea); }
+CReverbAlgoC::~CReverbAlgoC() = default;
 
 bool CReverbAlgoC::Init(COutputStage* outputStage) {
-  if (m_saveArea == nullptr) {
-    ShowErrorBox("Can not allocate memory. {5F2CECED-51DA-4a91-AEF0-2E470327B73B}");
-    return false;
-  }
-  if (outputStage != nullptr) {
-    const uint32_t rate = outputStage->IsLightLoad() ? 32000u : outputStage->GetHostRate();
-    if (EffectRateRow(rate) < 0) return false;
-    m_framesPerBlock = outputStage->GetBlockLength();
-    m_sampleRate = rate;
-    m_bus = outputStage->Bus(0);
-  }
+  if (!m_saveArea.Ready("Can not allocate memory. {5F2CECED-51DA-4a91-AEF0-2E470327B73B}")) return false;
+  if (!TakeOutputStage(outputStage, m_framesPerBlock, m_sampleRate, m_bus)) return false;
   std::memset(m_params, 0, sizeof(m_params));
   std::memcpy(m_params[0], kDefaults[0], sizeof(kDefaults[0]));
   std::memcpy(m_params[1], kDefaults[1], sizeof(kDefaults[1]));
@@ -175,9 +164,10 @@ void CReverbAlgoC::SetPreDelay(uint16_t v) { m_preDelayRead = kPreDelay[v] * m_s
 
 void CReverbAlgoC::SetTime(uint16_t v) {
   const int32_t t = kReverbTime[v];
-  m_g = static_cast<float>(t) / 32768.0f;
-  m_negG = static_cast<float>(-t) / 32768.0f;
-  m_bassGain = static_cast<float>(-19 * t / 20) / 32768.0f;
+  const ReverbTimeGains gains = ReverbTimeGainsFrom(t);
+  m_g = gains.g;
+  m_negG = gains.negG;
+  m_bassGain = gains.bassGain;
   // The diffusion limit follows the time just converted (it is stored only
   // after its conversion).
   SetDiffusion(m_params[m_bank][5], t);
@@ -197,14 +187,9 @@ void CReverbAlgoC::SetSize(uint16_t v) {
 }
 
 void CReverbAlgoC::SetHighCut(uint16_t v) {
-  if (v == 20) {
-    m_cutIn = 1.0f;
-    m_cutFeedback = 0.0f;
-    return;
-  }
-  const int32_t a = kReverbHighCut[EffectRateRow(m_sampleRate)][v];
-  m_cutIn = static_cast<float>(32768 - a) / 32768.0f;
-  m_cutFeedback = static_cast<float>(a) / 32768.0f;
+  const ReverbHighCut cut = ReverbHighCutAt(m_sampleRate, v);
+  m_cutIn = cut.in;
+  m_cutFeedback = cut.feedback;
 }
 
 void CReverbAlgoC::SetDensity(uint16_t v) {
@@ -219,11 +204,11 @@ void CReverbAlgoC::SetDiffusion(uint16_t v, int32_t timeGain) {
 }
 
 void CReverbAlgoC::SetLowShelf(uint16_t freq, uint16_t gain) {
-  m_filters.low = LowShelfFrom(kShelfLowCorner[EffectRateRow(m_sampleRate)][freq], kShelfGain[gain]);
+  m_filters.low = ReverbLowShelfAt(m_sampleRate, freq, gain);
 }
 
 void CReverbAlgoC::SetHighShelf(uint16_t freq, uint16_t gain) {
-  m_filters.high = HighShelfFrom(kShelfHighCorner[EffectRateRow(m_sampleRate)][freq], kShelfGain[gain]);
+  m_filters.high = ReverbHighShelfAt(m_sampleRate, freq, gain);
 }
 
 void CReverbAlgoC::Process() {

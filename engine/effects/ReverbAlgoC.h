@@ -3,6 +3,7 @@
 
 #include "common/EffectFrame.h"
 #include "engine/effects/BlockRamp.h"
+#include "engine/effects/EffectSetup.h"
 #include "engine/effects/ReverbNetwork.h"
 
 class COutputStage;
@@ -101,7 +102,7 @@ class CReverbAlgoC {
   uint32_t m_bank = 0;
   alignas(16) float m_memory[kRingSize];
   uint32_t m_writePos = 0;
-  void* m_saveArea = nullptr;
+  CEffectSaveArea m_saveArea;
   uint32_t m_cpuFlags = 0;
 
   uint32_t m_write[kLineCount] = {};
