@@ -173,6 +173,8 @@ class CSynthModel : public IEnginePreviews {
   int32_t LoadRejectedPerformance(const uint8_t* image, size_t length);
   int32_t SavePartSnapshot(int32_t part, std::vector<uint8_t>& out);
   bool RestorePartSnapshot(int32_t part, const uint8_t* image, size_t length);
+  int32_t SaveUserToneFile(std::vector<uint8_t>& out);
+  int32_t LoadUserToneFile(const uint8_t* image, size_t length);
 
   // Engine side.
   void TickPhrase(int hostFrames) override { m_phrasePlayer.Tick(hostFrames); }
