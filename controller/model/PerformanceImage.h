@@ -29,6 +29,7 @@ class CPerformanceImage {
   static int32_t FileSize(int32_t version);
 
   int32_t WriteBody(uint8_t* destination) const;
+  // The body must hold BodySize(version) bytes; LoadFile checks that.
   int32_t ReadBody(const uint8_t* body, int32_t version);
   int32_t SaveFile(std::vector<uint8_t>& out) const;
   int32_t LoadFile(const uint8_t* image, size_t length);
