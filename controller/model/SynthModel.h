@@ -162,6 +162,20 @@ class CSynthModel : public IEnginePreviews {
   int32_t WriteUserOptionFile(const uint8_t* buffer, size_t length);
   const std::string& GetOptionFilePath() const { return m_optionFilePath; }
 
+  // Performance files, part snapshots and user tone files (files of their
+  // own). The writers fill `out`, which the caller writes to a file.
+  static int32_t GetPerformanceBodySize(int32_t version);
+  static int32_t GetPerformanceFileSize(int32_t version);
+  int32_t WritePerformanceBody(uint8_t* destination);
+  int32_t ReadPerformanceBody(const uint8_t* body, int32_t version);
+  int32_t SavePerformanceFile(std::vector<uint8_t>& out);
+  int32_t LoadPerformanceFile(const uint8_t* image, size_t length);
+  int32_t LoadRejectedPerformance(const uint8_t* image, size_t length);
+  int32_t SavePartSnapshot(int32_t part, std::vector<uint8_t>& out);
+  bool RestorePartSnapshot(int32_t part, const uint8_t* image, size_t length);
+  int32_t SaveUserToneFile(std::vector<uint8_t>& out);
+  int32_t LoadUserToneFile(const uint8_t* image, size_t length);
+
   // Engine side.
   void TickPhrase(int hostFrames) override { m_phrasePlayer.Tick(hostFrames); }
   void RenderAudioPreview(EffectFrame* bus0, int frames) override { m_audioPreview.Render(bus0, frames); }
