@@ -43,7 +43,9 @@ class PerformanceFileTest : public ModelFixture {
   // The older form of the current state: its host slot, map image and
   // preset bytes moved to their places, and a tail that is skipped.
   std::vector<uint8_t> OlderFile(const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> file(CPerformanceImage::kOlderId, CPerformanceImage::kOlderId + 16);
+    std::vector<uint8_t> file;
+    file.reserve(16 + body.size());
+    file.insert(file.end(), CPerformanceImage::kOlderId, CPerformanceImage::kOlderId + 16);
     const uint8_t* parts = body.data() + 23 + 7686;
     const uint8_t* effects = parts + 16 * 18681;
     file.insert(file.end(), body.begin(), body.begin() + 23);

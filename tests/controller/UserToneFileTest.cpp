@@ -62,8 +62,7 @@ TEST_F(UserToneFileTest, WrongFilesAreRefusedAndChangeNothing) {
   ASSERT_EQ(model.SaveUserToneFile(good), 652802);
   Mark("Kept Tone   ", "Kept Kit    ", 30);
 
-  auto shorter = good;
-  shorter.pop_back();
+  const std::vector<uint8_t> shorter(good.begin(), good.end() - 1);
   auto longer = good;
   longer.push_back(0);
   auto identifier = good;
