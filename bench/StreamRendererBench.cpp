@@ -76,7 +76,7 @@ struct Bench {
   }
 };
 
-enum class Stage { kDecodeAndMix, kDecode, kMix };
+enum class Stage { kDecodeAndMix, kMix };
 
 template <bool kSse, Stage kStage = Stage::kDecodeAndMix>
 void BM_StreamRenderer(benchmark::State& state) {
@@ -92,11 +92,11 @@ void BM_StreamRenderer(benchmark::State& state) {
     if constexpr (kSse) {
       if constexpr (kStage != Stage::kMix) bench->sse.DecodeStreams();
       CFpStateGuard flushToZero;
-      if constexpr (kStage != Stage::kDecode) bench->sse.RenderBlockInto(targets);
+      bench->sse.RenderBlockInto(targets);
     } else {
       if constexpr (kStage != Stage::kMix) bench->now.DecodeStreams();
       CFpStateGuard flushToZero;
-      if constexpr (kStage != Stage::kDecode) bench->now.RenderBlockInto(targets);
+      bench->now.RenderBlockInto(targets);
     }
     benchmark::DoNotOptimize(bench->bus.data());
     benchmark::ClobberMemory();
@@ -117,8 +117,9 @@ void Arguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_StreamRenderer<true>)->Name("StreamRendererSse")->Apply(Arguments);
 BENCHMARK(BM_StreamRenderer<false>)->Name("StreamRenderer3dNow")->Apply(Arguments);
-// The two halves apart: the ring decode, and the mix of already decoded rings.
-BENCHMARK(BM_StreamRenderer<true, Stage::kDecode>)->Name("StreamDecodeSse")->Apply(Arguments);
+// The mix alone, over rings decoded once (the decode costs the difference).
+// Decoding alone cannot be timed this way: with the read position standing
+// still the decoder refills whole rings.
 BENCHMARK(BM_StreamRenderer<true, Stage::kMix>)->Name("StreamMixSse")->Apply(Arguments);
 BENCHMARK(BM_StreamRenderer<false, Stage::kMix>)->Name("StreamMix3dNow")->Apply(Arguments);
 
