@@ -76,7 +76,9 @@ struct Bench {
   }
 };
 
-template <bool kSse>
+enum class Stage { kDecodeAndMix, kDecode, kMix };
+
+template <bool kSse, Stage kStage = Stage::kDecodeAndMix>
 void BM_StreamRenderer(benchmark::State& state) {
   const uint32_t generators = static_cast<uint32_t>(state.range(0));
   const bool filter = state.range(1) != 0;
@@ -88,13 +90,13 @@ void BM_StreamRenderer(benchmark::State& state) {
   StreamRenderTargets targets = bench->Targets();
   for (auto _ : state) {
     if constexpr (kSse) {
-      bench->sse.DecodeStreams();
+      if constexpr (kStage != Stage::kMix) bench->sse.DecodeStreams();
       CFpStateGuard flushToZero;
-      bench->sse.RenderBlockInto(targets);
+      if constexpr (kStage != Stage::kDecode) bench->sse.RenderBlockInto(targets);
     } else {
-      bench->now.DecodeStreams();
+      if constexpr (kStage != Stage::kMix) bench->now.DecodeStreams();
       CFpStateGuard flushToZero;
-      bench->now.RenderBlockInto(targets);
+      if constexpr (kStage != Stage::kDecode) bench->now.RenderBlockInto(targets);
     }
     benchmark::DoNotOptimize(bench->bus.data());
     benchmark::ClobberMemory();
@@ -115,5 +117,9 @@ void Arguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_StreamRenderer<true>)->Name("StreamRendererSse")->Apply(Arguments);
 BENCHMARK(BM_StreamRenderer<false>)->Name("StreamRenderer3dNow")->Apply(Arguments);
+// The two halves apart: the ring decode, and the mix of already decoded rings.
+BENCHMARK(BM_StreamRenderer<true, Stage::kDecode>)->Name("StreamDecodeSse")->Apply(Arguments);
+BENCHMARK(BM_StreamRenderer<true, Stage::kMix>)->Name("StreamMixSse")->Apply(Arguments);
+BENCHMARK(BM_StreamRenderer<false, Stage::kMix>)->Name("StreamMix3dNow")->Apply(Arguments);
 
 }  // namespace

@@ -1,7 +1,8 @@
-# The module resources (phrase files, and later the editor's strings, menus
-# and skins) are embedded into belvantine_core as one generated source.
+# The module resources (phrase files, skin bitmaps, and later the editor's
+# strings and menus) are embedded into belvantine_core as one generated source.
 file(GLOB_RECURSE module_resource_files CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/resources/phrases/*.mid)
+  ${CMAKE_SOURCE_DIR}/resources/phrases/*.mid
+  ${CMAKE_SOURCE_DIR}/resources/skins/*.png)
 set(module_resource_source ${CMAKE_BINARY_DIR}/generated/ModuleResourceTable.cpp)
 add_custom_command(
   OUTPUT ${module_resource_source}

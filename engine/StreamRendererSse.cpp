@@ -59,103 +59,177 @@ void CStreamRendererSse::RenderBlock() {
   RaiseMeters();
 }
 
-void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
-  float* acc = Accumulator(group);
-  const uint32_t frames = FramesPerBlock();
+namespace {
+
+// The ring reads of one packet of four lanes for the whole block, ahead of
+// the filter: no value here depends on the filter, so the loads of many
+// frames are in flight together instead of waiting behind its recurrence.
+void InterpolatePacket(const float* const* ring, uint32_t* phaseIo, uint32_t* countdownIo, const uint32_t* incrementA,
+                       const uint32_t* incrementB, uint32_t frames, float* input) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i phaseMask = _mm_set1_epi32((1 << 25) - 1);
   // Bits 8-14 of the phase (the kernel row) as a byte offset of 16-byte rows.
   const __m128i rowMask = _mm_set1_epi32(127 << 4);
-  for (uint32_t q = 0; q < laneCount; q += 4) {
-    const float* const* ring = m_lanes.ring + q;
-    __m128i phase = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.phase + q));
-    const __m128i incB = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementB + q));
-    // The step is incB plus (incA - incB) where the countdown is positive
-    // (modulo 2^32, so exactly incA): one and and one add instead of a
-    // three-instruction select.
-    const __m128i incAOverB =
-        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.incrementA + q)), incB);
-    __m128i countdown = _mm_load_si128(reinterpret_cast<const __m128i*>(m_lanes.countdown + q));
-    __m128 freq = _mm_load_ps(m_lanes.freq + q);
-    __m128 damping = _mm_load_ps(m_lanes.damping + q);
-    const __m128 freqDelta = _mm_load_ps(m_lanes.freqDelta + q);
-    const __m128 dampingDelta = _mm_load_ps(m_lanes.dampingDelta + q);
-    __m128 band = _mm_load_ps(m_lanes.band + q);
-    __m128 low = _mm_load_ps(m_lanes.low + q);
-    const __m128 hearInput = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearInput + q));
-    const __m128 hearLow = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearLow + q));
-    const __m128 hearBand = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearBand + q));
-    const __m128 hearHigh = _mm_load_ps(reinterpret_cast<const float*>(m_lanes.hearHigh + q));
-    __m128 amplitude = _mm_load_ps(m_lanes.amplitude + q);
-    const __m128 amplitudeDelta = _mm_load_ps(m_lanes.amplitudeDelta + q);
-    __m128 left = _mm_load_ps(m_lanes.left + q);
-    const __m128 leftDelta = _mm_load_ps(m_lanes.leftDelta + q);
-    __m128 right = _mm_load_ps(m_lanes.right + q);
-    const __m128 rightDelta = _mm_load_ps(m_lanes.rightDelta + q);
-    __m128 reverb = _mm_load_ps(m_lanes.reverb + q);
-    const __m128 reverbDelta = _mm_load_ps(m_lanes.reverbDelta + q);
-    __m128 chorus = _mm_load_ps(m_lanes.chorus + q);
-    const __m128 chorusDelta = _mm_load_ps(m_lanes.chorusDelta + q);
-    __m128 peak = _mm_setzero_ps();
+  const float* const ring0 = ring[0];
+  const float* const ring1 = ring[1];
+  const float* const ring2 = ring[2];
+  const float* const ring3 = ring[3];
+  __m128i phase = _mm_load_si128(reinterpret_cast<const __m128i*>(phaseIo));
+  __m128i countdown = _mm_load_si128(reinterpret_cast<const __m128i*>(countdownIo));
+  const __m128i incB = _mm_load_si128(reinterpret_cast<const __m128i*>(incrementB));
+  // The step is incB plus (incA - incB) where the countdown is positive
+  // (modulo 2^32, so exactly incA).
+  const __m128i incAOverB = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(incrementA)), incB);
+  // Every frame's ring slot and kernel row offset first, in vectors only;
+  // the gather below then reads them back long after they were stored.
+  alignas(16) uint32_t slots[CStreamRendererBase::kMaxFrames * 4];
+  alignas(16) uint32_t rows[CStreamRendererBase::kMaxFrames * 4];
+  for (uint32_t f = 0; f < frames; ++f) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4 * f), _mm_srli_epi32(phase, 15));
+    _mm_store_si128(reinterpret_cast<__m128i*>(rows + 4 * f), _mm_and_si128(_mm_srli_epi32(phase, 4), rowMask));
+    // countdown - incB runs beside the compare, which keeps the recurrence
+    // from frame to frame three instructions long.
+    __m128i extra = _mm_and_si128(_mm_cmpgt_epi32(countdown, zero), incAOverB);
+    countdown = _mm_sub_epi32(_mm_sub_epi32(countdown, incB), extra);
+    phase = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(phase, incB), extra), phaseMask);
+  }
+  const uint32_t* slot = slots;
+  const uint32_t* rowBytes = rows;
+  for (float* out = input; out != input + frames * 4; out += 4, slot += 4, rowBytes += 4) {
+    // One product row per lane, then a transpose turns them into tap rows,
+    // added tap by tap in the order of the four-tap formula.
+    __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring0 + slot[0]), KernelRow(rowBytes[0]));
+    __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring1 + slot[1]), KernelRow(rowBytes[1]));
+    __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring2 + slot[2]), KernelRow(rowBytes[2]));
+    __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring3 + slot[3]), KernelRow(rowBytes[3]));
+    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+    _mm_store_ps(out, _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3));
+  }
+  _mm_store_si128(reinterpret_cast<__m128i*>(phaseIo), phase);
+  _mm_store_si128(reinterpret_cast<__m128i*>(countdownIo), countdown);
+}
 
-    // The frame pointer walks the accumulator: no index arithmetic per frame.
-    for (float* frame = acc; frame != acc + frames * 16; frame += 16) {
-      // Ring slots and kernel row offsets (in bytes) of all four lanes at
-      // once: two stores and plain loads cost less than taking each lane's
-      // phase out of the vector and shifting it apart in scalar code.
-      alignas(16) uint32_t slot[4];
-      alignas(16) uint32_t rowBytes[4];
-      _mm_store_si128(reinterpret_cast<__m128i*>(slot), _mm_srli_epi32(phase, 15));
-      _mm_store_si128(reinterpret_cast<__m128i*>(rowBytes), _mm_and_si128(_mm_srli_epi32(phase, 4), rowMask));
-      // Keeps the two arrays in memory: left to itself the compiler takes the
-      // eight values out of the vectors one by one, which costs more.
-      __asm__("" : "+m"(slot), "+m"(rowBytes));
-      // One product row per lane, then a transpose turns them into tap rows,
-      // added tap by tap in the order of the four-tap formula.
-      __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + slot[0]), KernelRow(rowBytes[0]));
-      __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + slot[1]), KernelRow(rowBytes[1]));
-      __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + slot[2]), KernelRow(rowBytes[2]));
-      __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + slot[3]), KernelRow(rowBytes[3]));
-      _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-      __m128 x = _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3);
+}  // namespace
 
-      __m128i positive = _mm_cmpgt_epi32(countdown, zero);
-      __m128i step = _mm_add_epi32(incB, _mm_and_si128(positive, incAOverB));
-      countdown = _mm_sub_epi32(countdown, step);
-      phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
+namespace {
 
-      low = _mm_add_ps(low, _mm_mul_ps(freq, band));
-      __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(damping, band)));
-      band = _mm_add_ps(band, _mm_mul_ps(freq, high));
-      __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, hearInput), _mm_and_ps(low, hearLow)),
-                                       _mm_and_ps(band, hearBand)),
-                            _mm_and_ps(high, hearHigh));
-      freq = _mm_add_ps(freq, freqDelta);
-      damping = _mm_add_ps(damping, dampingDelta);
+inline __m128 Load(const float* lanes) { return _mm_load_ps(lanes); }
+inline __m128 LoadMask(const uint32_t* lanes) { return _mm_load_ps(reinterpret_cast<const float*>(lanes)); }
 
-      y = _mm_mul_ps(y, amplitude);
-      amplitude = _mm_add_ps(amplitude, amplitudeDelta);
+// The filter, the output selection and the amplitude of one packet of four
+// lanes: a recurrence from frame to frame.
+struct FilterLanes {
+  __m128 freq, damping, band, low, amplitude, peak;
+  const float* freqDelta;
+  const float* dampingDelta;
+  const float* amplitudeDelta;
+  const uint32_t* hear[4];  // input, low, band, high
 
-      _mm_store_ps(frame + 0, _mm_add_ps(_mm_load_ps(frame + 0), _mm_mul_ps(y, left)));
-      left = _mm_add_ps(left, leftDelta);
-      _mm_store_ps(frame + 4, _mm_add_ps(_mm_load_ps(frame + 4), _mm_mul_ps(y, right)));
-      right = _mm_add_ps(right, rightDelta);
-      _mm_store_ps(frame + 8, _mm_add_ps(_mm_load_ps(frame + 8), _mm_mul_ps(y, reverb)));
-      reverb = _mm_add_ps(reverb, reverbDelta);
-      _mm_store_ps(frame + 12, _mm_add_ps(_mm_load_ps(frame + 12), _mm_mul_ps(y, chorus)));
-      chorus = _mm_add_ps(chorus, chorusDelta);
+  FilterLanes(const StreamLanes& lanes, uint32_t q)
+      : freq(Load(lanes.freq + q)),
+        damping(Load(lanes.damping + q)),
+        band(Load(lanes.band + q)),
+        low(Load(lanes.low + q)),
+        amplitude(Load(lanes.amplitude + q)),
+        peak(_mm_setzero_ps()),
+        freqDelta(lanes.freqDelta + q),
+        dampingDelta(lanes.dampingDelta + q),
+        amplitudeDelta(lanes.amplitudeDelta + q),
+        hear{lanes.hearInput + q, lanes.hearLow + q, lanes.hearBand + q, lanes.hearHigh + q} {}
 
-      // y first: a lane whose output is not a number keeps its peak.
-      peak = _mm_max_ps(y, peak);
+  __m128 Step(__m128 x) {
+    low = _mm_add_ps(low, _mm_mul_ps(freq, band));
+    const __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(damping, band)));
+    band = _mm_add_ps(band, _mm_mul_ps(freq, high));
+    __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(hear[0])), _mm_and_ps(low, LoadMask(hear[1]))),
+                                     _mm_and_ps(band, LoadMask(hear[2]))),
+                          _mm_and_ps(high, LoadMask(hear[3])));
+    freq = _mm_add_ps(freq, Load(freqDelta));
+    damping = _mm_add_ps(damping, Load(dampingDelta));
+    y = _mm_mul_ps(y, amplitude);
+    amplitude = _mm_add_ps(amplitude, Load(amplitudeDelta));
+    // y first: a lane whose output is not a number keeps its peak.
+    peak = _mm_max_ps(y, peak);
+    return y;
+  }
+
+  void Store(const StreamLanes& lanes, uint32_t q) const {
+    _mm_store_ps(lanes.band + q, band);
+    _mm_store_ps(lanes.low + q, low);
+    _mm_store_ps(lanes.peak + q, peak);
+  }
+};
+
+// In place over the packet's input.
+void FilterPacket(const StreamLanes& lanes, uint32_t q, uint32_t frames, float* signal) {
+  FilterLanes filter(lanes, q);
+  for (float* frame = signal; frame != signal + frames * 4; frame += 4) _mm_store_ps(frame, filter.Step(_mm_load_ps(frame)));
+  filter.Store(lanes, q);
+}
+
+// Two packets side by side: the second's recurrence runs while the first's
+// waits on its latency.
+void FilterPacketPair(const StreamLanes& lanes, uint32_t q, uint32_t frames, float* first, float* second) {
+  FilterLanes a(lanes, q);
+  FilterLanes b(lanes, q + 4);
+  for (uint32_t f = 0; f < frames * 4; f += 4) {
+    _mm_store_ps(first + f, a.Step(_mm_load_ps(first + f)));
+    _mm_store_ps(second + f, b.Step(_mm_load_ps(second + f)));
+  }
+  a.Store(lanes, q);
+  b.Store(lanes, q + 4);
+}
+
+// The four sends of one packet into the group's accumulator.
+void AccumulatePacket(const StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
+  __m128 left = Load(lanes.left + q);
+  const __m128 leftDelta = Load(lanes.leftDelta + q);
+  __m128 right = Load(lanes.right + q);
+  const __m128 rightDelta = Load(lanes.rightDelta + q);
+  __m128 reverb = Load(lanes.reverb + q);
+  const __m128 reverbDelta = Load(lanes.reverbDelta + q);
+  __m128 chorus = Load(lanes.chorus + q);
+  const __m128 chorusDelta = Load(lanes.chorusDelta + q);
+  const float* in = signal;
+  for (float* frame = acc; frame != acc + frames * 16; frame += 16, in += 4) {
+    const __m128 y = _mm_load_ps(in);
+    _mm_store_ps(frame + 0, _mm_add_ps(_mm_load_ps(frame + 0), _mm_mul_ps(y, left)));
+    left = _mm_add_ps(left, leftDelta);
+    _mm_store_ps(frame + 4, _mm_add_ps(_mm_load_ps(frame + 4), _mm_mul_ps(y, right)));
+    right = _mm_add_ps(right, rightDelta);
+    _mm_store_ps(frame + 8, _mm_add_ps(_mm_load_ps(frame + 8), _mm_mul_ps(y, reverb)));
+    reverb = _mm_add_ps(reverb, reverbDelta);
+    _mm_store_ps(frame + 12, _mm_add_ps(_mm_load_ps(frame + 12), _mm_mul_ps(y, chorus)));
+    chorus = _mm_add_ps(chorus, chorusDelta);
+  }
+  _mm_store_ps(lanes.left + q, left);
+  _mm_store_ps(lanes.right + q, right);
+}
+
+}  // namespace
+
+void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
+  float* acc = Accumulator(group);
+  const uint32_t frames = FramesPerBlock();
+  // Two packets' signals for the whole block: the interpolated input, then
+  // in place the filtered and scaled output.
+  alignas(16) float signal[2][kMaxFrames * 4];
+  uint32_t q = 0;
+  for (; q + 8 <= laneCount; q += 8) {
+    for (uint32_t k = 0; k < 2; ++k) {
+      InterpolatePacket(m_lanes.ring + q + 4 * k, m_lanes.phase + q + 4 * k,
+                        reinterpret_cast<uint32_t*>(m_lanes.countdown + q + 4 * k), m_lanes.incrementA + q + 4 * k,
+                        m_lanes.incrementB + q + 4 * k, frames, signal[k]);
     }
-
-    _mm_store_si128(reinterpret_cast<__m128i*>(m_lanes.phase + q), phase);
-    _mm_store_si128(reinterpret_cast<__m128i*>(m_lanes.countdown + q), countdown);
-    _mm_store_ps(m_lanes.band + q, band);
-    _mm_store_ps(m_lanes.low + q, low);
-    _mm_store_ps(m_lanes.left + q, left);
-    _mm_store_ps(m_lanes.right + q, right);
-    _mm_store_ps(m_lanes.peak + q, peak);
+    FilterPacketPair(m_lanes, q, frames, signal[0], signal[1]);
+    AccumulatePacket(m_lanes, q, frames, signal[0], acc);
+    AccumulatePacket(m_lanes, q + 4, frames, signal[1], acc);
+  }
+  if (q < laneCount) {
+    InterpolatePacket(m_lanes.ring + q, m_lanes.phase + q, reinterpret_cast<uint32_t*>(m_lanes.countdown + q),
+                      m_lanes.incrementA + q, m_lanes.incrementB + q, frames, signal[0]);
+    FilterPacket(m_lanes, q, frames, signal[0]);
+    AccumulatePacket(m_lanes, q, frames, signal[0], acc);
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }
