@@ -1,6 +1,7 @@
 #include "platform/ui/Bitmap.h"
 
 #include "platform/ModuleResources.h"
+#include "platform/PngImage.h"
 
 namespace {
 
@@ -15,7 +16,18 @@ BOOL CBitmap::LoadBitmap(UINT resourceId) {
   const uint8_t* data = nullptr;
   size_t size = 0;
   if (!FindModuleResource("BITMAP", resourceId & 0xFFFF, &data, &size)) return 0;
+  RgbaImage image;
+  if (DecodePng(data, size, &image)) return LoadFromRgba(image);
   return LoadFromBmp(data, size);
+}
+
+BOOL CBitmap::LoadFromRgba(const RgbaImage& image) {
+  if (!CreateBitmap(image.width, image.height)) return 0;
+  const uint8_t* p = image.pixels.data();
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x, p += 4) m_surface.SetPixel(x, y, RGB(p[0], p[1], p[2]));
+  }
+  return 1;
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) { return CreateBitmap(width, height); }

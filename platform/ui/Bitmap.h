@@ -5,6 +5,7 @@
 #include "platform/ui/Surface.h"
 
 class CDC;
+struct RgbaImage;
 
 struct BITMAP {
   int bmWidth = 0;
@@ -26,6 +27,8 @@ class CBitmap {
   BOOL CreateBitmap(int width, int height);
   // Reads BMP bytes (with or without the file header); false on anything malformed.
   BOOL LoadFromBmp(const uint8_t* data, size_t size);
+  // A decoded picture; its alpha is left out (skins key a colour instead).
+  BOOL LoadFromRgba(const RgbaImage& image);
   int GetBitmap(BITMAP* info) const;
   BOOL DeleteObject();
   // Non-null while the bitmap holds a picture.
