@@ -60,6 +60,7 @@ GLYPHS = {
     "/": ["..#", "..#", ".#.", "#..", "#.."], "?": ["##.", "..#", ".#.", "...", ".#."],
     "+": ["...", ".#.", "###", ".#.", "..."], ":": [".", "#", ".", "#", "."],
     "'": ["#", "#", ".", ".", "."], " ": ["..", "..", "..", "..", ".."],
+    "#": ["#.#", "###", "#.#", "###", "#.#"],
 }
 
 # The two bitmap fonts: glyph rows per character; a glyph is drawn at the left
@@ -507,7 +508,7 @@ def main_page():
     well(img, 658, 310, 27, 11)
     groove(img, 559, 338, 139, 220)
     labels(img, [("MASTER", 631, 346), ("MIDI", 578, 360), ("L", 665, 548), ("R", 678, 548),
-                 ("RESET", 589, 472), ("ALL", 589, 500), ("RESET", 589, 514), ("EFFECTS", 589, 542)])
+                 ("RESET ALL", 589, 473), ("RESET FX", 589, 515)])
     well(img, 617, 540, 27, 11)
     return img
 
@@ -527,7 +528,6 @@ def effect_mini(page):
     else:
         knob_caption(img, "LEVEL", 53, 83)
         well(img, 53, 116, 28, 11)
-    text(img, 66, 69, "PRESET", EDGE, 1, True)
     return img
 
 
@@ -590,43 +590,58 @@ def scale_tune():
     return img
 
 
+SPIN_WIDTHS = {1002: 30, 1003: 36, 1004: 42}
+
+
+def effect_knobs(img, rows, knob_y, box_y):
+    """Captions over the knobs and wells under their value boxes:
+    (caption, knob x, box type, box x)."""
+    for caption, x, box, box_x in rows:
+        knob_caption(img, caption, x, knob_y)
+        spin_well(img, box_x, box_y, SPIN_WIDTHS[box])
+
+
 def reverb_panel():
     img = panel(546, 140, "REVERB")
     labels(img, [("PRESET", 420, 32)])
-    rows = (("PRE DLY", 21), ("TIME", 65), ("SIZE", 110), ("HI CUT", 155), ("DENSITY", 202),
-            ("DIFFUSE", 249), ("LF FREQ", 304), ("LF GAIN", 345), ("HF FREQ", 400),
-            ("HF GAIN", 440), ("LEVEL", 495))
+    text(img, 15, 33, "REVERB TYPE", INK)
     groove(img, 8, 62, 530, 70)
-    for caption, x in rows:
-        knob_caption(img, caption, x, 85)
+    effect_knobs(img, (("PRE DLY", 21, 1003, 20), ("TIME", 65, 1002, 67), ("SIZE", 110, 1002, 112),
+                       ("HI CUT", 155, 1004, 152), ("DENSITY", 202, 1002, 204),
+                       ("DIFFUSE", 249, 1002, 251), ("LF FREQ", 304, 1003, 303),
+                       ("LF GAIN", 345, 1002, 347), ("HF FREQ", 400, 1004, 396),
+                       ("HF GAIN", 440, 1002, 442), ("LEVEL", 495, 1002, 498)), 85, 114)
     return img
 
 
 def chorus_panel(delay):
     img = panel(546, 141, "DELAY" if delay else "CHORUS")
-    labels(img, [("PRESET", 420, 32)])
+    labels(img, [("PRESET", 420, 33)])
+    text(img, 15, 34, "TYPE", INK)
     groove(img, 8, 62, 530, 72)
     if delay:
-        rows = (("TIME L", 25), ("TIME C", 76), ("TIME R", 128), ("LEVEL L", 188), ("LEVEL C", 228),
-                ("LEVEL R", 269), ("FEEDBACK", 329), ("HF DAMP", 383))
+        rows = (("TIME L", 25, 1003, 25), ("TIME C", 76, 1003, 76), ("TIME R", 128, 1003, 128),
+                ("LEVEL L", 188, 1002, 189), ("LEVEL C", 228, 1002, 229), ("LEVEL R", 269, 1002, 269),
+                ("FEEDBACK", 329, 1002, 331), ("HF DAMP", 383, 1004, 379))
     else:
-        rows = (("PRE DLY", 25), ("RATE", 81), ("DEPTH", 138), ("PHASE", 195), ("FEEDBACK", 253),
-                ("CUTOFF", 383))
+        rows = (("PRE DLY", 25, 1003, 24), ("RATE", 81, 1004, 76), ("DEPTH", 138, 1002, 139),
+                ("PHASE", 195, 1002, 197), ("FEEDBACK", 253, 1002, 255), ("CUTOFF", 383, 1003, 383))
         text(img, 339, 86, "FILTER", INK, 1, True)
-    for caption, x in rows + (("REV SEND", 442), ("LEVEL", 492)):
-        knob_caption(img, caption, x, 86)
+    effect_knobs(img, rows + (("REV SEND", 442, 1002, 442), ("LEVEL", 492, 1002, 493)), 86, 115)
     return img
 
 
 def output_assign():
     img = panel(439, 256, "OUTPUT ASSIGN")
-    labels(img, [("ROUTING", 108, 50)])
-    for column, x in enumerate((10, 219)):
-        for i in range(8):
-            y = 90 + 19 * i
-            text(img, x + 12, y + 4, str(column * 8 + i + 1), INK, 1, True)
-            well(img, x + 24, y, 132, 14)
-        text(img, x + 182, 80, "1 2 3 4", INK, 1, True)
+    text(img, 36, 50, "OUTPUT ROUTING", INK)
+    for column, (name_x, pair_x) in enumerate(((36, 168), (245, 378))):
+        text(img, name_x + 64, 98, "TONE", EDGE, 1, True)
+        for i in range(4):
+            text(img, pair_x + 12 * i + 4, 100, str(i + 1), INK)
+        for part in range(1, 9):
+            y = 91 + 19 * part
+            text(img, name_x - 8, y + 4, str(column * 8 + part), INK, 1, True)
+            well(img, name_x - 2, y - 1, 133, 14)
     return img
 
 
@@ -687,7 +702,9 @@ def template_pictures():
                 a = math.pi * (0.08 + 0.84 * s / max(1, seats - 1))
                 x = cx - radius * math.cos(a)
                 y = cy - radius * math.sin(a) * 1.1
-                section = (r + (s * (1 + n % 2)) // max(1, seats // 3)) % len(sections)
+                # Sections are sectors of the stage, two rows deep.
+                fraction = s / max(1, seats - 1)
+                section = (int(fraction * (2 + n % 3) * 0.999) + r // 2 + n) % len(sections)
                 img.disc(ox + x, y, 3.2, sections[section])
     return strip(14, 365, 185, draw, FACE)
 
