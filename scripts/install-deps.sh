@@ -2,7 +2,8 @@
 # Installs what the build and the tests need on a Debian machine (run as root).
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev zlib1g-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
+  zlib1g-dev libfreetype-dev fonts-liberation libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

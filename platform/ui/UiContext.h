@@ -1,0 +1,90 @@
+#pragma once
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ui/Wnd.h"
+
+// The process-wide state of the windowing layer: window handles, the posted
+// message queue (the only part other threads touch, under its mutex), timers,
+// focus, capture, the modal loops and the routing of input.
+class CUiContext {
+ public:
+  static CUiContext& Get();
+
+  HWND Register(CWnd* window);
+  void Unregister(HWND hwnd);
+  CWnd* Lookup(HWND hwnd);
+  bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void AddHost(CUiHost* host);
+  void RemoveHost(CUiHost* host);
+  const std::vector<CUiHost*>& Hosts() const { return m_hosts; }
+
+  void MouseButton(CUiHost* host, POINT surfacePoint, int button, bool down, WPARAM keyFlags);
+  void MouseMove(CUiHost* host, POINT surfacePoint, WPARAM keyFlags);
+  void MouseWheel(CUiHost* host, POINT surfacePoint, int delta, WPARAM keyFlags);
+  void Key(CUiHost* host, UINT virtualKey, bool down);
+  void Char(CUiHost* host, UINT character);
+  void BeginMove(CWnd* window, POINT screenPoint);
+
+  CWnd* Focus() { return Lookup(m_focus); }
+  CWnd* SetFocus(CWnd* window);
+  CWnd* Capture() { return Lookup(m_capture); }
+  CWnd* SetCapture(CWnd* window);
+  bool ReleaseCapture();
+
+  UINT_PTR SetTimer(CWnd* window, UINT_PTR id, UINT elapseMs);
+  bool KillTimer(CWnd* window, UINT_PTR id);
+  void ForgetWindow(CWnd* window);  // timers, focus, capture of a window being destroyed
+
+  // One round; false (modal rounds) when no back end can ever bring input.
+  bool Pump(int waitMs);
+  void PushModal(CWnd* window) { m_modal.push_back(window->GetSafeHwnd()); }
+  void PopModal() { if (!m_modal.empty()) m_modal.pop_back(); }
+  bool HasPosted();
+
+  int CursorId() const { return m_cursor; }
+  void SetCursorId(int id);
+
+ private:
+  struct Posted {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    uint32_t interval;
+    uint32_t due;
+  };
+  void DispatchPosted();
+  void FireTimers();
+  void Paint(CUiHost* host);
+  CWnd* HitTest(CWnd* window, POINT surfacePoint);
+  bool AcceptsInput(CWnd* window);
+  POINT ToScreen(CUiHost* host, POINT surfacePoint) const;
+
+  std::mutex m_mutex;  // guards m_handles and m_queue
+  std::unordered_map<HWND, CWnd*> m_handles;
+  std::deque<Posted> m_queue;
+  uintptr_t m_nextHandle = 0x1000;
+
+  std::vector<CUiHost*> m_hosts;
+  std::vector<Timer> m_timers;
+  std::vector<HWND> m_modal;
+  HWND m_focus = nullptr;
+  HWND m_capture = nullptr;
+  HWND m_moving = nullptr;
+  POINT m_moveGrab{}, m_moveStart{};
+  WPARAM m_buttons = 0;
+  HWND m_lastDown = nullptr;
+  int m_lastButton = -1;
+  uint32_t m_lastDownTime = 0;
+  POINT m_lastDownPoint{};
+  int m_cursor = IDC_ARROW;
+};

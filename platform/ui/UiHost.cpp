@@ -1,0 +1,40 @@
+#include "platform/ui/UiHost.h"
+
+#include "platform/ui/UiContext.h"
+
+CUiHost::CUiHost(int width, int height) : m_surface(width, height, 0) {
+  m_root.m_host = this;
+  m_root.m_rect = CRect(0, 0, m_surface.Width(), m_surface.Height());
+  m_root.m_style = WS_VISIBLE;
+  m_root.m_hWnd.store(CUiContext::Get().Register(&m_root), std::memory_order_release);
+  m_root.Invalidate();
+  CUiContext::Get().AddHost(this);
+}
+
+CUiHost::~CUiHost() {
+  m_root.DestroyTree(false);
+  CUiContext::Get().RemoveHost(this);
+}
+
+void CUiHost::Resize(int width, int height) {
+  m_surface.Resize(width, height, 0);
+  m_root.m_rect = CRect(0, 0, m_surface.Width(), m_surface.Height());
+  m_root.InvalidateSurfaceArea(m_root.m_rect);
+}
+
+void CUiHost::CRootWnd::OnPaint() {
+  CPaintDC dc(this);
+  dc.FillSolidRect(dc.m_rcPaint, 0);
+}
+
+void CUiHost::MouseButton(int x, int y, int button, bool down, WPARAM keyFlags) {
+  CUiContext::Get().MouseButton(this, POINT{x, y}, button, down, keyFlags);
+}
+void CUiHost::MouseMove(int x, int y, WPARAM keyFlags) { CUiContext::Get().MouseMove(this, POINT{x, y}, keyFlags); }
+void CUiHost::MouseWheel(int x, int y, int delta, WPARAM keyFlags) {
+  CUiContext::Get().MouseWheel(this, POINT{x, y}, delta, keyFlags);
+}
+void CUiHost::Key(UINT virtualKey, bool down) { CUiContext::Get().Key(this, virtualKey, down); }
+void CUiHost::Char(UINT character) { CUiContext::Get().Char(this, character); }
+
+void PumpMessages() { CUiContext::Get().Pump(0); }
