@@ -131,6 +131,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST: return OnNcHitTest(point);
     case WM_NCLBUTTONDOWN: OnNcLButtonDown(flags, point); return 0;
     case WM_PARENTNOTIFY: OnParentNotify(LOWORD(wParam), lParam); return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+      return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), FromHandle(reinterpret_cast<HWND>(lParam)),
+                                                  message == WM_CTLCOLORDLG ? CTLCOLOR_DLG : CTLCOLOR_STATIC));
     default: return DefWindowProc(message, wParam, lParam);
   }
 }
@@ -148,6 +152,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == HTCAPTION) Ui().BeginMove(this, CPoint(lParam));
       return 0;
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_KEYDOWN:
+      // Keys a control leaves alone reach the dialog around it.
+      if ((wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB) && m_parent != nullptr) {
+        return m_parent->SendMessage(message, wParam, lParam);
+      }
+      return 0;
     default: return 0;
   }
 }
@@ -173,6 +183,14 @@ BOOL CWnd::OnCommand(WPARAM, LPARAM) { return 0; }
 LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
 void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
+CBrush* CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
+
+CFont* CWnd::GetFont() const {
+  for (const CWnd* w = this; w != nullptr; w = w->m_parent) {
+    if (w->m_font != nullptr) return w->m_font;
+  }
+  return nullptr;
+}
 
 CRect CWnd::SurfaceRect() const {
   CRect r = m_rect;

@@ -96,6 +96,10 @@ class CWnd {
   const std::vector<CWnd*>& Children() const { return m_children; }
   CUiHost* Host() const;
 
+  // The font controls draw their text with; none means the parent's.
+  void SetFont(CFont* font, BOOL redraw = 1) { m_font = font; if (redraw) Invalidate(0); }
+  CFont* GetFont() const;
+
   void SetWindowText(const std::string& text);
   int GetWindowText(std::string& text) const;
   std::string GetWindowText() const { return m_text; }
@@ -154,6 +158,8 @@ class CWnd {
   virtual LRESULT OnNcHitTest(CPoint screenPoint);
   virtual void OnNcLButtonDown(UINT hitTest, CPoint screenPoint);
   virtual void OnParentNotify(UINT message, LPARAM lParam);
+  // The brush a static control or dialog fills its background with; null for its own.
+  virtual CBrush* OnCtlColor(CDC* dc, CWnd* window, UINT kind);
   // After the window is gone (the object may delete itself here).
   virtual void PostNcDestroy() {}
 
@@ -181,6 +187,7 @@ class CWnd {
   DWORD m_style = 0;
   UINT m_id = 0;
   std::string m_text;
+  CFont* m_font = nullptr;
   std::unique_ptr<CRgn> m_region;  // client coordinates
   CRect m_update;                  // client coordinates
   CRgn m_paintClip;                // surface coordinates, while WM_PAINT runs
