@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/MessageBox.h"
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiHost.h"
 
@@ -530,6 +531,10 @@ CWnd* CWnd::WindowFromPoint(POINT screenPoint) {
     return w;
   }
   return nullptr;
+}
+
+int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
+  return ShowMessageBox(text, caption != nullptr ? caption : "", type);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return Ui().SetTimer(this, id, elapseMs); }
