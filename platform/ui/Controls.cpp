@@ -28,6 +28,16 @@ void PrepareText(CDC& dc, CWnd* window, bool enabled) {
   dc.SetTextColor(enabled ? RGB(0, 0, 0) : kGreyText);
 }
 
+// The sunken white field of edits and combo boxes, ready for its text.
+CRect PaintField(CDC& dc, CWnd* window) {
+  CRect r;
+  window->GetClientRect(&r);
+  dc.FillSolidRect(r, window->IsWindowEnabled() ? kLight : kFace);
+  Bevel(dc, r, false);
+  PrepareText(dc, window, window->IsWindowEnabled());
+  return r;
+}
+
 void Notify(CWnd* control, UINT code) {
   CWnd* parent = control->GetParent();
   if (parent == nullptr) return;
@@ -35,12 +45,6 @@ void Notify(CWnd* control, UINT code) {
                       reinterpret_cast<LPARAM>(control->GetSafeHwnd()));
 }
 
-bool ParseInt(const std::string& text, long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return end != nullptr && *end == 0;
-}
 
 }  // namespace
 
@@ -77,14 +81,7 @@ void CButton::OnPaint() {
     CRect square(0, (r.Height() - box) / 2, box, (r.Height() - box) / 2 + box);
     dc.FillSolidRect(square, kLight);
     Bevel(dc, square, false);
-    if (m_checked) {
-      CPen pen(PS_SOLID, 2, IsWindowEnabled() ? RGB(0, 0, 0) : kGreyText);
-      dc.SelectObject(&pen);
-      dc.MoveTo(square.left + 3, square.top + box / 2);
-      dc.LineTo(square.left + box / 2 - 1, square.bottom - 4);
-      dc.LineTo(square.right - 3, square.top + 3);
-      dc.SelectObject(static_cast<CPen*>(nullptr));
-    }
+    if (m_checked) DrawCheckMark(dc, square, IsWindowEnabled() ? RGB(0, 0, 0) : kGreyText);
     CRect text(box + 4, 0, r.right, r.bottom);
     dc.DrawText(GetWindowText(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     return;
@@ -157,15 +154,9 @@ void CEdit::OnChar(UINT character, UINT, UINT) {
   Changed();
 }
 
-void CEdit::OnKeyDown(UINT key, UINT repeat, UINT flags) { CWnd::OnKeyDown(key, repeat, flags); }
-
 void CEdit::OnPaint() {
   CPaintDC dc(this);
-  CRect r;
-  GetClientRect(&r);
-  dc.FillSolidRect(r, IsWindowEnabled() ? kLight : kFace);
-  Bevel(dc, r, false);
-  PrepareText(dc, this, IsWindowEnabled());
+  const CRect r = PaintField(dc, this);
   CRect text(r.left + 3, r.top, r.right - 2, r.bottom);
   dc.DrawText(GetWindowText(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
   if (GetFocus() == this) {
@@ -201,11 +192,7 @@ int CComboBox::GetLBText(int index, std::string& text) const {
 
 void CComboBox::OnPaint() {
   CPaintDC dc(this);
-  CRect r;
-  GetClientRect(&r);
-  dc.FillSolidRect(r, IsWindowEnabled() ? kLight : kFace);
-  Bevel(dc, r, false);
-  PrepareText(dc, this, IsWindowEnabled());
+  const CRect r = PaintField(dc, this);
   std::string text;
   GetLBText(m_selected, text);
   CRect area(r.left + 3, r.top, r.right - 14, r.bottom);
@@ -265,7 +252,7 @@ int CSpinButtonCtrl::GetPos32(BOOL* error) const {
   if (buddy == nullptr) return m_position;
   long value = 0;
   const int lo = std::min(m_lower, m_upper), hi = std::max(m_lower, m_upper);
-  if (!ParseInt(buddy->GetWindowText(), value)) {
+  if (!ParseDialogInt(buddy->GetWindowText(), value)) {
     if (error != nullptr) *error = 1;
     return m_position;
   }
@@ -338,6 +325,27 @@ void CProgressCtrl::OnPaint() {
   if (span <= 0) return;
   const int width = static_cast<int>(static_cast<int64_t>(r.Width()) * (m_position - m_lower) / span);
   dc.FillSolidRect(0, 0, width, r.Height(), m_bar);
+}
+
+bool ParseDialogInt(const std::string& text, long& value) {
+  size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  if (start == text.size()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str() + start, &end, 10);
+  if (end == text.c_str() + start) return false;
+  while (end != nullptr && *end == ' ') ++end;
+  return end != nullptr && *end == 0;
+}
+
+void DrawCheckMark(CDC& dc, const CRect& box, COLORREF colour) {
+  CPen pen(PS_SOLID, 2, colour);
+  CPen* previous = dc.SelectObject(&pen);
+  const int middle = box.top + box.Height() / 2;
+  dc.MoveTo(box.left + 3, middle);
+  dc.LineTo(box.left + box.Width() / 2 - 1, box.bottom - 4);
+  dc.LineTo(box.right - 3, box.top + 3);
+  dc.SelectObject(previous);
 }
 
 bool CreateDialogControl(CWnd& object, const DialogControl& c, const CRect& rect, CWnd* parent) {

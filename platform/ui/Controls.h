@@ -46,7 +46,6 @@ class CEdit : public CWnd {
   // The text as the user would have typed it: EN_CHANGE follows.
   void SetText(const std::string& text);
   void OnChar(UINT character, UINT repeat, UINT flags) override;
-  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
   void OnPaint() override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnSetFocus(CWnd* old) override { Invalidate(0); CWnd::OnSetFocus(old); }
@@ -120,6 +119,12 @@ class CProgressCtrl : public CWnd {
   int m_lower = 0, m_upper = 100, m_position = 0;
   COLORREF m_bar = RGB(0, 120, 215), m_back = RGB(230, 230, 230);
 };
+
+// A whole decimal number, blanks allowed around it, as the controls read their text.
+bool ParseDialogInt(const std::string& text, long& value);
+
+// A tick inside the box (check boxes, checked menu items).
+void DrawCheckMark(CDC& dc, const CRect& box, COLORREF colour);
 
 // Gives the object a window for the template control (the object's class
 // must suit the control's kind); rect in pixels. False when it does not suit.

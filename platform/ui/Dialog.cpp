@@ -35,16 +35,6 @@ CUiHost* HostFor(CWnd* parent) {
   return hosts.empty() ? nullptr : hosts.front();
 }
 
-bool ParseInt(const std::string& text, long& value) {
-  size_t start = 0;
-  while (start < text.size() && text[start] == ' ') ++start;
-  if (start == text.size()) return false;
-  char* end = nullptr;
-  value = std::strtol(text.c_str() + start, &end, 10);
-  while (end != nullptr && *end == ' ') ++end;
-  return end != nullptr && *end == 0 && end != text.c_str() + start;
-}
-
 }  // namespace
 
 void DDX_Text(CDataExchange* dx, int id, std::string& value) {
@@ -68,7 +58,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
     return;
   }
   long parsed = 0;
-  if (!ParseInt(control->GetWindowText(), parsed) || parsed < -2147483647L - 1 || parsed > 2147483647L) {
+  if (!ParseDialogInt(control->GetWindowText(), parsed) || parsed < -2147483647L - 1 || parsed > 2147483647L) {
     ShowMessageBox("Please enter an integer.", "", MB_OK | MB_ICONEXCLAMATION);
     control->SetFocus();
     dx->Fail();
@@ -277,7 +267,7 @@ int CDialog::GetDlgItemInt(int id, BOOL* translated, BOOL) const {
   std::string text;
   GetDlgItemText(id, text);
   long value = 0;
-  const bool ok = ParseInt(text, value) && value >= -2147483647L - 1 && value <= 2147483647L;
+  const bool ok = ParseDialogInt(text, value) && value >= -2147483647L - 1 && value <= 2147483647L;
   if (translated != nullptr) *translated = ok ? 1 : 0;
   return ok ? static_cast<int>(value) : 0;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuData.h"
@@ -238,13 +239,7 @@ void CMenuLevelWnd::OnPaint() {
     CRect textRect(r.left + kMarkWidth, r.top, r.right - kArrowWidth, r.bottom);
     dc.DrawText(ShownText(item->text), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     if (item->flags & MF_CHECKED) {
-      CPen pen(PS_SOLID, 2, text);
-      dc.SelectObject(&pen);
-      const int cy = r.top + r.Height() / 2;
-      dc.MoveTo(r.left + 5, cy);
-      dc.LineTo(r.left + 8, cy + 3);
-      dc.LineTo(r.left + 13, cy - 3);
-      dc.SelectObject(static_cast<CPen*>(nullptr));
+      DrawCheckMark(dc, CRect(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15, r.top + (r.Height() + 13) / 2), text);
     }
     if (item->flags & MF_POPUP) {
       const int cx = r.right - 10, cy = r.top + r.Height() / 2;
