@@ -45,7 +45,6 @@ void Notify(CWnd* control, UINT code) {
                       reinterpret_cast<LPARAM>(control->GetSafeHwnd()));
 }
 
-
 }  // namespace
 
 void CStatic::OnPaint() {

@@ -47,11 +47,9 @@ std::string ShownText(const std::string& text) {
   return out;
 }
 
-class CMenuTracker;
-
 class CMenuLevelWnd : public CWnd {
  public:
-  CMenuLevelWnd(CMenuTracker* tracker, HMENU menu, CMenu* maker) : m_tracker(tracker), m_menu(menu), m_maker(maker) {}
+  CMenuLevelWnd(HMENU menu, CMenu* maker) : m_menu(menu), m_maker(maker) {}
   bool Open(CWnd* root, POINT at, UINT flags, int avoidLeft);
   int ItemAt(POINT client) const;
   CRect ItemRect(int index) const {
@@ -75,7 +73,6 @@ class CMenuLevelWnd : public CWnd {
 
  private:
   void Layout();
-  CMenuTracker* m_tracker;
   HMENU m_menu;
   CMenu* m_maker;
   std::vector<CRect> m_rects;
@@ -273,7 +270,7 @@ void CMenuLevelWnd::OnCaptureChanged(CWnd* window) {
 }
 
 UINT CMenuTracker::Run(POINT rootPoint, UINT flags) {
-  auto first = std::make_unique<CMenuLevelWnd>(this, m_menu, m_maker);
+  auto first = std::make_unique<CMenuLevelWnd>(m_menu, m_maker);
   if (!first->Open(m_root, rootPoint, flags, -1)) return 0;
   CMenuLevelWnd* level0 = first.get();
   m_levels.push_back(std::move(first));
@@ -380,7 +377,7 @@ void CMenuTracker::OpenSubmenu(int level) {
   CRect parentRect;
   parent.GetWindowRect(&parentRect);
   m_root->ScreenToClient(&parentRect);
-  auto sub = std::make_unique<CMenuLevelWnd>(this, it->submenu, maker);
+  auto sub = std::make_unique<CMenuLevelWnd>(it->submenu, maker);
   if (!sub->Open(m_root, POINT{itemRect.right, itemRect.top - 1}, TPM_LEFTALIGN, parentRect.left)) return;
   m_levels.push_back(std::move(sub));
 }

@@ -578,7 +578,7 @@ void CWnd::EndModalLoop(int result) {
   m_modalEnded = true;
 }
 
-CPaintDC::CPaintDC(CWnd* window) : m_window(window) {
+CPaintDC::CPaintDC(CWnd* window) {
   if (window == nullptr || window->Host() == nullptr) return;
   const CRect r = window->SurfaceRect();
   CRgn clip = window->m_inPaint ? window->m_paintClip : window->VisibleRegion();

@@ -209,9 +209,6 @@ class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* window);
   RECT m_rcPaint{};  // client coordinates
-
- private:
-  CWnd* m_window;
 };
 
 // A context on a window's client area for drawing at once.
