@@ -378,7 +378,7 @@ void CMenuTracker::OpenSubmenu(int level) {
   parent.GetWindowRect(&parentRect);
   m_root->ScreenToClient(&parentRect);
   auto sub = std::make_unique<CMenuLevelWnd>(it->submenu, maker);
-  if (!sub->Open(m_root, POINT{itemRect.right, itemRect.top - 1}, TPM_LEFTALIGN, parentRect.left)) return;
+  if (!sub->Open(m_root, POINT{parentRect.right, itemRect.top - 1}, TPM_LEFTALIGN, parentRect.left)) return;
   m_levels.push_back(std::move(sub));
 }
 
