@@ -22,6 +22,10 @@ int DefaultMessageBoxAnswer(uint32_t style) {
 int ShowMessageBox(const char* text, const char* caption, uint32_t style) {
   MessageBoxHandler handler = g_handler.load();
   if (handler != nullptr) return handler(g_context.load(), text ? text : "", caption ? caption : "", style);
+  return ShowMessageBoxOnStandardError(text, caption, style);
+}
+
+int ShowMessageBoxOnStandardError(const char* text, const char* caption, uint32_t style) {
   std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
   return DefaultMessageBoxAnswer(style);
 }

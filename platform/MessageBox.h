@@ -23,9 +23,12 @@ using MessageBoxHandler = int (*)(void* context, const char* text, const char* c
 // so nothing ever blocks the host.
 int ShowMessageBox(const char* text, const char* caption, uint32_t style);
 
+// The form without a handler: "caption: text" on standard error, then the default answer.
+int ShowMessageBoxOnStandardError(const char* text, const char* caption, uint32_t style);
+
 // The answer a box gives when nobody is there to click.
 int DefaultMessageBoxAnswer(uint32_t style);
 
-// Installs a handler (a test recorder, later the editor's windowing layer);
+// Installs a handler (a test recorder, the windowing layer's boxes);
 // returns the previous one. Pass nullptr to restore the standard-error form.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler, void* context, void** previousContext = nullptr);

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MenuData.h"
@@ -46,11 +47,9 @@ std::string ShownText(const std::string& text) {
   return out;
 }
 
-class CMenuTracker;
-
 class CMenuLevelWnd : public CWnd {
  public:
-  CMenuLevelWnd(CMenuTracker* tracker, HMENU menu, CMenu* maker) : m_tracker(tracker), m_menu(menu), m_maker(maker) {}
+  CMenuLevelWnd(HMENU menu, CMenu* maker) : m_menu(menu), m_maker(maker) {}
   bool Open(CWnd* root, POINT at, UINT flags, int avoidLeft);
   int ItemAt(POINT client) const;
   CRect ItemRect(int index) const {
@@ -74,7 +73,6 @@ class CMenuLevelWnd : public CWnd {
 
  private:
   void Layout();
-  CMenuTracker* m_tracker;
   HMENU m_menu;
   CMenu* m_maker;
   std::vector<CRect> m_rects;
@@ -238,13 +236,7 @@ void CMenuLevelWnd::OnPaint() {
     CRect textRect(r.left + kMarkWidth, r.top, r.right - kArrowWidth, r.bottom);
     dc.DrawText(ShownText(item->text), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     if (item->flags & MF_CHECKED) {
-      CPen pen(PS_SOLID, 2, text);
-      dc.SelectObject(&pen);
-      const int cy = r.top + r.Height() / 2;
-      dc.MoveTo(r.left + 5, cy);
-      dc.LineTo(r.left + 8, cy + 3);
-      dc.LineTo(r.left + 13, cy - 3);
-      dc.SelectObject(static_cast<CPen*>(nullptr));
+      DrawCheckMark(dc, CRect(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15, r.top + (r.Height() + 13) / 2), text);
     }
     if (item->flags & MF_POPUP) {
       const int cx = r.right - 10, cy = r.top + r.Height() / 2;
@@ -278,7 +270,7 @@ void CMenuLevelWnd::OnCaptureChanged(CWnd* window) {
 }
 
 UINT CMenuTracker::Run(POINT rootPoint, UINT flags) {
-  auto first = std::make_unique<CMenuLevelWnd>(this, m_menu, m_maker);
+  auto first = std::make_unique<CMenuLevelWnd>(m_menu, m_maker);
   if (!first->Open(m_root, rootPoint, flags, -1)) return 0;
   CMenuLevelWnd* level0 = first.get();
   m_levels.push_back(std::move(first));
@@ -385,8 +377,8 @@ void CMenuTracker::OpenSubmenu(int level) {
   CRect parentRect;
   parent.GetWindowRect(&parentRect);
   m_root->ScreenToClient(&parentRect);
-  auto sub = std::make_unique<CMenuLevelWnd>(this, it->submenu, maker);
-  if (!sub->Open(m_root, POINT{itemRect.right, itemRect.top - 1}, TPM_LEFTALIGN, parentRect.left)) return;
+  auto sub = std::make_unique<CMenuLevelWnd>(it->submenu, maker);
+  if (!sub->Open(m_root, POINT{parentRect.right, itemRect.top - 1}, TPM_LEFTALIGN, parentRect.left)) return;
   m_levels.push_back(std::move(sub));
 }
 

@@ -24,6 +24,8 @@ enum : UINT {
   WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,
   WM_INITDIALOG = 0x0110,
+  WM_CTLCOLORDLG = 0x0136,
+  WM_CTLCOLORSTATIC = 0x0138,
   WM_COMMAND = 0x0111,
   WM_TIMER = 0x0113,
   WM_MOUSEMOVE = 0x0200,
@@ -143,6 +145,8 @@ enum : UINT { ODT_MENU = 1 };
 
 // Control notifications carried in the high word of WM_COMMAND's first parameter.
 enum : UINT { BN_CLICKED = 0, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400, CBN_SELCHANGE = 1 };
+
+enum : UINT { CTLCOLOR_DLG = 4, CTLCOLOR_STATIC = 6 };
 
 enum : int { IDC_ARROW = 32512, IDC_SIZENS = 32645, IDC_SIZEWE = 32644, IDC_HAND = 32649 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/MessageBox.h"
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiHost.h"
 
@@ -131,6 +132,10 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST: return OnNcHitTest(point);
     case WM_NCLBUTTONDOWN: OnNcLButtonDown(flags, point); return 0;
     case WM_PARENTNOTIFY: OnParentNotify(LOWORD(wParam), lParam); return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORDLG:
+      return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), FromHandle(reinterpret_cast<HWND>(lParam)),
+                                                  message == WM_CTLCOLORDLG ? CTLCOLOR_DLG : CTLCOLOR_STATIC));
     default: return DefWindowProc(message, wParam, lParam);
   }
 }
@@ -148,6 +153,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == HTCAPTION) Ui().BeginMove(this, CPoint(lParam));
       return 0;
     case WM_CLOSE: DestroyWindow(); return 0;
+    case WM_KEYDOWN:
+      // Keys a control leaves alone reach the dialog around it.
+      if ((wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_TAB) && m_parent != nullptr) {
+        return m_parent->SendMessage(message, wParam, lParam);
+      }
+      return 0;
     default: return 0;
   }
 }
@@ -173,6 +184,14 @@ BOOL CWnd::OnCommand(WPARAM, LPARAM) { return 0; }
 LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
 void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
+CBrush* CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
+
+CFont* CWnd::GetFont() const {
+  for (const CWnd* w = this; w != nullptr; w = w->m_parent) {
+    if (w->m_font != nullptr) return w->m_font;
+  }
+  return nullptr;
+}
 
 CRect CWnd::SurfaceRect() const {
   CRect r = m_rect;
@@ -514,6 +533,10 @@ CWnd* CWnd::WindowFromPoint(POINT screenPoint) {
   return nullptr;
 }
 
+int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
+  return ShowMessageBox(text, caption != nullptr ? caption : "", type);
+}
+
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return Ui().SetTimer(this, id, elapseMs); }
 BOOL CWnd::KillTimer(UINT_PTR id) { return Ui().KillTimer(this, id) ? 1 : 0; }
 
@@ -555,7 +578,7 @@ void CWnd::EndModalLoop(int result) {
   m_modalEnded = true;
 }
 
-CPaintDC::CPaintDC(CWnd* window) : m_window(window) {
+CPaintDC::CPaintDC(CWnd* window) {
   if (window == nullptr || window->Host() == nullptr) return;
   const CRect r = window->SurfaceRect();
   CRgn clip = window->m_inPaint ? window->m_paintClip : window->VisibleRegion();

@@ -96,6 +96,10 @@ class CWnd {
   const std::vector<CWnd*>& Children() const { return m_children; }
   CUiHost* Host() const;
 
+  // The font controls draw their text with; none means the parent's.
+  void SetFont(CFont* font, BOOL redraw = 1) { m_font = font; if (redraw) Invalidate(0); }
+  CFont* GetFont() const;
+
   void SetWindowText(const std::string& text);
   int GetWindowText(std::string& text) const;
   std::string GetWindowText() const { return m_text; }
@@ -115,6 +119,9 @@ class CWnd {
   static CWnd* GetActiveWindow();
   // The visible window under a screen point (disabled ones included).
   static CWnd* WindowFromPoint(POINT screenPoint);
+
+  // A box through the process's message-box layer (a window where a host exists).
+  int MessageBox(const char* text, const char* caption = nullptr, UINT type = 0);
 
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unusedProc = nullptr);
   BOOL KillTimer(UINT_PTR id);
@@ -154,6 +161,8 @@ class CWnd {
   virtual LRESULT OnNcHitTest(CPoint screenPoint);
   virtual void OnNcLButtonDown(UINT hitTest, CPoint screenPoint);
   virtual void OnParentNotify(UINT message, LPARAM lParam);
+  // The brush a static control or dialog fills its background with; null for its own.
+  virtual CBrush* OnCtlColor(CDC* dc, CWnd* window, UINT kind);
   // After the window is gone (the object may delete itself here).
   virtual void PostNcDestroy() {}
 
@@ -181,6 +190,7 @@ class CWnd {
   DWORD m_style = 0;
   UINT m_id = 0;
   std::string m_text;
+  CFont* m_font = nullptr;
   std::unique_ptr<CRgn> m_region;  // client coordinates
   CRect m_update;                  // client coordinates
   CRgn m_paintClip;                // surface coordinates, while WM_PAINT runs
@@ -199,9 +209,6 @@ class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* window);
   RECT m_rcPaint{};  // client coordinates
-
- private:
-  CWnd* m_window;
 };
 
 // A context on a window's client area for drawing at once.

@@ -1,0 +1,106 @@
+#include "platform/ui/WindowMessageBox.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/UiContext.h"
+
+namespace {
+
+struct BoxButton {
+  int id;
+  const char* text;
+};
+
+std::vector<BoxButton> ButtonsOf(uint32_t style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
+  }
+}
+
+class CMessageBoxDlg : public CDialog {
+ public:
+  CMessageBoxDlg(const char* text, const char* caption, uint32_t style) {
+    const std::vector<BoxButton> buttons = ButtonsOf(style);
+    // Laid out in dialog units of the box's font (about 6 x 15 pixels per 4 x 8 units).
+    CFont font;
+    font.CreatePointFont(90, "Arial");
+    CBitmap scratch;
+    scratch.CreateBitmap(1, 1);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SelectObject(&scratch);
+    dc.SelectObject(&font);
+    const int textWidthPx = std::clamp(dc.GetTextExtent(text).cx, 120, 360);
+    CRect measure(0, 0, textWidthPx, 0);
+    dc.DrawText(text, &measure, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    const int letters = font.TextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int baseX = std::max(1, (letters / 26 + 1) / 2), baseY = std::max(1, font.Height());
+    const int textW = textWidthPx * 4 / baseX + 4, textH = std::max(measure.Height(), baseY) * 8 / baseY + 2;
+    const int buttonsW = static_cast<int>(buttons.size()) * 54;
+    const int width = std::max(textW, buttonsW) + 14;
+
+    DialogTemplate t;
+    t.caption = caption;
+    t.fontFace = "Arial";
+    t.fontPoints = 9;
+    t.rect = RECT{0, 0, width, textH + 38};
+    DialogControl label;
+    label.kind = DialogControlKind::Static;
+    label.text = text;
+    label.rect = RECT{7, 7, 7 + textW, 7 + textH};
+    t.controls.push_back(label);
+    const int defaultIndex = (style & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
+    int x = (width - buttonsW) / 2 + 2;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      DialogControl button;
+      button.kind = static_cast<int>(i) == defaultIndex ? DialogControlKind::DefPushButton : DialogControlKind::PushButton;
+      button.id = buttons[i].id;
+      button.text = buttons[i].text;
+      button.rect = RECT{x, textH + 16, x + 50, textH + 30};
+      t.controls.push_back(button);
+      x += 54;
+    }
+    SetTemplate(t);
+    m_default = buttons[static_cast<size_t>(defaultIndex)].id;
+    m_cancel = buttons.size() == 1 ? IDOK : ((style & 0x000F) == MB_YESNO ? 0 : IDCANCEL);
+  }
+  BOOL OnInitDialog() override {
+    if (CWnd* button = GetDlgItem(m_default)) button->SetFocus();
+    return 0;
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    if (HIWORD(wParam) != BN_CLICKED) return 0;
+    const int id = LOWORD(wParam);
+    if (id == IDCANCEL && GetDlgItem(IDCANCEL) == nullptr) {
+      // Escape: a box without Cancel closes only as OK does, or not at all.
+      if (m_cancel != 0) EndDialog(m_cancel);
+      return 1;
+    }
+    EndDialog(id);
+    return 1;
+  }
+
+ private:
+  int m_default = IDOK;
+  int m_cancel = IDCANCEL;
+};
+
+}  // namespace
+
+int ShowWindowMessageBox(void*, const char* text, const char* caption, uint32_t style) {
+  if (CUiContext::Get().Hosts().empty()) return ShowMessageBoxOnStandardError(text, caption, style);
+  CMessageBoxDlg box(text ? text : "", caption ? caption : "", style);
+  const INT_PTR result = box.DoModal();
+  if (result <= 0) return DefaultMessageBoxAnswer(style);
+  return static_cast<int>(result);
+}
+
+MessageBoxHandler InstallWindowMessageBoxes(void** previousContext) {
+  return SetMessageBoxHandler(&ShowWindowMessageBox, nullptr, previousContext);
+}
