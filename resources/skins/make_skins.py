@@ -387,23 +387,31 @@ def bitmap_font(glyphs, advances, height):
 
 def keyboard_sheet():
     """Four rows of 35: normal, pressed, greyed, greyed and pressed. Across:
-    the black key (5 wide, top 22 rows), then the white key shapes, 7 apart and
-    8 wide, so that neighbours share their border column."""
+    the black key (5 wide, top 22 rows) at 0, then the nine white key shapes
+    A0, C, D, E, F, G, A, B and C8 at 5, 12 .. 61, 8 wide and 7 apart, so that
+    neighbours share their border column. A white shape shows its notches (the
+    columns its black neighbours cover) cut out in the face colour: the
+    keyboard never copies them, and they make each shape tell itself apart."""
     img = Image(69, 140, FACE)
     looks = [((250, 250, 252), (24, 24, 34)), ((180, 196, 240), (90, 110, 190)),
              ((208, 210, 216), (120, 122, 132)), ((170, 180, 206), (120, 130, 170))]
+    # Columns of each white shape hidden under a black key, in the top 22 rows.
+    notches = [(6, 7), (4, 5, 6, 7), (0, 1, 6, 7), (0, 1, 2, 3), (4, 5, 6, 7),
+               (0, 1, 5, 6, 7), (0, 1, 2, 6, 7), (0, 1, 2, 3), ()]
     for row, (white, black) in enumerate(looks):
         y = row * 35
         img.fill(0, y, 5, 22, black)
         img.fill(1, y + 18, 3, 3, tuple(min(255, c + 70) for c in black))
         img.fill(0, y + 21, 5, 1, (12, 12, 20))
-        for shape in range(10):
+        for shape, covered in enumerate(notches):
             x = 5 + shape * 7
             img.fill(x, y, 8, 35, white)
             img.fill(x, y, 1, 35, EDGE)
             img.fill(x + 7, y, 1, 35, EDGE)
             img.fill(x, y + 34, 8, 1, EDGE)
             img.fill(x + 1, y + 31, 6, 1, tuple(c - 24 for c in white))
+            for column in covered:
+                img.fill(x + column, y, 1, 22, FACE)
     return img
 
 
