@@ -10,8 +10,12 @@ CLogWnd g_logWnd;
 
 }  // namespace
 
-void CLogEdit::OnChar(UINT character, UINT /*repeat*/, UINT /*flags*/) {
-  SetWindowText(GetWindowText() + static_cast<char>(character));
+void CLogEdit::OnChar(UINT character, UINT repeat, UINT flags) {
+  if (character != '\n') {
+    CEdit::OnChar(character, repeat, flags);
+    return;
+  }
+  SetWindowText(GetWindowText() + '\n');
 }
 
 CLogWnd& CLogWnd::Process() { return g_logWnd; }

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/ui/Controls.h"
 #include "platform/ui/Wnd.h"
 
-// The text field of the log window: characters posted to it are appended.
-class CLogEdit : public CWnd {
+// The text field of the log window: characters posted to it are appended,
+// line ends included (a multi-line field).
+class CLogEdit : public CEdit {
  public:
   void OnChar(UINT character, UINT repeat, UINT flags) override;
 };
