@@ -8,16 +8,26 @@
 // emptied, when the file is missing, not a regular file, larger than the bound
 // or unreadable.
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data);
+// The same, with the errno of the failure in `error` (0 on success): EISDIR
+// for anything but a regular file, EFBIG over the bound, ENODATA when the
+// file ended early.
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data, int& error);
 
 // Size of a regular file, or -1 when it is missing or not a regular file.
 int64_t RegularFileSize(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// A regular file that nobody may write (no write permission bit), the
+// read-only attribute of this platform.
+bool IsReadOnlyFile(const std::string& path);
+
 // Writes a whole file safely: the bytes go to a temporary file in the same
 // folder, which is flushed and renamed over the target only when all of it was
 // written. A failure leaves the old file as it was and returns false.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
+// The same, with the errno of the failure in `error` (0 on success).
+bool WriteWholeFile(const std::string& path, const void* data, size_t size, int& error);
 inline bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
   return WriteWholeFile(path, data.data(), data.size());
 }
