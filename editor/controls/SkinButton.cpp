@@ -62,9 +62,9 @@ void CSkinButton::Init(ParamId id, int x, int y, const ButtonStyle& style) {
 }
 
 bool CSkinButton::Create(CSkinPanel* owner) {
-  if (!CreateControlWindow(owner)) return false;
+  // Before the window: WM_CREATE of the stateful buttons sets the frame.
   m_frame = 0;
-  return true;
+  return CreateControlWindow(owner);
 }
 
 void CSkinButton::Draw(CDC* dc) {

@@ -177,9 +177,8 @@ void CMenuButton::EndPress() {
 // Scale key button
 
 bool CScaleKeyButton::Create(CSkinPanel* owner) {
-  if (!CreateControlWindow(owner, WS_CHILD | WS_VISIBLE)) return false;
   m_frame = 0;
-  return true;
+  return CreateControlWindow(owner, WS_CHILD | WS_VISIBLE);
 }
 
 void CScaleKeyButton::PassToOwner(UINT message, CPoint point) {
