@@ -13,6 +13,8 @@ constexpr uint32_t kSystemRecordPanelOperations = 7;
 constexpr int32_t kRecordToHostParam = 2;
 constexpr int kItemsPerColumn = 32;
 constexpr size_t kLabelSize = 64;
+// Slot i is item i + 1: a menu never reports a pick of command id 0.
+constexpr UINT kFirstSlotCommand = 1;
 
 ParamId WithPartAndKey(ParamId id, uint32_t part, uint32_t key) {
   return (id & 0xFFFF0000u) | ((part & 0xFF) << 8) | (key & 0xFF);
@@ -30,7 +32,7 @@ void CAssignPopupMenu::Build(CSynthModel* model, ParamId id) {
     model->GetHostParamLabel(i, label, sizeof(label));
     const UINT flags = MF_STRING | (i == kItemsPerColumn ? UINT{MF_MENUBARBREAK} : 0u) |
                        (i == checked ? UINT{MF_CHECKED} : 0u);
-    AppendMenu(flags, static_cast<UINT_PTR>(i), label);
+    AppendMenu(flags, static_cast<UINT_PTR>(kFirstSlotCommand + static_cast<UINT>(i)), label);
   }
 }
 
@@ -87,7 +89,10 @@ void CSkinControl::OnRButtonDown(UINT, CPoint point) {
 
 BOOL CSkinControl::OnCommand(WPARAM wParam, LPARAM lParam) {
   CSynthModel* model = Model();
-  if (HIWORD(wParam) != 0 || model == nullptr) return CWnd::OnCommand(wParam, lParam);
-  model->SetHostParamId(GetLiveParamId(), LOWORD(wParam));
+  const int slot = static_cast<int>(LOWORD(wParam)) - static_cast<int>(kFirstSlotCommand);
+  if (HIWORD(wParam) != 0 || model == nullptr || slot < 0 || slot >= CHostParamSlots::kSlotCount) {
+    return CWnd::OnCommand(wParam, lParam);
+  }
+  model->SetHostParamId(GetLiveParamId(), slot);
   return 1;
 }
