@@ -13,7 +13,8 @@ constexpr int kFace = 423;  // 490 x 280
 // Keeps what reaches the panel from its switches.
 class CSwitchPanel : public CTablePanel {
  public:
-  explicit CSwitchPanel(const LayoutHeader* layout) : CTablePanel(layout) {}
+  // Built here, not in the base, so that the local switches are made.
+  explicit CSwitchPanel(const LayoutHeader* layout) : CTablePanel(nullptr) { CreateControls(layout); }
   CSkinControl* MakeControl(const LayoutRecord& r) override {
     if (r.type != kLocalCode) return CTablePanel::MakeControl(r);
     auto* local = new CLocalSwitch();
@@ -42,7 +43,8 @@ class SkinSwitchTest : public PanelFixture {
     m_panel = std::make_unique<CSwitchPanel>(&m_layout);
     EXPECT_TRUE(m_panel->Open(host.Root(), &model()));
     host.Pump();
-    return static_cast<CSkinSwitch*>(m_panel->Controls()[0]);
+    EXPECT_EQ(m_panel->Controls().size(), 1u);
+    return m_panel->Controls().empty() ? nullptr : static_cast<CSkinSwitch*>(m_panel->Controls()[0]);
   }
   void ClickAt(CSkinSwitch* s, int x, int y) {
     Click(On(s, x, y));
@@ -122,6 +124,7 @@ TEST_F(SkinSwitchTest, ASwitchWithoutHotspotsHandsItsClickToThePanel) {
 TEST_F(SkinSwitchTest, ALocalSwitchPostsTheChoiceAndShowsWhatThePanelSets) {
   model().SetParam(System(6), 1, kNotifyAll);
   CSkinSwitch* s = Open({CSwitchPanel::kLocalCode, 10, 10, CSwitchPanel::kLocalId, 0, 0, 1});
+  ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->GetValue(), 0);
   ClickAt(s, 70, 5);
   ASSERT_EQ(m_panel->notes.size(), 1u);
