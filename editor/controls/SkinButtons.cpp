@@ -20,10 +20,7 @@ int CCycleButton::OnCreate(LPCREATESTRUCT createStruct) {
   return 0;
 }
 
-int CCycleButton::GetParamValue() {
-  CSynthModel* model = Model();
-  return model != nullptr ? model->GetParam(GetLiveParamId()) : 0;
-}
+int CCycleButton::GetParamValue() { return ReadLiveValue(); }
 
 void CCycleButton::Refresh() {
   const int frame = GetParamValue() * 2;
@@ -55,10 +52,7 @@ int CStepButton::OnCreate(LPCREATESTRUCT createStruct) {
   return 0;
 }
 
-int CStepButton::GetParamValue() {
-  CSynthModel* model = Model();
-  return model != nullptr ? model->GetParam(GetLiveParamId()) : 0;
-}
+int CStepButton::GetParamValue() { return ReadLiveValue(); }
 
 void CStepButton::Refresh() {
   const int frame = GetParamValue();

@@ -52,6 +52,11 @@ bool CSkinControl::CreateControlWindow(CSkinPanel* owner, DWORD style) {
 
 CSynthModel* CSkinControl::Model() const { return m_owner != nullptr ? m_owner->GetModel() : nullptr; }
 
+int CSkinControl::ReadLiveValue() const {
+  CSynthModel* model = Model();
+  return model != nullptr ? model->GetParam(GetLiveParamId()) : 0;
+}
+
 ParamId CSkinControl::GetLiveParamId() const {
   if (m_owner == nullptr || m_owner->GetPart() < 0) return m_id;
   const int sub = m_owner->GetSubIndex();

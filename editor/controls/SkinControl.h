@@ -51,6 +51,8 @@ class CSkinControl : public CWnd {
   // The child window at the control's place, its id the stored identifier.
   bool CreateControlWindow(CSkinPanel* owner, DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
   CSynthModel* Model() const;
+  // The model's value for the live identifier; 0 without a model.
+  int ReadLiveValue() const;
   bool Contains(CPoint point) const { return CRect(0, 0, m_width, m_height).PtInRect(point); }
 
   ParamId m_id = static_cast<ParamId>(-1);

@@ -68,9 +68,7 @@ int CSkinSwitch::OnCreate(LPCREATESTRUCT createStruct) {
 }
 
 int CSkinSwitch::GetParamValue() {
-  CSynthModel* model = Model();
-  const int value = model != nullptr ? model->GetParam(GetLiveParamId()) : m_min;
-  return std::clamp(value, m_min, std::max(m_min, m_max));
+  return std::clamp(Model() != nullptr ? ReadLiveValue() : m_min, m_min, std::max(m_min, m_max));
 }
 
 void CSkinSwitch::Refresh() {
