@@ -14,19 +14,6 @@ constexpr uint32_t kTonePartKey = 69;
 
 // Cycle button
 
-int CCycleButton::OnCreate(LPCREATESTRUCT createStruct) {
-  if (CSkinButton::OnCreate(createStruct) == -1) return -1;
-  m_frame = GetParamValue() * 2;
-  return 0;
-}
-
-int CCycleButton::GetParamValue() { return ReadLiveValue(); }
-
-void CCycleButton::Refresh() {
-  const int frame = GetParamValue() * 2;
-  if (frame != m_frame) ShowFrame(frame, false);
-}
-
 void CCycleButton::OnLButtonDown(UINT, CPoint) {
   ShowFrame(m_frame + 1);
   Press();
@@ -48,14 +35,14 @@ void CCycleButton::OnLButtonUp(UINT, CPoint point) {
 
 int CStepButton::OnCreate(LPCREATESTRUCT createStruct) {
   if (CSkinButton::OnCreate(createStruct) == -1) return -1;
-  m_frame = GetParamValue();
+  m_frame = GetParamValue() * FramesPerState();
   return 0;
 }
 
 int CStepButton::GetParamValue() { return ReadLiveValue(); }
 
 void CStepButton::Refresh() {
-  const int frame = GetParamValue();
+  const int frame = GetParamValue() * FramesPerState();
   if (frame != m_frame) ShowFrame(frame, false);
 }
 

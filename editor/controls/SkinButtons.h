@@ -4,17 +4,6 @@
 
 // The buttons that differ from a push button in how a click acts.
 
-// Shows its parameter's state with two frames per state (released, pressed);
-// a completed click steps to the next state.
-class CCycleButton : public CSkinButton {
- public:
-  int OnCreate(LPCREATESTRUCT createStruct) override;
-  int GetParamValue() override;
-  void Refresh() override;
-  void OnLButtonDown(UINT flags, CPoint point) override;
-  void OnLButtonUp(UINT flags, CPoint point) override;
-};
-
 // One frame per state; pressing steps to the next state at once.
 class CStepButton : public CSkinButton {
  public:
@@ -25,7 +14,19 @@ class CStepButton : public CSkinButton {
   void OnLButtonUp(UINT flags, CPoint point) override;
 
  protected:
+  virtual int FramesPerState() const { return 1; }
   virtual int NextValue() const;
+};
+
+// Shows its parameter's state with two frames per state (released, pressed);
+// a completed click steps to the next state.
+class CCycleButton : public CStepButton {
+ public:
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+
+ protected:
+  int FramesPerState() const override { return 2; }
 };
 
 // Flips between states 1 and 2; state 0 ignores clicks.
