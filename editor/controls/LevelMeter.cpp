@@ -5,6 +5,7 @@
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
+#include "editor/controls/StyleTable.h"
 #include "editor/controls/SkinImageList.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/UiClock.h"
@@ -26,9 +27,7 @@ constexpr int kLitFrame = 1;
 }  // namespace
 
 const MeterStyle* MeterStyleForCode(int code) {
-  const int row = code - kFirstCode;
-  if (row < 1 || row >= static_cast<int>(sizeof(kMeterStyles) / sizeof(kMeterStyles[0]))) return nullptr;
-  return &kMeterStyles[row];
+  return StyleRowForCode(kMeterStyles, kFirstCode, code);
 }
 
 CSkinControl* MakeLevelMeter(const LayoutRecord& record) {

@@ -48,3 +48,16 @@ bool CRangeControl::IsEditorActive() const {
 }
 
 void CRangeControl::ShowCursor(int cursorId) { SetCursor(LoadCursor(nullptr, cursorId)); }
+
+void CRangeControl::BeginDrag(int cursorId) {
+  m_dragging = true;
+  SetCapture();
+  ShowCursor(cursorId);
+}
+
+void CRangeControl::OnLButtonUp(UINT, CPoint) {
+  if (!m_dragging) return;
+  m_dragging = false;
+  ShowCursor(IDC_ARROW);
+  if (GetCapture() == this) ReleaseCapture();
+}

@@ -7,6 +7,8 @@ class CRangeControl : public CSkinControl {
  public:
   void Refresh() override;
   BOOL OnMouseWheel(UINT flags, short delta, CPoint screenPoint) override;
+  // Ends a drag: the arrow cursor back and the capture released.
+  void OnLButtonUp(UINT flags, CPoint point) override;
 
   // Clamped to min..max, then written to the model.
   virtual void SetParamValue(int value) = 0;
@@ -16,9 +18,12 @@ class CRangeControl : public CSkinControl {
   int GetValue() const { return m_value; }
   int GetMin() const { return m_min; }
   int GetMax() const { return m_max; }
+  bool IsDragging() const { return m_dragging; }
 
  protected:
   int OnCreate(LPCREATESTRUCT createStruct) override;
+  // Dragging with the mouse captured and the cursor of the drag's axis.
+  void BeginDrag(int cursorId);
   // Called whenever the shown value is set anew.
   virtual void OnValueShown() {}
   // Keeps the range with min <= max.
@@ -32,4 +37,5 @@ class CRangeControl : public CSkinControl {
   int m_min = 0;
   int m_max = 0;
   int m_value = 0;
+  bool m_dragging = false;
 };

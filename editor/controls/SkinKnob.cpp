@@ -6,6 +6,7 @@
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
+#include "editor/controls/StyleTable.h"
 #include "editor/controls/SkinImageList.h"
 
 namespace {
@@ -26,9 +27,7 @@ constexpr KnobStyle kKnobStyles[] = {
 }  // namespace
 
 const KnobStyle* KnobStyleForCode(int code) {
-  const int row = code - kFirstCode;
-  if (row < 1 || row >= static_cast<int>(sizeof(kKnobStyles) / sizeof(kKnobStyles[0]))) return nullptr;
-  return &kKnobStyles[row];
+  return StyleRowForCode(kKnobStyles, kFirstCode, code);
 }
 
 CSkinControl* MakeKnob(const LayoutRecord& record) {
@@ -68,10 +67,8 @@ void CSkinKnob::SetParamValue(int value) { WriteParam(GetLiveParamId(), value); 
 void CSkinKnob::OnLButtonDown(UINT, CPoint point) {
   m_dragStart = point;
   m_dragStartValue = m_value;
-  m_dragging = true;
-  SetCapture();
+  BeginDrag(IDC_SIZENS);
   SetFocus();
-  ShowCursor(IDC_SIZENS);
 }
 
 void CSkinKnob::OnMouseMove(UINT, CPoint point) {
@@ -85,13 +82,6 @@ void CSkinKnob::OnMouseMove(UINT, CPoint point) {
   const int pixelsPerStep = m_max - m_min >= kSmallRange ? kPixelsPerStep : kPixelsPerStepSmall;
   const int delta = (m_dragStart.y - point.y) / pixelsPerStep;
   SetParamValue(Clamp(m_dragStartValue + delta));
-}
-
-void CSkinKnob::OnLButtonUp(UINT, CPoint) {
-  if (!m_dragging) return;
-  m_dragging = false;
-  ShowCursor(IDC_ARROW);
-  if (GetCapture() == this) ReleaseCapture();
 }
 
 void CSkinKnob::OnLButtonDblClk(UINT, CPoint) {

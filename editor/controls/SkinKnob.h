@@ -26,12 +26,10 @@ class CSkinKnob : public CRangeControl {
   void SetParamValue(int value) override;
 
   void OnLButtonDown(UINT flags, CPoint point) override;
-  void OnLButtonUp(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
 
   int GetFrame() const { return m_frame; }
-  bool IsDragging() const { return m_dragging; }
   // The frame that shows a value: min the first, max one past the last
   // (the image list draws that as its last), between them in proportion.
   int FrameForValue(int value) const;
@@ -42,7 +40,6 @@ class CSkinKnob : public CRangeControl {
   CSkinImageList* m_images = nullptr;
   int m_frameCount = 0;
   int m_frame = 0;
-  bool m_dragging = false;
   CPoint m_dragStart;
   int m_dragStartValue = 0;
 };

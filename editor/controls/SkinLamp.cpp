@@ -3,6 +3,7 @@
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
+#include "editor/controls/StyleTable.h"
 #include "platform/ui/UiClock.h"
 
 namespace {
@@ -26,9 +27,7 @@ constexpr int kLastPeakLampCode = 504;
 }  // namespace
 
 const LampStyle* LampStyleForCode(int code) {
-  const int row = code - kFirstCode;
-  if (row < 1 || row >= static_cast<int>(sizeof(kLampStyles) / sizeof(kLampStyles[0]))) return nullptr;
-  return &kLampStyles[row];
+  return StyleRowForCode(kLampStyles, kFirstCode, code);
 }
 
 CSkinControl* MakeLamp(const LayoutRecord& record) {

@@ -4,6 +4,7 @@
 #include "editor/Layout.h"
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinCache.h"
+#include "editor/controls/StyleTable.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ int64_t RoundedQuotient(int64_t a, int64_t b) {
 }  // namespace
 
 const SliderStyle* SliderStyleForCode(int code) {
-  const int row = code - kFirstCode;
-  if (row < 1 || row >= static_cast<int>(sizeof(kSliderStyles) / sizeof(kSliderStyles[0]))) return nullptr;
-  return &kSliderStyles[row];
+  return StyleRowForCode(kSliderStyles, kFirstCode, code);
 }
 
 CSkinControl* MakeSlider(const LayoutRecord& record) {
@@ -104,9 +103,7 @@ void CSkinSlider::OnLButtonDown(UINT, CPoint point) {
   if (thumb.PtInRect(point)) {
     m_grabOffset = CPoint(point.x - thumb.left, point.y - thumb.top);
     m_lastThumb = thumb.TopLeft();
-    m_dragging = true;
-    SetCapture();
-    ShowCursor(AxisCursor());
+    BeginDrag(AxisCursor());
   }
   SetFocus();
 }
@@ -131,13 +128,6 @@ void CSkinSlider::OnMouseMove(UINT flags, CPoint point) {
   const CPoint thumb(point.x - m_grabOffset.x, point.y - m_grabOffset.y);
   SetParamValue(Clamp(DraggedValue(flags, thumb)));
   m_lastThumb = thumb;
-}
-
-void CSkinSlider::OnLButtonUp(UINT, CPoint) {
-  if (!m_dragging) return;
-  m_dragging = false;
-  ShowCursor(IDC_ARROW);
-  if (GetCapture() == this) ReleaseCapture();
 }
 
 void CSkinSlider::OnLButtonDblClk(UINT, CPoint point) {

@@ -64,11 +64,9 @@ class CSkinSlider : public CRangeControl {
   void SetParamValue(int value) override;
 
   void OnLButtonDown(UINT flags, CPoint point) override;
-  void OnLButtonUp(UINT flags, CPoint point) override;
   void OnMouseMove(UINT flags, CPoint point) override;
   void OnLButtonDblClk(UINT flags, CPoint point) override;
 
-  bool IsDragging() const { return m_dragging; }
   const CSliderTrack& GetTrack() const { return m_track; }
 
  private:
@@ -78,7 +76,6 @@ class CSkinSlider : public CRangeControl {
 
   int m_steps = 1;
   CSliderTrack m_track;
-  bool m_dragging = false;
   CPoint m_grabOffset;
   CPoint m_lastThumb;
 };
