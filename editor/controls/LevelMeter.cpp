@@ -70,9 +70,14 @@ void CLevelMeter::SetValue(int value) {
   // Never more than the whole range, however long since the last tick.
   const float range = static_cast<float>(m_max - m_min);
   const float fall = std::min(static_cast<float>(now - m_lastUpdate) * m_fallPerMs, range);
-  const int64_t fallen = int64_t{m_shown} - static_cast<int64_t>(fall);
+  const int64_t drop = static_cast<int64_t>(fall);
+  const int64_t fallen = int64_t{m_shown} - drop;
   const int level = static_cast<int>(std::clamp<int64_t>(std::max<int64_t>(fallen, value), m_min, m_max));
-  m_lastUpdate = now;
+  // While the bar falls, the time of the part of a step not yet shown is
+  // kept: dropping it at every tick would stop a meter of a small range
+  // (less than a step per tick) from ever falling, and slow the others.
+  const bool falling = fallen > value && fall < range && m_fallPerMs > 0.0f;
+  m_lastUpdate = falling ? m_lastUpdate + static_cast<uint32_t>(static_cast<float>(drop) / m_fallPerMs) : now;
   if (level == m_shown) return;
   m_shown = level;
   m_lit = true;

@@ -79,6 +79,24 @@ TEST_F(LevelMeterTest, ALevelFallsBackWithinOneAndAHalfSecondsOfTicks) {
   EXPECT_EQ(Mismatches(meter, 385), 0);
 }
 
+// Ranges whose fall per tick is not a whole step: 2.4, 0.8 and 0.14 per tick.
+TEST_F(LevelMeterTest, SmallRangesFallBackInTheSameTime) {
+  for (int max : {120, 40, 7}) {
+    CLevelMeter* meter = OpenMeter(1102, 0, max);
+    ASSERT_NE(meter, nullptr);
+    meter->SetValue(max);
+    int elapsed = 0;
+    while (elapsed < 3000 && meter->GetShown() > 0) {
+      UiClock::Advance(kTickMs);
+      elapsed += kTickMs;
+      meter->SetValue(0);
+    }
+    EXPECT_EQ(meter->GetShown(), 0) << max;
+    EXPECT_GE(elapsed, 1500 - kTickMs) << max;
+    EXPECT_LE(elapsed, 1500 + kTickMs) << max;
+  }
+}
+
 TEST_F(LevelMeterTest, ANegativeValueBlanksTheMeterAtOnce) {
   CLevelMeter* meter = OpenMeter(1102, 0, 120);
   ASSERT_NE(meter, nullptr);
