@@ -20,9 +20,8 @@ constexpr ParamId kVolume1 = 0x01070000;  // bound to controller 7 on channel 1 
 constexpr ParamId kPan1 = 0x010A0000;
 constexpr ParamId kReverbPreset = 0x04120000;
 
-std::vector<std::string>* g_boxes = nullptr;
-int RecordBox(void*, const char* text, const char*, uint32_t) {
-  if (g_boxes != nullptr) g_boxes->push_back(text);
+int RecordBox(void* boxes, const char* text, const char*, uint32_t) {
+  static_cast<std::vector<std::string>*>(boxes)->push_back(text);
   return IDOK;
 }
 
@@ -30,19 +29,12 @@ class CcAssignDlgTest : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    controller->Bind(nullptr, &model);
-    for (int n = 0; n < CSynthController::kVoiceCount; ++n) {
-      controller->GetVoice(n).Bind(n, controller->GetIdleList(), nullptr, &generators[n], 44100);
-    }
-    CPart::AttachAll(controller.get());
-    model.SetController(controller.get());
-    g_boxes = &boxes;
-    SetMessageBoxHandler(&RecordBox, nullptr);
+    LinkModel(model);
+    SetMessageBoxHandler(&RecordBox, &boxes);
   }
   void TearDown() override {
     dlg.reset();
     SetMessageBoxHandler(nullptr, nullptr);
-    g_boxes = nullptr;
     ControllerFixture::TearDown();
     controller.reset();
   }
