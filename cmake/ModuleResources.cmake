@@ -3,6 +3,7 @@
 file(GLOB_RECURSE module_resource_files CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/phrases/*.mid
   ${CMAKE_SOURCE_DIR}/resources/skins/*.png
+  ${CMAKE_SOURCE_DIR}/resources/dialogs/*.rc
   ${CMAKE_SOURCE_DIR}/resources/strings/*.txt)
 set(module_resource_source ${CMAKE_BINARY_DIR}/generated/ModuleResourceTable.cpp)
 add_custom_command(
