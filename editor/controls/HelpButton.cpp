@@ -1,12 +1,11 @@
 #include "editor/controls/HelpButton.h"
 
-#include <cstdio>
-
 #include "common/ErrorBox.h"
 #include "controller/model/SynthModel.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/ShellOpen.h"
+#include "platform/StringTable.h"
 
 namespace {
 
@@ -14,11 +13,12 @@ constexpr size_t kMaxHelpPath = 255;
 constexpr int kUnreadable = -1;
 constexpr int kLastFailure = 32;
 
-const char kCannotOpen[] = "Cannot open the help.\n\n";
-const char kNoInformation[] = "Cannot find the help information.";
-const char kNoMemory[] = "There was not enough memory to complete the operation.";
-const char kNotFound[] = "The help file was not found.";
-const char kErrorCode[] = "Error code : %d.";
+// String table ids of the help messages.
+constexpr uint32_t kNoMemory = 27;
+constexpr uint32_t kNotFound = 28;
+constexpr uint32_t kCannotOpen = 29;
+constexpr uint32_t kErrorCode = 30;
+constexpr uint32_t kNoInformation = 31;
 
 }  // namespace
 
@@ -31,13 +31,15 @@ void CHelpButton::OnLButtonUp(UINT, CPoint point) {
 }
 
 std::string CHelpButton::FailureText(int result) {
-  std::string text = kCannotOpen;
-  if (result == kUnreadable) return text + kNoInformation;
-  if (result == 0 || result == 8) return text + kNoMemory;
-  if (result == 2 || result == 3) return text + kNotFound;
+  std::string text = LoadString(kCannotOpen);
+  if (result == kUnreadable) return text + LoadString(kNoInformation);
+  if (result == 0 || result == 8) return text + LoadString(kNoMemory);
+  if (result == 2 || result == 3) return text + LoadString(kNotFound);
   if (result == 5 || result == 11 || (result >= 26 && result <= kLastFailure)) {
-    char code[32];
-    std::snprintf(code, sizeof(code), kErrorCode, result);
+    // The number goes in by substitution: the text is never used as a format.
+    std::string code = LoadString(kErrorCode);
+    const size_t at = code.find("%d");
+    if (at != std::string::npos) code.replace(at, 2, std::to_string(result));
     return text + code;
   }
   return text;

@@ -4,8 +4,13 @@
 #include "controller/model/ParamNamer.h"
 #include "controller/model/SynthModel.h"
 #include "platform/MessageBox.h"
+#include "platform/StringTable.h"
 
 namespace {
+
+// String table ids of the dialog's messages.
+constexpr uint32_t kInvalidController = 59;
+constexpr uint32_t kSelectChannel = 60;
 
 constexpr int32_t kHighestController = 119;
 constexpr int32_t kBankSelectLsb = 32;
@@ -178,12 +183,12 @@ void CCcAssignDlg::OnOK() {
   if (m_controller == 0 && item == 0) {
     m_model->AssignController(m_paramId, -1, -1);
   } else if (!IsValidController(m_controller)) {
-    MessageBox("Invalid Controller number.", kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(LoadString(kInvalidController).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
     return;
   } else if (m_applyAll && m_applyAllBox.IsWindowEnabled()) {
     m_model->AssignControllerAllParts(m_paramId, m_controller);
   } else if (item == 0) {
-    MessageBox("Please select a MIDI Channel.", kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(LoadString(kSelectChannel).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
     return;
   } else {
     m_model->AssignController(m_paramId, item - 1, m_controller);
