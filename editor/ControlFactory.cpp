@@ -3,7 +3,11 @@
 #include "editor/Layout.h"
 #include "editor/controls/SkinButton.h"
 #include "editor/controls/HelpButton.h"
+#include "editor/controls/LevelMeter.h"
 #include "editor/controls/SkinButtons.h"
+#include "editor/controls/SkinKnob.h"
+#include "editor/controls/SkinLamp.h"
+#include "editor/controls/SkinSlider.h"
 #include "editor/controls/SkinSwitch.h"
 #include "editor/controls/ToneList.h"
 #include "editor/controls/ToneNameField.h"
@@ -32,8 +36,8 @@ CSkinControl* MakeSwitch(const LayoutRecord& record) {
 // (the message button of the template panel, the key-follow button of the
 // rhythm edit panel, the local switches) make it in their own factory.
 constexpr ControlMakerRow kControlMakers[] = {
-    {101, 102, nullptr},  // knobs
-    {301, 302, nullptr},  // sliders
+    {101, 102, MakeKnob},
+    {301, 302, MakeSlider},
     {401, 403, MakeButton<CSkinButton>},
     {404, 404, MakeButton<CHelpButton>},
     {405, 405, MakeButton<CCycleButton>},
@@ -48,12 +52,12 @@ constexpr ControlMakerRow kControlMakers[] = {
     {426, 426, MakeButton<CMenuButton>},
     {427, 428, MakeButton<CSkinButton>},
     {429, 429, MakeButton<CStepButton>},
-    {501, 505, nullptr},    // lamps
+    {501, 505, MakeLamp},
     {701, 701, MakeToneNameField},
     {801, 806, nullptr},    // value texts and counters
     {901, 923, MakeSwitch},
     {1001, 1005, nullptr},  // part, value and key selectors
-    {1101, 1102, nullptr},  // level meters
+    {1101, 1102, MakeLevelMeter},
     {1201, 1201, MakeToneList},
     {1401, 1403, nullptr},  // popup text buttons
     {2000, 2000, nullptr},  // static label

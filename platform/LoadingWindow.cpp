@@ -19,7 +19,7 @@ void CLoadingWindow::Show(const std::string& caption, uint32_t steps) {
     observer->OnShow(caption, steps);
     return;
   }
-  std::fprintf(stderr, "%s\n", caption.c_str());
+  WriteLoadingShow(caption);
 }
 
 void CLoadingWindow::Step() {
@@ -30,7 +30,7 @@ void CLoadingWindow::Step() {
     observer->OnStep(m_steps, static_cast<uint32_t>(percent));
     return;
   }
-  std::fprintf(stderr, "%3u%%\r", static_cast<unsigned>(percent));
+  WriteLoadingStep(static_cast<uint32_t>(percent));
 }
 
 void CLoadingWindow::Close() {
@@ -40,5 +40,9 @@ void CLoadingWindow::Close() {
     observer->OnClose();
     return;
   }
-  std::fprintf(stderr, "\n");
+  WriteLoadingClose();
 }
+
+void WriteLoadingShow(const std::string& caption) { std::fprintf(stderr, "%s\n", caption.c_str()); }
+void WriteLoadingStep(uint32_t percent) { std::fprintf(stderr, "%3u%%\r", static_cast<unsigned>(percent)); }
+void WriteLoadingClose() { std::fprintf(stderr, "\n"); }

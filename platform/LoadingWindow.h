@@ -35,5 +35,10 @@ class CLoadingWindow {
   uint32_t m_steps = 0;
 };
 
+// The standard-error form, for observers that cannot show a window.
+void WriteLoadingShow(const std::string& caption);
+void WriteLoadingStep(uint32_t percent);
+void WriteLoadingClose();
+
 // Installs an observer (nullptr: back to standard error); returns the previous one.
 ILoadingWindowObserver* SetLoadingWindowObserver(ILoadingWindowObserver* observer);

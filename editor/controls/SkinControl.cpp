@@ -4,10 +4,17 @@
 #include "controller/HostParamSlots.h"
 #include "controller/model/SynthModel.h"
 #include "editor/SkinPanel.h"
+#include "editor/dialogs/CcAssignDlg.h"
 
 namespace {
 
-CSkinControl::AssignDialogRunner g_assignDialog = nullptr;
+void RunCcAssignDialog(CSynthModel* model, ParamId id, CWnd* parent) {
+  CCcAssignDlg dialog(parent);
+  dialog.SetTarget(model, id);
+  dialog.DoModal();
+}
+
+CSkinControl::AssignDialogRunner g_assignDialog = &RunCcAssignDialog;
 
 constexpr uint32_t kSystemRecordPanelOperations = 7;
 constexpr int32_t kRecordToHostParam = 2;
@@ -40,7 +47,9 @@ void CAssignPopupMenu::Popup(int x, int y, CWnd* window) {
   TrackPopupMenu(TPM_RIGHTALIGN | TPM_RIGHTBUTTON, x, y, window);
 }
 
-void CSkinControl::SetAssignDialogRunner(AssignDialogRunner runner) { g_assignDialog = runner; }
+void CSkinControl::SetAssignDialogRunner(AssignDialogRunner runner) {
+  g_assignDialog = runner != nullptr ? runner : &RunCcAssignDialog;
+}
 
 bool CSkinControl::Create(CSkinPanel*) { return true; }
 
@@ -82,7 +91,7 @@ void CSkinControl::OnRButtonDown(UINT, CPoint point) {
   const ParamId live = GetLiveParamId();
   if (model == nullptr || !CCcMapManager::IsAssignableParam(live)) return;
   if (model->GetSystemParam(kSystemRecordPanelOperations) != kRecordToHostParam) {
-    if (g_assignDialog != nullptr) g_assignDialog(model, live, this);
+    g_assignDialog(model, live, this);
     return;
   }
   ClientToScreen(&point);

@@ -19,8 +19,9 @@ class CAssignPopupMenu : public CMenu {
 class CSkinControl : public CWnd {
  public:
   using CWnd::Create;
-  // What runs the controller assignment dialog for a parameter (the dialog
-  // itself belongs to the editor's dialogs); none installed: nothing runs.
+  // What runs the controller assignment dialog for a parameter: the modal
+  // "Control Change Assign" dialog, unless a test puts another in its place
+  // (nullptr puts the dialog back).
   using AssignDialogRunner = void (*)(CSynthModel* model, ParamId id, CWnd* parent);
   static void SetAssignDialogRunner(AssignDialogRunner runner);
 

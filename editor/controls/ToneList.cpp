@@ -87,7 +87,7 @@ int CToneList::HighlightedCell() const {
 }
 
 void CToneList::Draw(CDC* dc) {
-  DrawPanelFace(*this, dc);
+  CopyPanelFace(dc, m_owner, m_x, m_y, m_width, m_height);
   CTextGrid::Draw(dc, false, false);
   const int cell = HighlightedCell();
   if (cell < 0) return;

@@ -74,7 +74,7 @@ void CToneNameField::Refresh() {
 }
 
 void CToneNameField::Draw(CDC* dc) {
-  DrawPanelFace(*this, dc);
+  CopyPanelFace(dc, m_owner, m_x, m_y, m_width, m_height);
   const std::string text = GetWindowText();
   if (m_useBitmapFont) {
     m_bitmapFont.DrawText(dc, m_textRect, text);

@@ -35,13 +35,7 @@ class CcMapManagerTest : public ControllerFixture {
  protected:
   void SetUp() override {
     ControllerFixture::SetUp();
-    // As the plug-in opens it: the controller knows its model.
-    controller->Bind(nullptr, &model);
-    for (int n = 0; n < CSynthController::kVoiceCount; ++n) {
-      controller->GetVoice(n).Bind(n, controller->GetIdleList(), nullptr, &generators[n], 44100);
-    }
-    CPart::AttachAll(controller.get());
-    model.SetController(controller.get());
+    LinkModel(model);
     controller->SetHostNotifier(&notifier);
   }
   // The controller closes into its model, so it goes first.

@@ -8,6 +8,7 @@
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "controller/SynthTable.h"
+#include "controller/model/SynthModel.h"
 #include "engine/Generator.h"
 
 // Records what the controller's listeners hear.
@@ -53,6 +54,15 @@ class ControllerFixture : public ::testing::Test {
     SynthTable::LfsrStep(0xFFFF);
   }
   void TearDown() override { controller->RemoveListener(&listener); }
+  // As the plug-in opens it: the controller and the model know each other.
+  void LinkModel(CSynthModel& model) {
+    controller->Bind(nullptr, &model);
+    for (int n = 0; n < CSynthController::kVoiceCount; ++n) {
+      controller->GetVoice(n).Bind(n, controller->GetIdleList(), nullptr, &generators[n], 44100);
+    }
+    CPart::AttachAll(controller.get());
+    model.SetController(controller.get());
+  }
 
   CPart& Part(int p) { return controller->GetPart(p); }
   CVoice* Newest(int p) { return Part(p).GetSounding().GetHead(); }

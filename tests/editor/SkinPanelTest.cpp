@@ -6,6 +6,7 @@
 
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinButton.h"
+#include "editor/controls/SkinKnob.h"
 #include "editor/controls/SkinSwitch.h"
 #include "tests/editor/PanelFixture.h"
 
@@ -46,16 +47,17 @@ TEST_F(SkinPanelTest, ControlsComeInTableOrderAtTheirPlacesOnThePaintedFace) {
   const LayoutRecord records[] = {
       {921, 200, 40, System(7), 0, 0, 2},
       {9999, 0, 0, 0, 0, 0, 0},  // no such code: skipped
-      {101, 5, 5, System(0), 0, 0, 127},  // a knob: no class yet
+      {101, 5, 5, System(0), 0, 0, 127},
       {401, 10, 20, System(10), 0, 0, 0},
       {917, 30, 100, System(6), 0, 0, 1},
   };
   const LayoutHeader layout{5, kFace, records, 5};
   CTablePanel panel(&layout);
-  ASSERT_EQ(panel.Controls().size(), 3u);
+  ASSERT_EQ(panel.Controls().size(), 4u);
   EXPECT_NE(dynamic_cast<CSkinSwitch*>(panel.Controls()[0]), nullptr);
-  EXPECT_NE(dynamic_cast<CSkinButton*>(panel.Controls()[1]), nullptr);
-  EXPECT_NE(dynamic_cast<CSkinSwitch*>(panel.Controls()[2]), nullptr);
+  EXPECT_NE(dynamic_cast<CSkinKnob*>(panel.Controls()[1]), nullptr);
+  EXPECT_NE(dynamic_cast<CSkinButton*>(panel.Controls()[2]), nullptr);
+  EXPECT_NE(dynamic_cast<CSkinSwitch*>(panel.Controls()[3]), nullptr);
   EXPECT_EQ(panel.GetWidth(), 306);
   EXPECT_EQ(panel.GetHeight(), 134);
 
@@ -65,9 +67,9 @@ TEST_F(SkinPanelTest, ControlsComeInTableOrderAtTheirPlacesOnThePaintedFace) {
   struct Place {
     int x, y, width, height;
   };
-  const Place places[] = {{200, 40, 38, 30}, {10, 20, 34, 14}, {30, 100, 102, 11}};
-  ASSERT_EQ(panel.Children().size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
+  const Place places[] = {{200, 40, 38, 30}, {5, 5, 28, 28}, {10, 20, 34, 14}, {30, 100, 102, 11}};
+  ASSERT_EQ(panel.Children().size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(panel.Children()[i], panel.Controls()[i]) << "windows are made in table order";
     CRect r;
     panel.Controls()[i]->GetWindowRect(&r);

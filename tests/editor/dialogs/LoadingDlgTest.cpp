@@ -1,0 +1,68 @@
+#include "editor/dialogs/LoadingDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "editor/dialogs/LoadingDlgObserver.h"
+#include "platform/LoadingWindow.h"
+#include "platform/ui/HeadlessHost.h"
+
+namespace {
+
+// Every loading window of the process goes through the dialogs while a test runs.
+class LoadingDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_previous = SetLoadingWindowObserver(&m_observer); }
+  void TearDown() override { SetLoadingWindowObserver(m_previous); }
+  std::string Percent() { return m_observer.Dialog()->GetDlgItem(CLoadingDlg::kIdPercent)->GetWindowText(); }
+
+  CLoadingDlgObserver m_observer;
+  ILoadingWindowObserver* m_previous = nullptr;
+};
+
+TEST_F(LoadingDlgTest, ShowsCentredProgressInIntegerPercentsAndCloses) {
+  CHeadlessHost host(1280, 1024);
+  {
+    CLoadingWindow window;
+    window.Show("Loading TALVEN Belvantine...", 40);
+    CLoadingDlg* dlg = m_observer.Dialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->GetDlgItem(CLoadingDlg::kIdCaption)->GetWindowText(), "Loading TALVEN Belvantine...");
+    EXPECT_EQ(Percent(), "  0%");
+    CRect r;
+    dlg->GetWindowRect(&r);
+    EXPECT_EQ(r.left, (1280 - r.Width()) / 2);
+    EXPECT_EQ(r.top, (1024 - r.Height()) / 2);
+    // The rounded corner is cut away; inside, the window's own colour.
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(r.left, r.top)), host.Root());
+    host.Pump();
+    EXPECT_EQ(host.Surface().GetPixel(r.left + r.Width() / 2, r.top + 3), CLoadingDlg::kBackground);
+
+    window.Step();
+    window.Step();
+    EXPECT_EQ(Percent(), "  5%");
+    EXPECT_EQ(dlg->Progress().GetPos(), 2);
+    for (int n = 0; n < 45; ++n) window.Step();
+    EXPECT_EQ(Percent(), "100%");
+  }
+  EXPECT_EQ(m_observer.Dialog(), nullptr);
+  EXPECT_TRUE(host.Root()->Children().empty());
+}
+
+TEST_F(LoadingDlgTest, WithoutADisplayHostProgressGoesToStandardError) {
+  testing::internal::CaptureStderr();
+  {
+    CLoadingWindow window;
+    window.Show("Loading TALVEN Belvantine...", 40);
+    EXPECT_EQ(m_observer.Dialog(), nullptr);
+    window.Step();
+    window.Step();
+  }
+  const std::string text = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(text, "Loading TALVEN Belvantine...\n  2%\r  5%\r\n");
+}
+
+}  // namespace
