@@ -9,6 +9,9 @@
 #include "editor/controls/SkinLamp.h"
 #include "editor/controls/SkinSlider.h"
 #include "editor/controls/SkinSwitch.h"
+#include "editor/controls/ToneList.h"
+#include "editor/controls/ToneNameField.h"
+#include "editor/controls/ToneStoreButton.h"
 
 namespace {
 
@@ -41,7 +44,7 @@ constexpr ControlMakerRow kControlMakers[] = {
     {406, 413, MakeButton<CSkinButton>},
     {414, 414, MakeButton<CCloseButton>},
     {415, 415, MakeButton<CMomentaryButton>},
-    {416, 416, nullptr},  // store buttons
+    {416, 416, MakeToneStoreButton},
     {417, 417, MakeButton<CCycleButton>},
     {418, 421, MakeButton<CScaleKeyButton>},
     {422, 422, MakeButton<CFlipButton>},
@@ -50,12 +53,12 @@ constexpr ControlMakerRow kControlMakers[] = {
     {427, 428, MakeButton<CSkinButton>},
     {429, 429, MakeButton<CStepButton>},
     {501, 505, MakeLamp},
-    {701, 701, nullptr},    // tone name field
+    {701, 701, MakeToneNameField},
     {801, 806, nullptr},    // value texts and counters
     {901, 923, MakeSwitch},
     {1001, 1005, nullptr},  // part, value and key selectors
     {1101, 1102, MakeLevelMeter},
-    {1201, 1201, nullptr},  // tone list
+    {1201, 1201, MakeToneList},
     {1401, 1403, nullptr},  // popup text buttons
     {2000, 2000, nullptr},  // static label
 };

@@ -1,0 +1,51 @@
+#include "editor/dialogs/EnterNameDlg.h"
+
+#include "common/ErrorBox.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr signed char kFirstUsable = 32;
+constexpr signed char kLastUsable = 125;
+
+std::string WithoutTrailingSpace(const std::string& text) {
+  const size_t end = text.find_last_not_of(" \t\r\n\v\f");
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+CEnterNameDlg::CEnterNameDlg(CWnd* parent) : CDialog(kTemplateId, parent) {}
+
+void CEnterNameDlg::Setup(std::string* text, int maxLength) {
+  m_text = text;
+  m_maxLength = maxLength;
+}
+
+bool CEnterNameDlg::IsUsableName(const std::string& text) {
+  for (char c : text) {
+    // As signed bytes: any byte of 128 or more is below 32.
+    const auto value = static_cast<signed char>(c);
+    if (value < kFirstUsable || value > kLastUsable) return false;
+  }
+  return true;
+}
+
+BOOL CEnterNameDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  AdoptControl(kEditId, m_edit);
+  if (m_text != nullptr) *m_text = WithoutTrailingSpace(*m_text);
+  m_edit.LimitText(m_maxLength);
+  m_edit.SetWindowText(m_text != nullptr ? *m_text : std::string());
+  return 1;
+}
+
+void CEnterNameDlg::OnOK() {
+  const std::string text = m_edit.GetWindowText();
+  if (!IsUsableName(text)) {
+    ShowMessageBox("Contains unusable character(s).", kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (m_text != nullptr) *m_text = text;
+  EndDialog(IDOK);
+}
