@@ -9,14 +9,17 @@
 #include "editor/SkinPanel.h"
 #include "editor/controls/MenuSource.h"
 #include "platform/MessageBox.h"
+#include "platform/StringTable.h"
 
 namespace {
+
+// String table id of the overwrite question.
+constexpr uint32_t kOverwriteQuestion = 41;
 
 constexpr uint32_t kBankMsbParam = 2;
 constexpr uint32_t kBankLsbParam = 3;
 constexpr uint32_t kProgramParam = 4;
 constexpr size_t kNameBufferSize = 64;
-constexpr size_t kMessageSize = 256;
 
 constexpr const char* kUserBankNames[] = {
     "String Sections", "Solo Strings", "Brass Sections", "Solo Brasses", "Woodwinds", "Key&Perc.", "Rhythm Set",
@@ -66,10 +69,19 @@ bool CToneStoreButton::ConfirmOverwrite(uint32_t bankMsb, uint32_t bankLsb, uint
   std::string trimmed(name);
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
   const char* bankName = bankLsb < kUserBankCount ? kUserBankNames[bankLsb] : "";
-  char message[kMessageSize] = {};
-  std::snprintf(message, sizeof(message), "%s : %03d %s will be overwritten.\nAre you sure?", bankName,
-                static_cast<int>(program) + 1, trimmed.c_str());
-  return ShowMessageBox(message, kProductCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  char number[8] = {};
+  std::snprintf(number, sizeof(number), "%03d", static_cast<int>(program) + 1);
+  // Filled by substitution, so a tone name is never read as a format.
+  std::string message = LoadString(kOverwriteQuestion);
+  size_t from = 0;
+  for (const std::string& value : {std::string(bankName), std::string(number), trimmed}) {
+    const size_t at = message.find('%', from);
+    const size_t end = at == std::string::npos ? at : message.find_first_of("sd", at);
+    if (end == std::string::npos) break;
+    message.replace(at, end - at + 1, value);
+    from = at + value.size();
+  }
+  return ShowMessageBox(message.c_str(), kProductCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 BOOL CToneStoreButton::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -2,8 +2,12 @@
 
 #include "common/ErrorBox.h"
 #include "platform/MessageBox.h"
+#include "platform/StringTable.h"
 
 namespace {
+
+// String table id of the refusal of a name.
+constexpr uint32_t kUnusableCharacters = 5;
 
 constexpr signed char kFirstUsable = 32;
 constexpr signed char kLastUsable = 125;
@@ -43,7 +47,7 @@ BOOL CEnterNameDlg::OnInitDialog() {
 void CEnterNameDlg::OnOK() {
   const std::string text = m_edit.GetWindowText();
   if (!IsUsableName(text)) {
-    ShowMessageBox("Contains unusable character(s).", kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(LoadString(kUnusableCharacters).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (m_text != nullptr) *m_text = text;
