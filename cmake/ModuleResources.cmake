@@ -2,7 +2,9 @@
 # strings and menus) are embedded into belvantine_core as one generated source.
 file(GLOB_RECURSE module_resource_files CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/phrases/*.mid
-  ${CMAKE_SOURCE_DIR}/resources/skins/*.png)
+  ${CMAKE_SOURCE_DIR}/resources/skins/*.png
+  ${CMAKE_SOURCE_DIR}/resources/dialogs/*.rc
+  ${CMAKE_SOURCE_DIR}/resources/menus/*.rc)
 set(module_resource_source ${CMAKE_BINARY_DIR}/generated/ModuleResourceTable.cpp)
 add_custom_command(
   OUTPUT ${module_resource_source}

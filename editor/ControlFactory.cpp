@@ -3,8 +3,11 @@
 #include "editor/Layout.h"
 #include "editor/controls/SkinButton.h"
 #include "editor/controls/HelpButton.h"
+#include "editor/controls/ParamText.h"
+#include "editor/controls/PopupTextButton.h"
 #include "editor/controls/SkinButtons.h"
 #include "editor/controls/SkinSwitch.h"
+#include "editor/controls/SpinValueBox.h"
 
 namespace {
 
@@ -47,12 +50,12 @@ constexpr ControlMakerRow kControlMakers[] = {
     {429, 429, MakeButton<CStepButton>},
     {501, 505, nullptr},    // lamps
     {701, 701, nullptr},    // tone name field
-    {801, 806, nullptr},    // value texts and counters
+    {801, 806, MakeTextControl},
     {901, 923, MakeSwitch},
-    {1001, 1005, nullptr},  // part, value and key selectors
+    {1001, 1005, MakeSelector},
     {1101, 1102, nullptr},  // level meters
     {1201, 1201, nullptr},  // tone list
-    {1401, 1403, nullptr},  // popup text buttons
+    {1401, 1403, MakePopupTextButton},
     {2000, 2000, nullptr},  // static label
 };
 
