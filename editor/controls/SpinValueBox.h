@@ -57,12 +57,13 @@ class CSpinValueBox : public CSkinControl {
   const CRect& IncrementRect() const { return m_incrementRect; }
   const CRect& DecrementRect() const { return m_decrementRect; }
   const CRect& TextRect() const { return m_textRect; }
+  // The text the control draws.
+  virtual std::string ShownText() const { return GetWindowText(); }
 
  protected:
   int OnCreate(LPCREATESTRUCT createStruct) override;
   // A press on the text (not on an arrow).
   virtual void OnTextDown(CPoint) {}
-  virtual std::string ShownText() const { return GetWindowText(); }
   virtual UINT TextFormat() const { return DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
   void TakeText();
 
@@ -89,11 +90,11 @@ class CPartSelector : public CSpinValueBox {
   void Refresh() override;
   void SetParamValue(int value) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  std::string ShownText() const override;
 
  protected:
   int OnCreate(LPCREATESTRUCT createStruct) override;
   void OnTextDown(CPoint point) override;
-  std::string ShownText() const override;
   UINT TextFormat() const override { return DT_SINGLELINE | DT_BOTTOM | DT_CENTER; }
   int OwnerPart() const;
 };
