@@ -42,6 +42,13 @@ UINT TextFormatForCode(int code) {
   }
 }
 
+std::string ReadParamText(CSynthModel* model, ParamId id) {
+  if (model == nullptr) return std::string();
+  char text[kTextSize] = {};
+  if (model->GetParamText(id, text, sizeof(text)) < 1) return std::string();
+  return text;
+}
+
 void DrawPanelFace(CSkinControl* control, CDC* dc) {
   CSkinPanel* owner = control->GetOwner();
   CSkinBitmap* face = owner != nullptr ? owner->GetBackground() : nullptr;
@@ -72,10 +79,8 @@ int CParamText::OnCreate(LPCREATESTRUCT createStruct) {
 }
 
 bool CParamText::UpdateText() {
-  CSynthModel* model = Model();
-  if (model == nullptr) return false;
-  char text[kTextSize] = {};
-  if (model->GetParamText(GetWriteParamId(), text, sizeof(text)) < 1 || text[0] == '\0') return false;
+  const std::string text = ReadParamText(Model(), GetWriteParamId());
+  if (text.empty()) return false;
   SetWindowText(text);
   return true;
 }

@@ -20,6 +20,9 @@ const TextStyle* TextStyleForCode(int code);
 // The GDI text format the layout codes 801..806 draw with.
 UINT TextFormatForCode(int code);
 
+// The model's text for a parameter; empty without a model or a text.
+std::string ReadParamText(CSynthModel* model, ParamId id);
+
 // The owner panel's face under the control's rectangle.
 void DrawPanelFace(CSkinControl* control, CDC* dc);
 

@@ -19,7 +19,6 @@ constexpr int kFaceFrameWidth = 17;
 constexpr int kFaceFrameHeight = 14;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kFontCode = 6;
-constexpr size_t kTextSize = 256;
 
 constexpr PopupTextStyle kPopupTextStyles[] = {
     {0, 0, 0, 0, 0, 0, 0, 0},            // 1400
@@ -105,13 +104,7 @@ void CPopupTextButton::SetParamValue(int value) {
   if (CSynthModel* model = Model()) model->SetParam(GetWriteParamId(), std::clamp(value, m_min, m_max), kNotifyAll);
 }
 
-std::string CPopupTextButton::GetText() {
-  CSynthModel* model = Model();
-  if (model == nullptr) return std::string();
-  char text[kTextSize] = {};
-  if (model->GetParamText(GetWriteParamId(), text, sizeof(text)) < 1) return std::string();
-  return text;
-}
+std::string CPopupTextButton::GetText() { return ReadParamText(Model(), GetWriteParamId()); }
 
 int CTemperamentButton::OnCreate(LPCREATESTRUCT createStruct) {
   if (CSkinControl::OnCreate(createStruct) == -1) return -1;

@@ -35,6 +35,7 @@ constexpr SelectorStyle kSelectorStyles[] = {
 // The rhythm key menu's note names, two characters each.
 constexpr const char* kNoteNames[] = {"C ", "C#", "D ", "Eb", "E ", "F ", "F#", "G ", "G#", "A ", "Bb", "B "};
 constexpr int kKeyItemsPerColumn = 32;
+constexpr int kHighestKey = 127;
 
 CRect ArrowRect(const SelectorArrow& arrow) {
   return CRect(arrow.x, arrow.y, arrow.x + arrow.frameWidth, arrow.y + arrow.frameHeight);
@@ -89,13 +90,7 @@ void CSpinValueBox::TakeText() {
 
 int CSpinValueBox::GetParamValue() { return std::clamp(ReadLiveValue(), m_min, m_max); }
 
-std::string CSpinValueBox::GetText() {
-  CSynthModel* model = Model();
-  if (model == nullptr) return std::string();
-  char text[kTextSize] = {};
-  if (model->GetParamText(GetWriteParamId(), text, sizeof(text)) < 1) return std::string();
-  return text;
-}
+std::string CSpinValueBox::GetText() { return ReadParamText(Model(), GetWriteParamId()); }
 
 void CSpinValueBox::SetParamValue(int value) {
   if (CSynthModel* model = Model()) model->SetParam(GetWriteParamId(), std::clamp(value, m_min, m_max), kNotifyAll);
@@ -242,12 +237,10 @@ void CRhythmKeySelector::OnTextDown(CPoint point) {
   CMenu menu;
   menu.CreatePopupMenu();
   for (int key = m_min; key <= m_max; ++key) {
-    char name[kTextSize] = {};
-    model->GetParamText(MakeParamId(kGroupRhythmKey, 0, static_cast<uint32_t>(std::max(part, 0)),
-                                    static_cast<uint32_t>(key)),
-                        name, sizeof(name));
+    // The instrument on the key.
+    const std::string name = ReadParamText(model, WithPartAndKey(MakeParamId(kGroupRhythmKey, 0), part, key));
     char item[kTextSize + 16];
-    std::snprintf(item, sizeof(item), "%s%d : %s", kNoteNames[key % 12], key / 12 - 1, name);
+    std::snprintf(item, sizeof(item), "%s%d : %s", kNoteNames[key % 12], key / 12 - 1, name.c_str());
     const UINT flags = MF_STRING | ((key - m_min) % kKeyItemsPerColumn == 0 && key != m_min ? UINT{MF_MENUBARBREAK} : 0u);
     menu.AppendMenu(flags, kFirstKeyCommand + static_cast<UINT>(key), item);
   }
@@ -276,7 +269,10 @@ CSkinControl* MakeSelector(const LayoutRecord& record) {
     min = 0;
     max = kSelectablePartCount - 1;
   } else if (record.type == 1005) {
+    // Keys name notes and menu items: never outside the MIDI key range.
     box = new CRhythmKeySelector();
+    min = std::clamp(min, 0, kHighestKey);
+    max = std::clamp(max, 0, kHighestKey);
   } else {
     box = new CSpinValueBox();
   }

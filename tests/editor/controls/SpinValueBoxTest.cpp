@@ -119,6 +119,11 @@ TEST_F(SpinValueBoxTest, RhythmKeySelectorKeepsThePanelsKeyInItsRange) {
   EXPECT_TRUE(checked);
   EXPECT_EQ(panel->subChanges.back(), 32);
   EXPECT_EQ(panel->GetSubIndex(), 32);
+
+  // A layout range past the MIDI keys is cut to them.
+  selector = Open<CRhythmKeySelector>({1005, 10, 10, stored, 0, -20, 300}, 9, 200);
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->GetCurrent(), 127);
 }
 
 }  // namespace
