@@ -4,7 +4,7 @@
 #
 # Each folder holds one resource type; a file's identifier is the number its
 # name begins with ("440-violins.mid" is resource 440).
-set(resource_folders "phrases|SMF_PHRASE|mid" "skins|BITMAP|png" "dialogs|DIALOG|rc" "strings|STRING_TABLE|txt")
+set(resource_folders "phrases|SMF_PHRASE|mid" "skins|BITMAP|png" "dialogs|DIALOG|rc" "strings|STRING_TABLE|txt" "menus|MENU|rc")
 
 set(arrays "")
 set(entries "")

@@ -4,7 +4,8 @@ file(GLOB_RECURSE module_resource_files CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/phrases/*.mid
   ${CMAKE_SOURCE_DIR}/resources/skins/*.png
   ${CMAKE_SOURCE_DIR}/resources/dialogs/*.rc
-  ${CMAKE_SOURCE_DIR}/resources/strings/*.txt)
+  ${CMAKE_SOURCE_DIR}/resources/strings/*.txt
+  ${CMAKE_SOURCE_DIR}/resources/menus/*.rc)
 set(module_resource_source ${CMAKE_BINARY_DIR}/generated/ModuleResourceTable.cpp)
 add_custom_command(
   OUTPUT ${module_resource_source}

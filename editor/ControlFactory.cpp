@@ -4,11 +4,15 @@
 #include "editor/controls/SkinButton.h"
 #include "editor/controls/HelpButton.h"
 #include "editor/controls/LevelMeter.h"
+#include "editor/controls/ParamText.h"
+#include "editor/controls/PopupTextButton.h"
 #include "editor/controls/SkinButtons.h"
 #include "editor/controls/SkinKnob.h"
 #include "editor/controls/SkinLamp.h"
 #include "editor/controls/SkinSlider.h"
 #include "editor/controls/SkinSwitch.h"
+#include "editor/controls/SpinValueBox.h"
+#include "editor/controls/StaticLabel.h"
 #include "editor/controls/ToneList.h"
 #include "editor/controls/ToneNameField.h"
 #include "editor/controls/ToneStoreButton.h"
@@ -54,13 +58,13 @@ constexpr ControlMakerRow kControlMakers[] = {
     {429, 429, MakeButton<CStepButton>},
     {501, 505, MakeLamp},
     {701, 701, MakeToneNameField},
-    {801, 806, nullptr},    // value texts and counters
+    {801, 806, MakeTextControl},
     {901, 923, MakeSwitch},
-    {1001, 1005, nullptr},  // part, value and key selectors
+    {1001, 1005, MakeSelector},
     {1101, 1102, MakeLevelMeter},
     {1201, 1201, MakeToneList},
-    {1401, 1403, nullptr},  // popup text buttons
-    {2000, 2000, nullptr},  // static label
+    {1401, 1403, MakePopupTextButton},
+    {2000, 2000, MakeStaticLabel},
 };
 
 }  // namespace

@@ -86,3 +86,5 @@ class CMenu {
 // The screen rectangle of an item of a menu that is showing now (for tests
 // that click it, and owner-drawn hit checks); false when it is not showing.
 BOOL GetMenuItemRect(HWND owner, HMENU menu, UINT position, RECT* rect);
+// The top menu a TrackPopupMenu shows now; null when none is showing.
+HMENU GetShowingMenu();

@@ -92,6 +92,7 @@ class CMenuTracker {
   void End(UINT id);
   bool FindItem(HMENU menu, UINT position, RECT* rect) const;
   bool Running() const { return !m_levels.empty(); }
+  HMENU Menu() const { return m_menu; }
 
  private:
   // The deepest level under a screen point, or -1.
@@ -435,3 +436,5 @@ BOOL GetMenuItemRect(HWND, HMENU menu, UINT position, RECT* rect) {
   if (g_tracker == nullptr || rect == nullptr) return 0;
   return g_tracker->FindItem(menu, position, rect) ? 1 : 0;
 }
+
+HMENU GetShowingMenu() { return g_tracker != nullptr ? g_tracker->Menu() : nullptr; }
