@@ -57,9 +57,29 @@ LRESULT CUiContext::Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lP
   if (window == nullptr) return 0;
   const CWnd::CurrentMessage saved = window->m_current;
   window->m_current = CWnd::CurrentMessage{message, wParam, lParam};
+  ++m_depth;
   const LRESULT result = window->WindowProc(message, wParam, lParam);
   window->m_current = saved;
+  if (--m_depth == 0) EmptyGraveyard();
   return result;
+}
+
+void CUiContext::DeleteLater(CWnd* window) {
+  if (window == nullptr) return;
+  if (m_depth == 0) {
+    delete window;
+    return;
+  }
+  m_graveyard.push_back(window);
+}
+
+void CUiContext::EmptyGraveyard() {
+  // Deleting may destroy windows, which handles messages and may bury more.
+  while (!m_graveyard.empty()) {
+    std::vector<CWnd*> dead;
+    dead.swap(m_graveyard);
+    for (CWnd* window : dead) delete window;
+  }
 }
 
 void CUiContext::AddHost(CUiHost* host) {

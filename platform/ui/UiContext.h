@@ -18,6 +18,11 @@ class CUiContext {
   CWnd* Lookup(HWND hwnd);
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Deletes the window object once no message is being handled: a handler
+  // may destroy the control it runs in (a page rebuilt from its own part
+  // selector), and the dispatcher still touches the object after it returns.
+  void DeleteLater(CWnd* window);
+  bool IsDispatching() const { return m_depth > 0; }
 
   void AddHost(CUiHost* host);
   void RemoveHost(CUiHost* host);
@@ -63,6 +68,7 @@ class CUiContext {
     uint32_t due;
   };
   void DispatchPosted();
+  void EmptyGraveyard();
   void FireTimers();
   void Paint(CUiHost* host);
   CWnd* HitTest(CWnd* window, POINT surfacePoint);
@@ -87,4 +93,6 @@ class CUiContext {
   uint32_t m_lastDownTime = 0;
   POINT m_lastDownPoint{};
   int m_cursor = IDC_ARROW;
+  int m_depth = 0;  // messages being handled, nested
+  std::vector<CWnd*> m_graveyard;
 };
