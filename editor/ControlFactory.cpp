@@ -19,15 +19,6 @@
 
 namespace {
 
-template <typename Button>
-CSkinControl* MakeButton(const LayoutRecord& record) {
-  const ButtonStyle* style = ButtonStyleForCode(record.type);
-  if (style == nullptr) return nullptr;
-  auto* button = new Button();
-  button->Init(record.id, record.x, record.y, *style);
-  return button;
-}
-
 CSkinControl* MakeSwitch(const LayoutRecord& record) {
   const SwitchStyle* style = SwitchStyleForCode(record.type);
   if (style == nullptr) return nullptr;

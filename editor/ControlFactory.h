@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/Layout.h"
+#include "editor/controls/SkinButton.h"
+
 class CSkinControl;
-struct LayoutRecord;
 
 // Makes a control of one layout type code from a record.
 using ControlMaker = CSkinControl* (*)(const LayoutRecord& record);
@@ -21,3 +23,15 @@ struct ControlMakerRow {
 const ControlMakerRow* FindControlMaker(int32_t code);
 // The control the record's code names, initialised from it; null when none.
 CSkinControl* MakeLayoutControl(const LayoutRecord& record);
+
+// A button of the class given with the style of the record's code; null for
+// a code without a button style. Panels that build another class for a code
+// than the table's use it too.
+template <typename Button>
+CSkinControl* MakeButton(const LayoutRecord& record) {
+  const ButtonStyle* style = ButtonStyleForCode(record.type);
+  if (style == nullptr) return nullptr;
+  auto* button = new Button();
+  button->Init(record.id, record.x, record.y, *style);
+  return button;
+}

@@ -1,8 +1,13 @@
 #pragma once
 #include <memory>
 
+#include "editor/AboutPanel.h"
 #include "editor/EffectMiniPanel.h"
+#include "editor/OutputAssignPanel.h"
 #include "editor/PanelHost.h"
+#include "editor/ScaleTunePanel.h"
+#include "editor/SettingsPanel.h"
+#include "editor/TemplatePanel.h"
 #include "editor/ZelThread.h"
 #include "editor/controls/ToneMenu.h"
 
@@ -34,6 +39,11 @@ class CEditorMainWnd : public CPanelHost {
 
   CToneMenu& GetToneMenu() { return m_toneMenu; }
   CEffectMiniPanel& GetEffectMiniPanel() { return m_effectMiniPanel; }
+  COutputAssignPanel& GetOutputAssignPanel() { return m_outputAssignPanel; }
+  CSettingsPanel& GetSettingsPanel() { return m_settingsPanel; }
+  CAboutPanel& GetAboutPanel() { return m_aboutPanel; }
+  CTemplatePanel& GetTemplatePanel() { return m_templatePanel; }
+  CScaleTunePanel& GetScaleTunePanel() { return m_scaleTunePanel; }
   bool HasTickThread() const { return m_tickThread != nullptr; }
 
  protected:
@@ -54,4 +64,9 @@ class CEditorMainWnd : public CPanelHost {
   uint32_t m_tickCount = 0;
   CToneMenu m_toneMenu;
   CEffectMiniPanel m_effectMiniPanel;
+  COutputAssignPanel m_outputAssignPanel;
+  CSettingsPanel m_settingsPanel;
+  CAboutPanel m_aboutPanel;
+  CTemplatePanel m_templatePanel;
+  CScaleTunePanel m_scaleTunePanel;
 };
