@@ -67,6 +67,9 @@ CAboutPanel::CAboutPanel() {
   CreateControls(&kAboutLayout);
 }
 
+// While this is still the whole panel, so that its own WM_DESTROY runs.
+CAboutPanel::~CAboutPanel() { DestroyIfOpen(); }
+
 bool CAboutPanel::CreateControls(const LayoutHeader* header) {
   if (header != nullptr) m_textColour = ReadableTextColour(CSkinCache::GetBitmap(static_cast<int>(header->bitmapId)), *header);
   const int height = std::atoi(LoadString(kFontHeightString).c_str());

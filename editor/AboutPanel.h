@@ -8,6 +8,7 @@
 class CAboutPanel : public CSkinPanel {
  public:
   CAboutPanel();
+  ~CAboutPanel() override;
 
   bool CreateControls(const LayoutHeader* header) override;
   // Opens the panel; false when it is open already.

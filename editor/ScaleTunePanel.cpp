@@ -32,6 +32,9 @@ CScaleTunePanel::CScaleTunePanel() {
   CreateControls(&kScaleTuneLayout);
 }
 
+// While this is still the whole panel, so that its own WM_DESTROY runs.
+CScaleTunePanel::~CScaleTunePanel() { DestroyIfOpen(); }
+
 int CScaleTunePanel::EntryOfNote(int note) { return note >= 0 && note < kKeyCount ? kEntryOf[note] : -1; }
 
 bool CScaleTunePanel::CreateControls(const LayoutHeader* header) { return BuildControls(header); }

@@ -12,6 +12,7 @@ class CScaleTunePanel : public CSkinPanel {
   static constexpr int kKeyCount = 12;
 
   CScaleTunePanel();
+  ~CScaleTunePanel() override;
 
   bool CreateControls(const LayoutHeader* header) override;
   void DestroyControls() override;

@@ -25,6 +25,9 @@ CTemplatePanel::CTemplatePanel() {
   CreateControls(&kTemplateLayout);
 }
 
+// While this is still the whole panel, so that its own WM_DESTROY runs.
+CTemplatePanel::~CTemplatePanel() { DestroyIfOpen(); }
+
 bool CTemplatePanel::CreateControls(const LayoutHeader* header) { return BuildControls(header); }
 
 CSkinControl* CTemplatePanel::MakeControl(const LayoutRecord& record) {

@@ -8,6 +8,7 @@
 class CTemplatePanel : public CSkinPanel {
  public:
   CTemplatePanel();
+  ~CTemplatePanel() override;
 
   bool CreateControls(const LayoutHeader* header) override;
   void DestroyControls() override;
