@@ -42,7 +42,10 @@ class SetupPanelFixture : public PanelFixture {
       if (std::find(skipped.begin(), skipped.end(), record.type) != skipped.end()) continue;
       ASSERT_LT(n, controls.size()) << "record " << i;
       CSkinControl* control = controls[n++];
-      if (record.type != 2000) EXPECT_EQ(control->GetStoredParamId(), record.id) << "record " << i;
+      // A static label's record holds its string, not an identifier.
+      if (record.type != 2000) {
+        EXPECT_EQ(control->GetStoredParamId(), record.id) << "record " << i;
+      }
       CRect rect;
       control->GetWindowRect(&rect);
       panel.ScreenToClient(&rect);

@@ -172,10 +172,14 @@ TEST_F(UserFilesFromEditorTest, AFailedSaveSaysSoAndLeavesTheOldFileWhole) {
   ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
   // The superuser writes anywhere: become somebody else for the save.
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(seteuid(65534), 0);
+  if (root) {
+    ASSERT_EQ(seteuid(65534), 0);
+  }
   boxes->answers = {IDYES};  // replace it
   Save(reverb, old);
-  if (root) ASSERT_EQ(seteuid(0), 0);
+  if (root) {
+    ASSERT_EQ(seteuid(0), 0);
+  }
   EXPECT_EQ(FileBytes(old), std::vector<uint8_t>({'o', 'l', 'd'}));
   ASSERT_EQ(boxes->boxes.size(), 2u);
   EXPECT_EQ(boxes->boxes[1].text, "The file could not be accessed.\n" + old);
