@@ -34,11 +34,11 @@ inline void SetFineTuneRpn(CPartParams& params, uint32_t value14) { params.SetFi
 inline void SetModDepthRpn(CPartParams& params, int value, bool isMsb) {
   if (isMsb) {
     const int semitones = value < 0 ? 0 : (value > 12 ? 12 : value);
-    params.SetModDepthCents(static_cast<float>(semitones * 100));
+    params.StoreModDepthCents(static_cast<float>(semitones * 100));
     return;
   }
   const float cents = static_cast<float>(params.GetModDepthSemitones() * 100) + static_cast<float>(value) * 100.0f * 0.0078125f;
-  params.SetModDepthCents(cents);
+  params.StoreModDepthCents(cents);
 }
 
 // Records.

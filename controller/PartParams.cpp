@@ -555,9 +555,14 @@ bool CPartParams::SetFineTune(int32_t cents) {
 bool CPartParams::SetCoarseTune(int32_t semitones) { return SetOffset(m_coarseTune, semitones, -48, 48); }
 
 bool CPartParams::SetBendRange(int32_t semitones) {
+  if (!StoreBendRange(semitones)) return false;
+  MarkModified();
+  return true;
+}
+
+bool CPartParams::StoreBendRange(int32_t semitones) {
   if (!InRange(semitones, 0, 24)) return false;
   m_bendRange = Byte(semitones);
-  MarkModified();
   return true;
 }
 
@@ -603,6 +608,12 @@ bool CPartParams::SetModDepthValue(int32_t value) {
 }
 
 bool CPartParams::SetModDepthCents(float cents) {
+  if (!StoreModDepthCents(cents)) return false;
+  MarkModified();
+  return true;
+}
+
+bool CPartParams::StoreModDepthCents(float cents) {
   if (!(cents >= 0.0f && cents <= 600.0f)) return false;
   const double semitones = std::floor(static_cast<double>(cents) * static_cast<double>(0.01f));
   const double fine = std::floor((static_cast<double>(cents) - semitones * 100.0) * static_cast<double>(1.28f));
@@ -610,7 +621,6 @@ bool CPartParams::SetModDepthCents(float cents) {
   m_modDepthSemitones = Byte(static_cast<int32_t>(semitones));
   m_modDepthFine = Byte(std::clamp(static_cast<int32_t>(fine), 0, 127));
   m_modDepthValue = Byte(ValueFromLevel(cents));
-  MarkModified();
   return true;
 }
 

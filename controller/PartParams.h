@@ -66,6 +66,9 @@ class CPartParams : public CParamBlock {
   bool SetFineTune(int32_t cents);
   bool SetCoarseTune(int32_t semitones);
   bool SetBendRange(int32_t semitones);
+  // As the setter, without marking the record modified: the bend range by
+  // RPN 0, the model and the phrase preview is a performance setting.
+  bool StoreBendRange(int32_t semitones);
   bool SetCutoff(int32_t offset);
   bool SetResonance(int32_t offset);
   bool SetCharacter(int32_t value);
@@ -87,6 +90,8 @@ class CPartParams : public CParamBlock {
   bool SetEqHighGain(int32_t gain);
   bool SetModDepthValue(int32_t value);
   bool SetModDepthCents(float cents);
+  // As the setter, without marking the record modified (RPN 5).
+  bool StoreModDepthCents(float cents);
   bool SetScaleTune(int32_t note, int32_t cents);  // cents clamped, note refused outside 0..11
   bool SetRhythmKeyCoarse(int32_t key, int32_t semitones);
   bool SetRhythmKeyFine(int32_t key, int32_t cents);
