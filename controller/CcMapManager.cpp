@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/HostNotifierInterface.h"
 #include "controller/model/ParamConversion.h"
 #include "controller/model/ParamNamer.h"
 #include "controller/model/SynthModel.h"
-#include "plugin/HostNotifier.h"
 
 namespace {
 

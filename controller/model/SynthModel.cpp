@@ -6,6 +6,7 @@
 #include "common/ScopedLock.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
+#include "controller/PartParamsTable.h"
 #include "controller/SynthController.h"
 #include "controller/model/EffectParamAccess.h"
 #include "controller/model/MeterReader.h"
@@ -55,10 +56,10 @@ class EngineLockHold {
 const CPartParams* SlotDefaults(CPatchLibrary* library, const ProgramRef* ref) {
   if (library == nullptr || ref == nullptr || ref->IsEmpty()) return nullptr;
   switch (ref->kind) {
-    case ProgramRef::kPresetPatch: return library->GetPresetPatchPartParams(ref->index);
-    case ProgramRef::kUserPatch: return library->GetUserPatchPartParams(ref->index);
-    case ProgramRef::kPresetRhythm: return library->GetPresetRhythmPartParams(ref->index);
-    case ProgramRef::kUserRhythm: return library->GetUserRhythmPartParams(ref->index);
+    case ProgramRef::kPresetPatch: return PartParamsOf(library->GetPresetPatchPartParams(ref->index));
+    case ProgramRef::kUserPatch: return PartParamsOf(library->GetUserPatchPartParams(ref->index));
+    case ProgramRef::kPresetRhythm: return PartParamsOf(library->GetPresetRhythmPartParams(ref->index));
+    case ProgramRef::kUserRhythm: return PartParamsOf(library->GetUserRhythmPartParams(ref->index));
     default: return nullptr;
   }
 }
