@@ -36,16 +36,17 @@ bool IsRefreshedPartParam(uint32_t number) {
 
 }  // namespace
 
+CEditorMainWnd::SkinUser::SkinUser() { CSkinCache::AddEditor(); }
+CEditorMainWnd::SkinUser::~SkinUser() { CSkinCache::ReleaseEditor(); }
+
 CEditorMainWnd::CEditorMainWnd() {
   m_effectMiniPanel.SetMenuSource(&m_toneMenu);
   CreateControls(&kMainPageLayout);
-  CSkinCache::AddEditor();
 }
 
 CEditorMainWnd::~CEditorMainWnd() {
   // While this is still the main window, so that its own WM_DESTROY stops the tick.
   DestroyIfOpen();
-  CSkinCache::ReleaseEditor();
 }
 
 bool CEditorMainWnd::CreateControls(const LayoutHeader* header) { return BuildControls(header); }

@@ -50,6 +50,12 @@ class CEditorMainWnd : public CPanelHost {
   // The panel whose window id this is, or null.
   CSkinPanel* PanelOfChild(int childId);
 
+  // First of the members: the skins stay while any panel of this window exists.
+  struct SkinUser {
+    SkinUser();
+    ~SkinUser();
+  };
+  SkinUser m_skinUser;
   std::unique_ptr<CZelThread> m_tickThread;
   uint32_t m_tickCount = 0;
   CToneMenu m_toneMenu;
