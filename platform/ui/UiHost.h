@@ -41,6 +41,8 @@ class CUiHost {
     return d;
   }
   void Resize(int width, int height);
+  // Places a top-level back end's window on the screen at this size; the surface follows.
+  virtual void MoveResize(int /*x*/, int /*y*/, int width, int height) { Resize(width, height); }
 
  private:
   class CRootWnd : public CWnd {

@@ -6,8 +6,10 @@
 #include <X11/keysym.h>
 #include <sys/select.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -62,9 +64,20 @@ UINT VirtualKey(KeySym sym) {
 
 }  // namespace
 
+Display* OpenDisplayConnection() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == 0) return nullptr;
+  // A busy server refuses connections for a moment (its listen queue is full); try again briefly.
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return nullptr;
+}
+
 std::unique_ptr<CX11Host> CX11Host::Open(uintptr_t parentWindow, int width, int height, const char* title) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplayConnection();
   if (display == nullptr) return nullptr;
   const int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);
@@ -162,6 +175,16 @@ void CX11Host::CursorChanged(int cursorId) {
   if (cursorId == IDC_HAND) slot = 3, shape = XC_hand2;
   if (m_cursors[slot] == 0) m_cursors[slot] = XCreateFontCursor(D(m_display), shape);
   XDefineCursor(D(m_display), static_cast<Window>(m_window), m_cursors[slot]);
+  XFlush(D(m_display));
+}
+
+void CX11Host::MoveResize(int x, int y, int width, int height) {
+  if (m_gone || width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
+  XMoveResizeWindow(D(m_display), static_cast<Window>(m_window), x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  m_origin = POINT{x, y};
+  Resize(width, height);
+  ResizeImage(width, height);
   XFlush(D(m_display));
 }
 
