@@ -19,3 +19,8 @@ fi
 cmake -S . -B "$build" "${flags[@]}"
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${filter[@]}"
+# The editor in a real X11 window: on a virtual display of its own.
+if [ "${TSAN:-0}" != 1 ]; then
+  xvfb-run -a -s "-screen 0 1600x1200x24" \
+    ctest --test-dir "$build" --output-on-failure --timeout 600 -R X11
+fi

@@ -41,6 +41,8 @@ class CUiHost {
     return d;
   }
   void Resize(int width, int height);
+  // Everything paints again at the next round.
+  void InvalidateAll() { m_root.InvalidateSurfaceArea(CRect(0, 0, m_surface.Width(), m_surface.Height())); }
   // Places a top-level back end's window on the screen at this size; the surface follows.
   virtual void MoveResize(int /*x*/, int /*y*/, int width, int height) { Resize(width, height); }
 
