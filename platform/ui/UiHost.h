@@ -34,6 +34,8 @@ class CUiHost {
   // Shows what was drawn in this surface rectangle.
   virtual void Present(const CRect& /*area*/) {}
   virtual void CursorChanged(int /*cursorId*/) {}
+  // A text field took the focus: keys should come to this window (never a grab).
+  virtual void WantKeyboard() {}
   void AddDirty(const CRect& area) { m_dirty.UnionRect(m_dirty, area); }
   CRect TakeDirty() {
     const CRect d = m_dirty;

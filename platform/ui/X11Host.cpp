@@ -188,6 +188,21 @@ void CX11Host::MoveResize(int x, int y, int width, int height) {
   XFlush(D(m_display));
 }
 
+void CX11Host::WantKeyboard() {
+  if (m_gone) return;
+  Display* display = D(m_display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, static_cast<Window>(m_window), &attributes) || attributes.map_state != IsViewable) {
+    return;
+  }
+  // A window that went away in between must not end the host's process.
+  XSync(display, False);
+  XErrorHandler previous = XSetErrorHandler(&NoteError);
+  XSetInputFocus(display, static_cast<Window>(m_window), RevertToParent, CurrentTime);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+}
+
 RECT CX11Host::DesktopRect() const {
   Display* display = D(m_display);
   const int screen = DefaultScreen(display);

@@ -21,6 +21,7 @@ class CX11Host : public CUiHost {
   void Present(const CRect& area) override;
   void CursorChanged(int cursorId) override;
   void MoveResize(int x, int y, int width, int height) override;
+  void WantKeyboard() override;
   POINT ScreenOrigin() const override { return m_origin; }
   RECT DesktopRect() const override;
   uintptr_t WindowId() const { return m_window; }
