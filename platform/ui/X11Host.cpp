@@ -7,6 +7,8 @@
 #include <sys/select.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -21,6 +23,8 @@ int NoteError(Display*, XErrorEvent*) {
   g_createFailed = true;
   return 0;
 }
+
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 int ShiftOf(unsigned long mask) {
   int shift = 0;
@@ -152,13 +156,17 @@ void CX11Host::Present(const CRect& area) {
   if (image == nullptr || m_gone) return;
   CRect r;
   if (!r.IntersectRect(area, CRect(0, 0, std::min(Surface().Width(), image->width), std::min(Surface().Height(), image->height)))) return;
+  // The usual 32-bit image in the machine's byte order is written a row at a time.
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == (kLittleEndian ? LSBFirst : MSBFirst);
   for (int y = r.top; y < r.bottom; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
     for (int x = r.left; x < r.right; ++x) {
       const COLORREF c = Surface().GetPixel(x, y);
       const unsigned long v = (static_cast<unsigned long>(GetRValue(c)) << m_shifts[0]) |
                               (static_cast<unsigned long>(GetGValue(c)) << m_shifts[1]) |
                               (static_cast<unsigned long>(GetBValue(c)) << m_shifts[2]);
-      XPutPixel(image, x, y, v);
+      if (direct) row[x] = static_cast<uint32_t>(v);
+      else XPutPixel(image, x, y, v);
     }
   }
   XPutImage(D(m_display), static_cast<Window>(m_window), static_cast<GC>(m_gc), image, r.left, r.top, r.left, r.top,
