@@ -49,6 +49,8 @@ class CSkinPanel : public CWnd, public CControlContainer, public IMidiListener {
   CWnd* GetParentWindow() const { return m_parentWindow; }
   CPoint GetRememberedPosition() const { return CPoint(m_posX, m_posY); }
   bool IsMovable() const { return m_movable; }
+  bool IsOpen() const { return GetSafeHwnd() != nullptr; }
+  void DestroyIfOpen();
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -68,7 +70,6 @@ class CSkinPanel : public CWnd, public CControlContainer, public IMidiListener {
   // The embedded paged panel that page-set records configure, if any.
   virtual CTabbedPanel* GetPagedPanel() { return nullptr; }
   void SetLayoutFace(int windowId, int bitmapId);
-  void DestroyIfOpen();
 
   int m_windowId = 0;
   int m_backgroundId = 0;

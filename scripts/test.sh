@@ -27,3 +27,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELVANTINE_T
 cmake --build "$build" -j "$(nproc)"
 # A run in which no test ran is a failure, not a pass.
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600 "${filter[@]}"
+# The editor in a real X11 window: on a virtual display of its own.
+if [ "${TSAN:-0}" != 1 ]; then
+  xvfb-run -a -s "-screen 0 1600x1200x24" \
+    ctest --test-dir "$build" --output-on-failure --timeout 600 -R X11
+fi

@@ -13,14 +13,14 @@
 
 namespace {
 
-// scripts/test.sh run with stand-ins for cmake, ctest and dpkg that only
-// write down how they were called, so the test checks what the script asks
-// of them without building anything.
+// scripts/test.sh run with stand-ins for cmake, ctest, dpkg and xvfb-run
+// that only write down how they were called, so the test checks what the
+// script asks of them without building anything.
 class TestScriptTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    for (const char* tool : {"cmake", "ctest", "dpkg"}) WriteStub(tool);
+    for (const char* tool : {"cmake", "ctest", "dpkg", "xvfb-run"}) WriteStub(tool);
   }
 
   void WriteStub(const std::string& name) {
@@ -65,10 +65,12 @@ TEST_F(TestScriptTest, AlwaysConfiguresTheTestsAndFailsWhenNoTestRan) {
     std::string folder;
     std::vector<std::vector<std::string>> configure;
     std::vector<std::vector<std::string>> test;
+    bool x11;  // the editor's X11 tests run again on a virtual display
   } const cases[] = {
-      {"", "build", {{"-DBELVANTINE_SANITIZE=OFF"}, {"-DBELVANTINE_TSAN=OFF"}}, {}},
-      {"SANITIZE=1 BUILD_DIR=build-asan", "build-asan", {{"-DBELVANTINE_SANITIZE=ON"}, {"-DBELVANTINE_BENCH=OFF"}}, {}},
-      {"TSAN=1 BUILD_DIR=build-tsan", "build-tsan", {{"-DBELVANTINE_TSAN=ON"}}, {{"-R", "Concurrency"}}},
+      {"", "build", {{"-DBELVANTINE_SANITIZE=OFF"}, {"-DBELVANTINE_TSAN=OFF"}}, {}, true},
+      {"SANITIZE=1 BUILD_DIR=build-asan", "build-asan", {{"-DBELVANTINE_SANITIZE=ON"}, {"-DBELVANTINE_BENCH=OFF"}}, {},
+       true},
+      {"TSAN=1 BUILD_DIR=build-tsan", "build-tsan", {{"-DBELVANTINE_TSAN=ON"}}, {{"-R", "Concurrency"}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -79,7 +81,7 @@ TEST_F(TestScriptTest, AlwaysConfiguresTheTestsAndFailsWhenNoTestRan) {
     std::vector<std::vector<std::string>> own;
     for (const auto& call : calls)
       if (call.at(0) != "dpkg") own.push_back(call);
-    ASSERT_EQ(own.size(), 3u);
+    ASSERT_EQ(own.size(), c.x11 ? 4u : 3u);
     const std::vector<std::string>& configure = own[0];
     const std::vector<std::string>& build = own[1];
     const std::vector<std::string>& test = own[2];
@@ -92,6 +94,10 @@ TEST_F(TestScriptTest, AlwaysConfiguresTheTestsAndFailsWhenNoTestRan) {
     EXPECT_TRUE(Has(test, {"--test-dir", c.folder}));
     EXPECT_TRUE(Has(test, {"--no-tests=error"}));
     for (const auto& words : c.test) EXPECT_TRUE(Has(test, words)) << words[0];
+    if (!c.x11) continue;
+    EXPECT_EQ(own[3].at(0), "xvfb-run");
+    EXPECT_TRUE(Has(own[3], {"ctest", "--test-dir", c.folder}));
+    EXPECT_TRUE(Has(own[3], {"-R", "X11"}));
   }
 }
 
