@@ -624,6 +624,15 @@ bool CPartParams::StoreModDepthCents(float cents) {
   return true;
 }
 
+void CPartParams::StoreModDepthRpn(int32_t semitones, int32_t fine) {
+  const int32_t s = std::clamp(semitones, 0, 12);
+  const int32_t f = std::clamp(fine, 0, 127);
+  m_modDepthCents = static_cast<float>(s * 100) + static_cast<float>(f) * 100.0f * 0.0078125f;
+  m_modDepthSemitones = Byte(s);
+  m_modDepthFine = Byte(f);
+  m_modDepthValue = Byte(ValueFromLevel(m_modDepthCents));
+}
+
 bool CPartParams::SetScaleTune(int32_t note, int32_t cents) {
   if (!InRange(note, 0, 11)) return false;
   m_scaleTune[note] = static_cast<int8_t>(std::clamp(cents, -63, 63));

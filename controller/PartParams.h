@@ -93,8 +93,10 @@ class CPartParams : public CParamBlock, public IPartDefaults {
   bool SetEqHighGain(int32_t gain);
   bool SetModDepthValue(int32_t value);
   bool SetModDepthCents(float cents);
-  // As the setter, without marking the record modified (RPN 5).
+  // As the setter, without marking the record modified.
   bool StoreModDepthCents(float cents);
+  // RPN 5: semitones (0..12) and fine (0..127) as sent, not derived from the cents.
+  void StoreModDepthRpn(int32_t semitones, int32_t fine);
   bool SetScaleTune(int32_t note, int32_t cents);  // cents clamped, note refused outside 0..11
   bool SetRhythmKeyCoarse(int32_t key, int32_t semitones);
   bool SetRhythmKeyFine(int32_t key, int32_t cents);

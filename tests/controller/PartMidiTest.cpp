@@ -283,6 +283,22 @@ TEST_F(PartMidiTest, MasterTuneNrpnHalvesCompleteTheTuningInForce) {
   }
 }
 
+// The MSB sets the semitones as sent; the LSB adds its fine to them.
+TEST_F(PartMidiTest, ModulationDepthRpnTakesSemitonesThenFine) {
+  struct Case {
+    int msb, lsb;
+    float cents;
+  } const cases[] = {{3, 64, 350.0f}, {0, 32, 25.0f}, {12, 0, 1200.0f}, {20, 127, 1200.0f + 99.21875f}};
+  for (const Case& c : cases) {
+    Part(0).OnRpn(0, 5, c.msb, 1);
+    Part(0).OnRpn(0, 5, c.lsb, 0);
+    const CPartParams& p = Part(0).GetParams();
+    EXPECT_FLOAT_EQ(p.GetModDepthCents(), c.cents) << c.msb << "/" << c.lsb;
+    EXPECT_EQ(p.GetModDepthSemitones(), std::min(c.msb, 12));
+    EXPECT_EQ(p.GetModDepthFine(), c.lsb);
+  }
+}
+
 // RPN 0, 1 and 5 and the direct bend range (the model's and the phrase
 // preview's) are performance settings: they leave the modified flag alone.
 TEST_F(PartMidiTest, BendRangeAndPerformanceRpnsLeaveTheRecordUnmodified) {
