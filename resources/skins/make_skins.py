@@ -785,7 +785,7 @@ CHAMBER = {
     7: [("Strings", -60, 0, "Vn"), ("Strings", 0, -18, "Va"), ("Strings", 60, 0, "Vc")],
     8: [("Strings", -75, 4, "Vn 1"), ("Strings", -25, -16, "Vn 2"), ("Strings", 25, -16, "Va"),
         ("Strings", 75, 4, "Vc")],
-    9: [("Keyboard", 0, -40, "Pf"), ("Strings", -90, 6, "Vn 1"), ("Strings", -45, 14, "Vn 2"),
+    9: [("Keyboard", 0, -30, "Pf"), ("Strings", -90, 6, "Vn 1"), ("Strings", -45, 14, "Vn 2"),
         ("Strings", 45, 14, "Va"), ("Strings", 90, 6, "Vc")],
     10: [("Woodwinds", -90, 6, "Fl"), ("Woodwinds", -45, -14, "Ob"), ("Horns", 0, -24, "Hn"),
          ("Woodwinds", 45, -14, "Cl"), ("Woodwinds", 90, 6, "Fg")],
@@ -844,9 +844,9 @@ def template_picture(n):
         sections = [p[0] for p in plan]
     elif n in CHAMBER:
         for section, dx, dy, label in CHAMBER[n]:
-            big = 12 if section == "Keyboard" else 7
-            seat(c, cx + dx, 100 + dy, SECTION_COLOURS[section], big)
-            labels.append((cx + dx, 100 + dy + big + 8, label))
+            big = 14 if section == "Keyboard" else 9
+            seat(c, cx + dx * 1.15, 92 + dy * 1.3, SECTION_COLOURS[section], big)
+            labels.append((cx + dx * 1.15, 92 + dy * 1.3 + big + 8, label))
         sections = [p[0] for p in CHAMBER[n]]
     elif n == 12:
         for row, count in ((0, 5), (1, 7)):
@@ -869,14 +869,15 @@ def template_picture(n):
 
 def legend(img, sections):
     names = {"Soloist": "Drum major"} if "Soloist" in sections and "Keyboard" not in sections else {}
-    x = 12
-    for section in sections:
+    widths = [art.text_width(names.get(s, s), SANS, 8) + 12 for s in sections]
+    gap = min(14, (341 - sum(widths)) / max(1, len(sections) - 1))
+    x = 12.0
+    for section, width in zip(sections, widths):
         c = Canvas(10, 10, (214, 207, 192), 4)
         seat(c, 5, 5, SECTION_COLOURS[section], 3.6)
-        img.paste(c.finish(), (x, 160))
-        label = names.get(section, section)
-        box = caption(img, x + 12, 165, label, INK, size=8, face=SANS, anchor="l")
-        x = int(box[2]) + 12
+        img.paste(c.finish(), (int(x), 160))
+        caption(img, int(x) + 12, 165, names.get(section, section), INK, size=8, face=SANS, anchor="l")
+        x += width + gap
 
 
 def template_pictures():
@@ -1025,7 +1026,7 @@ def check_texts(img, face_id):
         art.check_contrast(img, (l, t, r, b), colour, "face %d text at %d,%d" % (face_id, l, t))
 
 
-def knob_caption(img, x, y, s, size=7):
+def knob_caption(img, x, y, s, size=8):
     caption(img, x + 14, y - 4.5, s, size=size)
 
 
@@ -1074,8 +1075,8 @@ def main_page():
     img = finish_face(c, 376)
     for p in range(16):
         y = layouts.part_row_y(p)
-        caption(img, 270, y + 11, "VOL", size=7)
-        caption(img, 471, y + 11, "PAN", size=7)
+        caption(img, 270, y + 10.5, "VOL")
+        caption(img, 471, y + 10.5, "PAN")
     text(img, 616.5, 26, "Belvantine", SERIF_BOLD, 20, TITLE_TEXT, "ms")
     caption(img, 616.5, 35, "16-PART ORCHESTRAL SYNTHESIZER", (196, 202, 228), size=6)
     caption(img, 547, 50, "HELP", size=7)
@@ -1168,15 +1169,15 @@ def part_edit_head_captions(img, rhythm):
     caption(img, 29.5, 38, "PART", size=7)
     caption(img, 360, 37, "PREVIEW", SUBCAPTION, size=7)
     caption(img, 17, 86, "MIDI", SUBCAPTION, size=7)
-    caption(img, 66, 71, "VOL", size=7)
-    caption(img, 272, 70.5, "PAN", size=7)
-    caption(img, 338, 70.5, "REVERB", size=7)
-    caption(img, 405, 70.5, "CHORUS", size=7)
+    caption(img, 66, 70.5, "VOL")
+    caption(img, 272, 70.5, "PAN")
+    caption(img, 338, 70.5, "REVERB")
+    caption(img, 405, 70.5, "CHORUS")
 
 
 def group_label(img, x0, x1, y, name):
     """A name over a group of controls, with a rule on either side."""
-    box = caption(img, (x0 + x1) / 2, y, name, SUBCAPTION, size=7, face=SANS)
+    box = caption(img, (x0 + x1) / 2, y, name, SUBCAPTION, size=7)
     draw = art.ImageDraw.Draw(img)
     for a, b in ((x0, box[0] - 3), (box[2] + 3, x1)):
         if b > a:
@@ -1204,8 +1205,8 @@ def tone_page():
     for knob, x, y, box, bx, by, name in layouts.TONE_KNOBS:
         knob_caption(img, x, y, name)
     for x, y, name in layouts.TONE_SWITCHES:
-        caption(img, x + 12.5, y - 5, name, size=7)
-    caption(img, 364.5, 322, "SCALE TUNE", size=7)
+        caption(img, x + 12.5, y - 5, name)
+    caption(img, 364.5, 321.5, "SCALE TUNE")
     for x0, x1, y, name in ((190, 298, 107, "ENVELOPE"), (130, 198, 180, "FILTER"), (239, 386, 180, "EQUALIZER"),
                             (149, 277, 245, "VIBRATO"), (330, 398, 245, "RANDOM MOD")):
         group_label(img, x0, x1, y, name)
@@ -1225,9 +1226,9 @@ def rhythm_page():
     img = finish_face(c, 432)
     title_text(img, "RHYTHM EDIT")
     part_edit_head_captions(img, True)
-    caption(img, 22, 127, "INSTRUMENT KEY", size=7, anchor="l")
-    caption(img, 238.5, 128, "FOLLOW", size=7)
-    caption(img, 287.5, 128, "EQ", size=7)
+    caption(img, 19, 127.5, "INSTRUMENT KEY", anchor="l")
+    caption(img, 238.5, 127.5, "FOLLOW")
+    caption(img, 287.5, 127.5, "EQ")
     for knob, x, y, box, bx, by, name in layouts.RHYTHM_KNOBS:
         knob_caption(img, x, y, name)
     check_texts(img, 432)
@@ -1330,7 +1331,7 @@ def chorus(delay):
         caption(img, 92, 72, "DELAY TIME", SUBCAPTION, size=7)
         caption(img, 243, 72, "DELAY LEVEL", SUBCAPTION, size=7)
     else:
-        caption(img, 339, 81.5, "FILTER", size=7)
+        caption(img, 339, 81.5, "FILTER")
     check_texts(img, face_id)
     return img
 
@@ -1419,7 +1420,7 @@ def about_panel():
     for i, r in enumerate((46, 38, 30, 22, 14)):
         c.ring(cx, cy, r, r - 1.6, mix((90, 110, 190), (200, 170, 90), i / 4))
     c.disc(cx, cy, 7, (220, 186, 96))
-    c.rect(24, 95, 388, 1, (80, 88, 140))
+    c.rect(24, 95, 276, 1, (80, 88, 140))
     c.rect(24, 300, 388, 1, (80, 88, 140))
     img = c.finish()
     title_text(img, "ABOUT")
