@@ -83,12 +83,12 @@ GROUP_COLOURS = [(138, 44, 34), (116, 80, 8), (26, 94, 50), (48, 58, 150)]  # st
 CAPTION_SIZE = 8
 
 
-def caption(img, cx, cy, s, colour=CAPTION, size=CAPTION_SIZE, face=SANS_BOLD, anchor="m", tracking=0):
+def caption(img, cx, cy, s, colour=CAPTION, size=CAPTION_SIZE, face=SANS_BOLD, anchor="m"):
     """A panel legend whose capitals are centred on (cx, cy) (anchor "m"), or
     start ("l") or end ("r") there."""
     cap = round(size * 0.72)
     baseline = int(round(cy + cap / 2))
-    return text(img, cx, baseline, s, face, size, colour, anchor + "s", tracking)
+    return text(img, cx, baseline, s, face, size, colour, anchor + "s")
 
 
 # ---- keyed sprites ---------------------------------------------------------------
@@ -736,7 +736,6 @@ def white_outline(w, h, left, right, inset):
     """A white key's outline with its notches (black keys reach row 55)."""
     notch_y = 55
     r = 2.5
-    pts = [(left + inset, inset) if left else (inset, inset)]
     pts = []
     pts.append(((left + inset) if left else inset, inset))
     pts.append(((w - right - inset) if right else w - inset, inset))
@@ -1392,15 +1391,15 @@ def settings_page(page):
     for i, name in enumerate(("TUNING", "FILES", "OPTIONS")):
         caption(img, 51 + 102 * i, 7, name, INK if i == page else SUBCAPTION, size=7)
     if page == 0:
-        knob_caption(img, 49, 63, "MASTER TUNE")
+        group_label(img, 36, 140, 42, "MASTER")
+        knob_caption(img, 49, 63, "TUNING")
         knob_caption(img, 99, 63, "KEY SHIFT")
         caption(img, 230.5, 64, "SCALE TUNING", size=7)
-        caption(img, 64, 112, "0.1 Hz", SUBCAPTION, size=7)
+        caption(img, 64, 112, "Hz", SUBCAPTION, size=7)
         caption(img, 116.5, 112, "semitones", SUBCAPTION, size=7, face=SANS)
     elif page == 1:
         for y, name in layouts.FILE_ROWS:
             caption(img, 20, y + 6, name, size=8, anchor="l")
-        caption(img, 183.5, 25, "", size=7) if False else None
     check_texts(img, face_id)
     return img
 

@@ -17,7 +17,6 @@ FONT_DIR = "/usr/share/fonts/truetype/liberation"
 SANS = "LiberationSans-Regular"
 SANS_BOLD = "LiberationSans-Bold"
 SERIF_BOLD = "LiberationSerif-Bold"
-SERIF = "LiberationSerif-Regular"
 
 _fonts = {}
 
@@ -93,36 +92,20 @@ def check_contrast(img, box, colour, what):
 
 # ---- text --------------------------------------------------------------------
 
-def text(img, x, y, s, face, size, colour, anchor="la", tracking=0, check=True):
-    """Draws a caption on a finished (full-size) picture and checks its
-    contrast against what lies under it. With tracking, letters are spaced
-    by that many extra pixels (small capitals read better spaced)."""
+def text(img, x, y, s, face, size, colour, anchor="la", check=True):
+    """Draws a caption on a finished (full-size) picture, hinted at its pixel
+    size, and checks its contrast against what lies under it."""
     f = font(face, size)
     draw = ImageDraw.Draw(img)
-    if tracking == 0:
-        box = draw.textbbox((x, y), s, font=f, anchor=anchor)
-        if check:
-            check_contrast(img, box, colour, "caption %r" % s)
-        draw.text((x, y), s, font=f, fill=colour, anchor=anchor)
-        return box
-    widths = [f.getlength(c) for c in s]
-    total = sum(widths) + tracking * (len(s) - 1)
-    h_anchor, v_anchor = anchor[0], anchor[1]
-    left = x - (total / 2 if h_anchor == "m" else total if h_anchor == "r" else 0)
-    box = draw.textbbox((left, y), s, font=f, anchor="l" + v_anchor)
-    box = (box[0], box[1], left + total, box[3])
+    box = draw.textbbox((x, y), s, font=f, anchor=anchor)
     if check:
         check_contrast(img, box, colour, "caption %r" % s)
-    at = left
-    for c, w in zip(s, widths):
-        draw.text((round(at), y), c, font=f, fill=colour, anchor="l" + v_anchor)
-        at += w + tracking
+    draw.text((x, y), s, font=f, fill=colour, anchor=anchor)
     return box
 
 
-def text_width(s, face, size, tracking=0):
-    f = font(face, size)
-    return sum(f.getlength(c) for c in s) + tracking * max(0, len(s) - 1)
+def text_width(s, face, size):
+    return font(face, size).getlength(s)
 
 
 # ---- the supersampled canvas ---------------------------------------------------
@@ -169,14 +152,6 @@ class Canvas:
     def rrect(self, x, y, w, h, r, paint, cover=True):
         def shape(d, t):
             d.rounded_rectangle([t(x, y), _minus1(t(x + w, y + h))], radius=r * self.ss, fill=255)
-        self._paint((x, y, x + w, y + h), shape, paint, cover)
-
-    def rrect_ring(self, x, y, w, h, r, width, paint, cover=True):
-        """The outline of a rounded rectangle, `width` pixels inward."""
-        def shape(d, t):
-            d.rounded_rectangle([t(x, y), _minus1(t(x + w, y + h))], radius=r * self.ss, fill=255)
-            d.rounded_rectangle([t(x + width, y + width), _minus1(t(x + w - width, y + h - width))],
-                                radius=max(0, r - width) * self.ss, fill=0)
         self._paint((x, y, x + w, y + h), shape, paint, cover)
 
     def ellipse(self, cx, cy, rx, ry, paint, cover=True):
@@ -234,16 +209,6 @@ class Canvas:
         ImageDraw.Draw(m).rounded_rectangle(
             [self.S(x + dx) - X0, self.S(y + dy) - Y0, self.S(x + dx + w) - X0 - 1, self.S(y + dy + h) - Y0 - 1],
             radius=r * self.ss, fill=int(255 * strength))
-        m = m.filter(ImageFilter.GaussianBlur(blur * self.ss))
-        self.img.paste(colour, (X0, Y0, X1, Y1), m)
-
-    def glow(self, cx, cy, r, blur, colour, strength):
-        pad = blur * 3 + 2
-        X0, Y0 = self.S(cx - r - pad), self.S(cy - r - pad)
-        X1, Y1 = self.S(cx + r + pad), self.S(cy + r + pad)
-        m = Image.new("L", (X1 - X0, Y1 - Y0), 0)
-        ImageDraw.Draw(m).ellipse([self.S(cx - r) - X0, self.S(cy - r) - Y0, self.S(cx + r) - X0,
-                                   self.S(cy + r) - Y0], fill=int(255 * strength))
         m = m.filter(ImageFilter.GaussianBlur(blur * self.ss))
         self.img.paste(colour, (X0, Y0, X1, Y1), m)
 
