@@ -23,6 +23,10 @@ constexpr uint32_t kPartVolume = 7;
 constexpr uint32_t kPartPan = 8;
 constexpr uint32_t kPartModified = 39;
 constexpr uint32_t kCommandRebuildToneMenus = 9;
+constexpr uint32_t kCommandPartEdit = 7;
+constexpr uint32_t kCommandToneBrowser = 17;
+constexpr uint32_t kCommandReverbPanel = 20;
+constexpr uint32_t kCommandChorusPanel = 21;
 constexpr uint32_t kTickReadsVoices = 2;
 constexpr ParamId kToneMenuCommand = 0x08090000;
 
@@ -41,6 +45,8 @@ CEditorMainWnd::SkinUser::~SkinUser() { CSkinCache::ReleaseEditor(); }
 
 CEditorMainWnd::CEditorMainWnd() {
   m_effectMiniPanel.SetMenuSource(&m_toneMenu);
+  m_toneBrowserPanel.SetMenuSource(&m_toneMenu);
+  m_partEditPanel.SetMenuSource(&m_toneMenu);
   CreateControls(&kMainPageLayout);
 }
 
@@ -65,6 +71,8 @@ int CEditorMainWnd::OnCreate(LPCREATESTRUCT createStruct) {
 void CEditorMainWnd::OnDestroy() {
   StopTick();
   m_effectMiniPanel.DestroyIfOpen();
+  m_toneBrowserPanel.DestroyIfOpen();
+  m_partEditPanel.DestroyIfOpen();
   RemoveFromOpenList(this);
   CPanelHost::OnDestroy();
 }
@@ -139,11 +147,15 @@ void CEditorMainWnd::RefreshPartToneName(uint32_t part) {
   }
 }
 
-void CEditorMainWnd::ExecuteCommand(uint32_t command, uint32_t, uint32_t) {
+void CEditorMainWnd::ExecuteCommand(uint32_t command, uint32_t part, uint32_t) {
   switch (command) {
     case kCommandRebuildToneMenus:
       if (m_toneMenu.NeedsRebuild()) m_toneMenu.BuildIfStale();
       return;
+    case kCommandPartEdit: m_partEditPanel.Open(this, m_model, static_cast<int>(part), -1); return;
+    case kCommandToneBrowser: m_toneBrowserPanel.Open(this, m_model, static_cast<int>(part)); return;
+    case kCommandReverbPanel: m_reverbPanel.Open(this, m_model); return;
+    case kCommandChorusPanel: m_chorusPanel.Open(this, m_model); return;
     default: return;
   }
 }
@@ -179,10 +191,11 @@ void CEditorMainWnd::OnTick() {
     }
   }
   ++m_tickCount;
+  if (m_partEditPanel.ShowsLamps()) m_partEditPanel.UpdateLamps(parts[m_partEditPanel.GetPart() & 0x0F], activity);
 }
 
 CSkinPanel* CEditorMainWnd::PanelOfChild(int childId) {
-  CSkinPanel* panels[] = {&m_effectMiniPanel};
+  CSkinPanel* panels[] = {&m_effectMiniPanel, &m_toneBrowserPanel, &m_partEditPanel, &m_chorusPanel, &m_reverbPanel};
   for (CSkinPanel* panel : panels) {
     if (panel->GetSafeHwnd() != nullptr && panel->GetWindowId() == childId) return panel;
   }

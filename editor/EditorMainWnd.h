@@ -1,8 +1,12 @@
 #pragma once
 #include <memory>
 
+#include "editor/ChorusPanel.h"
 #include "editor/EffectMiniPanel.h"
 #include "editor/PanelHost.h"
+#include "editor/PartEditPanel.h"
+#include "editor/ReverbPanel.h"
+#include "editor/ToneBrowserPanel.h"
 #include "editor/ZelThread.h"
 #include "editor/controls/ToneMenu.h"
 
@@ -34,6 +38,10 @@ class CEditorMainWnd : public CPanelHost {
 
   CToneMenu& GetToneMenu() { return m_toneMenu; }
   CEffectMiniPanel& GetEffectMiniPanel() { return m_effectMiniPanel; }
+  CToneBrowserPanel& GetToneBrowserPanel() { return m_toneBrowserPanel; }
+  CPartEditPanel& GetPartEditPanel() { return m_partEditPanel; }
+  CChorusPanel& GetChorusPanel() { return m_chorusPanel; }
+  CReverbPanel& GetReverbPanel() { return m_reverbPanel; }
   bool HasTickThread() const { return m_tickThread != nullptr; }
 
  protected:
@@ -60,4 +68,8 @@ class CEditorMainWnd : public CPanelHost {
   uint32_t m_tickCount = 0;
   CToneMenu m_toneMenu;
   CEffectMiniPanel m_effectMiniPanel;
+  CToneBrowserPanel m_toneBrowserPanel;
+  CPartEditPanel m_partEditPanel;
+  CChorusPanel m_chorusPanel;
+  CReverbPanel m_reverbPanel;
 };

@@ -320,6 +320,16 @@ void CSynthModel::ResetPeakVoiceCount() {
 // ---------------------------------------------------------------------------
 // Part parameters
 
+int32_t CSynthModel::GetPartKeyRangeLow(int32_t part) {
+  if (part < 0 || part >= kPartCount) return 0;
+  return GetPartParam(static_cast<uint32_t>(part), 51) & 0xFF;
+}
+
+int32_t CSynthModel::GetPartKeyRangeHigh(int32_t part) {
+  if (part < 0 || part >= kPartCount) return 0;
+  return GetPartParam(static_cast<uint32_t>(part), 52) & 0xFF;
+}
+
 int32_t CSynthModel::GetPartParam(uint32_t part, uint32_t number) {
   if (m_controller == nullptr || !IsPart(part)) return -1;
   const CPartParams& params = m_controller->GetPart(static_cast<int>(part)).GetParams();
