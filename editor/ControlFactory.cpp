@@ -19,6 +19,11 @@
 
 namespace {
 
+template <typename Button>
+CSkinControl* MakeButton(const LayoutRecord& record) {
+  return MakeButtonOf<Button>(record);
+}
+
 CSkinControl* MakeSwitch(const LayoutRecord& record) {
   const SwitchStyle* style = SwitchStyleForCode(record.type);
   if (style == nullptr) return nullptr;

@@ -5,6 +5,7 @@
 #include "editor/controls/SkinButton.h"
 
 class CSkinControl;
+struct LayoutRecord;
 
 // Makes a control of one layout type code from a record.
 using ControlMaker = CSkinControl* (*)(const LayoutRecord& record);
@@ -24,11 +25,11 @@ const ControlMakerRow* FindControlMaker(int32_t code);
 // The control the record's code names, initialised from it; null when none.
 CSkinControl* MakeLayoutControl(const LayoutRecord& record);
 
-// A button of the class given with the style of the record's code; null for
-// a code without a button style. Panels that build another class for a code
-// than the table's use it too.
+// A button of a class of the caller's choice with the style of the record's
+// code, for panels that build another button class for a code; null when the
+// code has no button style.
 template <typename Button>
-CSkinControl* MakeButton(const LayoutRecord& record) {
+Button* MakeButtonOf(const LayoutRecord& record) {
   const ButtonStyle* style = ButtonStyleForCode(record.type);
   if (style == nullptr) return nullptr;
   auto* button = new Button();

@@ -25,12 +25,13 @@ constexpr uint32_t kPartModified = 39;
 constexpr uint32_t kCommandSettings = 5;
 constexpr uint32_t kCommandAbout = 8;
 constexpr uint32_t kCommandRebuildToneMenus = 9;
+constexpr uint32_t kCommandPartEdit = 7;
 constexpr uint32_t kCommandScaleTune = 10;
+constexpr uint32_t kCommandToneBrowser = 17;
 constexpr uint32_t kCommandTemplates = 18;
 constexpr uint32_t kCommandOutputAssign = 19;
-// The part edit panel's window ids (tone part, rhythm part): closing it closes the scale tune panel.
-constexpr int kPartEditToneId = 2;
-constexpr int kPartEditRhythmId = 3;
+constexpr uint32_t kCommandReverbPanel = 20;
+constexpr uint32_t kCommandChorusPanel = 21;
 constexpr uint32_t kTickReadsVoices = 2;
 constexpr ParamId kToneMenuCommand = 0x08090000;
 
@@ -44,16 +45,19 @@ bool IsRefreshedPartParam(uint32_t number) {
 
 }  // namespace
 
+CEditorMainWnd::SkinUser::SkinUser() { CSkinCache::AddEditor(); }
+CEditorMainWnd::SkinUser::~SkinUser() { CSkinCache::ReleaseEditor(); }
+
 CEditorMainWnd::CEditorMainWnd() {
   m_effectMiniPanel.SetMenuSource(&m_toneMenu);
+  m_toneBrowserPanel.SetMenuSource(&m_toneMenu);
+  m_partEditPanel.SetMenuSource(&m_toneMenu);
   CreateControls(&kMainPageLayout);
-  CSkinCache::AddEditor();
 }
 
 CEditorMainWnd::~CEditorMainWnd() {
   // While this is still the main window, so that its own WM_DESTROY stops the tick.
   DestroyIfOpen();
-  CSkinCache::ReleaseEditor();
 }
 
 bool CEditorMainWnd::CreateControls(const LayoutHeader* header) { return BuildControls(header); }
@@ -72,6 +76,8 @@ int CEditorMainWnd::OnCreate(LPCREATESTRUCT createStruct) {
 void CEditorMainWnd::OnDestroy() {
   StopTick();
   m_effectMiniPanel.DestroyIfOpen();
+  m_toneBrowserPanel.DestroyIfOpen();
+  m_partEditPanel.DestroyIfOpen();
   m_outputAssignPanel.DestroyIfOpen();
   m_settingsPanel.DestroyIfOpen();
   // Its window goes with this one, and with it the exclusive mode it began.
@@ -167,6 +173,10 @@ void CEditorMainWnd::ExecuteCommand(uint32_t command, uint32_t part, uint32_t) {
     case kCommandRebuildToneMenus:
       if (m_toneMenu.NeedsRebuild()) m_toneMenu.BuildIfStale();
       return;
+    case kCommandPartEdit: m_partEditPanel.Open(this, m_model, static_cast<int>(part), -1); return;
+    case kCommandToneBrowser: m_toneBrowserPanel.Open(this, m_model, static_cast<int>(part)); return;
+    case kCommandReverbPanel: m_reverbPanel.Open(this, m_model); return;
+    case kCommandChorusPanel: m_chorusPanel.Open(this, m_model); return;
     default: return;
   }
 }
@@ -202,11 +212,13 @@ void CEditorMainWnd::OnTick() {
     }
   }
   ++m_tickCount;
+  if (m_partEditPanel.ShowsLamps()) m_partEditPanel.UpdateLamps(parts[m_partEditPanel.GetPart() & 0x0F], activity);
 }
 
 CSkinPanel* CEditorMainWnd::PanelOfChild(int childId) {
-  CSkinPanel* panels[] = {&m_effectMiniPanel, &m_outputAssignPanel, &m_settingsPanel,
-                          &m_aboutPanel,      &m_templatePanel,     &m_scaleTunePanel};
+  CSkinPanel* panels[] = {&m_effectMiniPanel, &m_toneBrowserPanel, &m_partEditPanel, &m_outputAssignPanel,
+                          &m_settingsPanel,   &m_aboutPanel,       &m_templatePanel, &m_chorusPanel,
+                          &m_reverbPanel,     &m_scaleTunePanel};
   for (CSkinPanel* panel : panels) {
     if (panel->GetSafeHwnd() != nullptr && panel->GetWindowId() == childId) return panel;
   }
@@ -221,11 +233,11 @@ void CEditorMainWnd::OnChildCreated(int childId) {
 }
 
 void CEditorMainWnd::OnChildDestroyed(int childId) {
-  if (childId == kPartEditToneId || childId == kPartEditRhythmId) m_scaleTunePanel.DestroyIfOpen();
   CSkinPanel* panel = PanelOfChild(childId);
   if (panel == nullptr) return;
   m_group.Remove(panel);
   if (panel == &m_aboutPanel) m_group.EndExclusive(panel);
+  if (panel == &m_partEditPanel) m_scaleTunePanel.DestroyIfOpen();
 }
 
 int CEditorMainWnd::AddToOpenList(CEditorMainWnd* window) {

@@ -2,12 +2,16 @@
 #include <memory>
 
 #include "editor/AboutPanel.h"
+#include "editor/ChorusPanel.h"
 #include "editor/EffectMiniPanel.h"
 #include "editor/OutputAssignPanel.h"
 #include "editor/PanelHost.h"
+#include "editor/PartEditPanel.h"
+#include "editor/ReverbPanel.h"
 #include "editor/ScaleTunePanel.h"
 #include "editor/SettingsPanel.h"
 #include "editor/TemplatePanel.h"
+#include "editor/ToneBrowserPanel.h"
 #include "editor/ZelThread.h"
 #include "editor/controls/ToneMenu.h"
 
@@ -39,10 +43,14 @@ class CEditorMainWnd : public CPanelHost {
 
   CToneMenu& GetToneMenu() { return m_toneMenu; }
   CEffectMiniPanel& GetEffectMiniPanel() { return m_effectMiniPanel; }
+  CToneBrowserPanel& GetToneBrowserPanel() { return m_toneBrowserPanel; }
+  CPartEditPanel& GetPartEditPanel() { return m_partEditPanel; }
   COutputAssignPanel& GetOutputAssignPanel() { return m_outputAssignPanel; }
   CSettingsPanel& GetSettingsPanel() { return m_settingsPanel; }
   CAboutPanel& GetAboutPanel() { return m_aboutPanel; }
   CTemplatePanel& GetTemplatePanel() { return m_templatePanel; }
+  CChorusPanel& GetChorusPanel() { return m_chorusPanel; }
+  CReverbPanel& GetReverbPanel() { return m_reverbPanel; }
   CScaleTunePanel& GetScaleTunePanel() { return m_scaleTunePanel; }
   bool HasTickThread() const { return m_tickThread != nullptr; }
 
@@ -60,13 +68,23 @@ class CEditorMainWnd : public CPanelHost {
   // The panel whose window id this is, or null.
   CSkinPanel* PanelOfChild(int childId);
 
+  // First of the members: the skins stay while any panel of this window exists.
+  struct SkinUser {
+    SkinUser();
+    ~SkinUser();
+  };
+  SkinUser m_skinUser;
   std::unique_ptr<CZelThread> m_tickThread;
   uint32_t m_tickCount = 0;
   CToneMenu m_toneMenu;
   CEffectMiniPanel m_effectMiniPanel;
+  CToneBrowserPanel m_toneBrowserPanel;
+  CPartEditPanel m_partEditPanel;
   COutputAssignPanel m_outputAssignPanel;
   CSettingsPanel m_settingsPanel;
   CAboutPanel m_aboutPanel;
   CTemplatePanel m_templatePanel;
+  CChorusPanel m_chorusPanel;
+  CReverbPanel m_reverbPanel;
   CScaleTunePanel m_scaleTunePanel;
 };

@@ -2,6 +2,7 @@
 
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
+#include "editor/controls/EffectPresetButton.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ bool IsPageKind(int32_t type) {
 bool CEffectMiniPanel::CreateControls(const LayoutHeader* header) { return BuildControls(header); }
 
 CSkinControl* CEffectMiniPanel::MakeControl(const LayoutRecord& record) {
+  if (record.type == 1401) return MakeEffectPresetButton(record);
   return IsPageKind(record.type) ? MakeLayoutControl(record) : nullptr;
 }
 

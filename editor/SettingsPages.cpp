@@ -3,7 +3,7 @@
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
-#include "editor/controls/PanelCommandButton.h"
+#include "editor/controls/SkinButtons.h"
 #include "editor/dialogs/UserFileIo.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -49,7 +49,7 @@ bool IsPageKind(int32_t type) {
 bool CSettingsPages::CreateControls(const LayoutHeader* header) { return BuildControls(header); }
 
 CSkinControl* CSettingsPages::MakeControl(const LayoutRecord& record) {
-  if (IsFileButton(record.type)) return MakeButton<CPanelCommandButton>(record);
+  if (IsFileButton(record.type)) return MakeButtonOf<CPanelCommandButton>(record);
   return IsPageKind(record.type) ? MakeLayoutControl(record) : nullptr;
 }
 
@@ -69,9 +69,9 @@ void CSettingsPages::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
     else Refresh(id);
     return;
   }
-  // Posted by the page's own file buttons: (identifier, 1).
+  // Posted by the page's own file buttons: (identifier, value).
   const ParamId id = static_cast<ParamId>(wParam);
-  if (ParamGroupOf(id) == kGroupEditorCommand && lParam >= 1) ExecuteFileCommand(ParamNumberOf(id));
+  if (ParamGroupOf(id) == kGroupEditorCommand) ExecuteFileCommand(ParamNumberOf(id));
 }
 
 void CSettingsPages::ExecuteFileCommand(uint32_t command) {

@@ -60,10 +60,11 @@ class CSkinPanel : public CWnd, public CControlContainer, public IMidiListener {
   // WM_EDITOR_NOTIFY on the user-interface thread.
   virtual void OnEditorNotify(WPARAM wParam, LPARAM lParam);
 
-  // The common factory: destroys the window and the controls, takes the
-  // header's id and face, and makes one control per record in table order
-  // with MakeControl. Panels call it from their CreateControls.
-  bool BuildControls(const LayoutHeader* header);
+  // The common factory: destroys the window (unless a page is swapped inside
+  // it) and the controls, takes the header's id and face, and makes one
+  // control per record in table order with MakeControl. Panels call it from
+  // their CreateControls.
+  bool BuildControls(const LayoutHeader* header, bool destroyWindow = true);
   // The control a record stands for; null skips the record. The default
   // takes the class the type code names.
   virtual CSkinControl* MakeControl(const LayoutRecord& record);

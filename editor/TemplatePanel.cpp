@@ -4,7 +4,6 @@
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
 #include "editor/TemplateLayout.h"
-#include "editor/controls/PanelCommandButton.h"
 #include "editor/controls/SkinButtons.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
@@ -43,9 +42,9 @@ CSkinControl* CTemplatePanel::MakeControl(const LayoutRecord& record) {
       }
       return nullptr;
     // Demo while held, straight to the panel.
-    case 415: return MakeButton<CMessageButton>(record);
+    case 415: return MakeButtonOf<CMessageButton>(record);
     // Apply: only this panel acts on it, not every listener of the model.
-    case 412: return MakeButton<CPanelCommandButton>(record);
+    case 412: return MakeButtonOf<CPanelCommandButton>(record);
     case 414: return MakeLayoutControl(record);
     default: return nullptr;
   }

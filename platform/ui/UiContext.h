@@ -22,7 +22,8 @@ class CUiContext {
   // may destroy the control it runs in (a page rebuilt from its own part
   // selector), and the dispatcher still touches the object after it returns.
   void DeleteLater(CWnd* window);
-  bool IsDispatching() const { return m_depth > 0; }
+  // On the calling thread; an instance may be deleted on another thread than the editor's.
+  static bool IsDispatching();
 
   void AddHost(CUiHost* host);
   void RemoveHost(CUiHost* host);
@@ -68,7 +69,7 @@ class CUiContext {
     uint32_t due;
   };
   void DispatchPosted();
-  void EmptyGraveyard();
+  static void EmptyGraveyard();
   void FireTimers();
   void Paint(CUiHost* host);
   CWnd* HitTest(CWnd* window, POINT surfacePoint);
@@ -93,6 +94,4 @@ class CUiContext {
   uint32_t m_lastDownTime = 0;
   POINT m_lastDownPoint{};
   int m_cursor = IDC_ARROW;
-  int m_depth = 0;  // messages being handled, nested
-  std::vector<CWnd*> m_graveyard;
 };

@@ -8,6 +8,7 @@
 #include "editor/controls/LevelMeter.h"
 #include "editor/controls/SkinControl.h"
 #include "editor/controls/SkinLamp.h"
+#include "editor/controls/RangeControl.h"
 #include "editor/controls/SkinSlider.h"
 #include "engine/SynthEngine.h"
 #include "tests/editor/PanelFixture.h"
@@ -83,7 +84,7 @@ TEST_F(EditorMainWndTest, ChangesFromMidiShowWithoutAReopen) {
   EXPECT_EQ(fader->GetValue(), 33);
 }
 
-TEST_F(EditorMainWndTest, TheTickPushesMetersEveryTimeAndVoicesEveryThirdTime) {
+TEST_F(EditorMainWndTest, TheTickPushesPartMetersAndTheActivityLamp) {
   CEditorMainWnd window;
   Open(window);
   auto* meter = dynamic_cast<CLevelMeter*>(FindControl(window, 0x0A040200));
@@ -131,6 +132,35 @@ TEST_F(EditorMainWndTest, CloseAndReopenKeepOneTickThreadAndOneListEntry) {
     EXPECT_EQ(CEditorMainWnd::OpenWindowCount(), 0);
     EXPECT_LT(Subscribers(), subscribers);
   }
+}
+
+TEST_F(EditorMainWndTest, TheEffectTabsShowTheChorusOrTheReverbPage) {
+  CEditorMainWnd window;
+  Open(window);
+  CEffectMiniPanel& mini = window.GetEffectMiniPanel();
+  Click(On(mini, 100, 10));
+  host.Pump();
+  ASSERT_TRUE(mini.IsOpen());
+  EXPECT_EQ(mini.GetWindowId(), 101);
+  EXPECT_EQ(mini.Controls().size(), 8u);
+  EXPECT_NE(FindControl(mini, 0x08140000), nullptr) << "the reverb panel's button";
+  Click(On(mini, 30, 10));
+  host.Pump();
+  EXPECT_EQ(mini.GetWindowId(), 100);
+  EXPECT_EQ(mini.Controls().size(), 10u);
+}
+
+TEST_F(EditorMainWndTest, AReverbChangeRefreshesTheEffectPageAndItsPresetLamps) {
+  CEditorMainWnd window;
+  Open(window);
+  CEffectMiniPanel& mini = window.GetEffectMiniPanel();
+  Click(On(mini, 100, 10));
+  host.Pump();
+  auto* level = dynamic_cast<CRangeControl*>(FindControl(mini, 0x04010000, 53));
+  ASSERT_NE(level, nullptr);
+  ASSERT_EQ(model().SetParam(0x04010000, 17, kNotifyBroadcastOnly), 1);
+  host.Pump();
+  EXPECT_EQ(level->GetValue(), 17);
 }
 
 }  // namespace

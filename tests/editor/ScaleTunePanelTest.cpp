@@ -141,20 +141,19 @@ TEST_F(ScaleTunePanelTest, ARightClickOnANoteBindsThatNoteOfThePanelsPart) {
   for (const AssignCall& call : g_assignCalls) EXPECT_EQ(call.id, LiveOffset(6));
 }
 
-// Any window of the part edit panel's ids (tone part 2, rhythm part 3) stands for it.
-class CPartEditStandIn : public CWnd {};
-
 TEST_F(ScaleTunePanelTest, ItClosesWithThePartEditPanelAndWhenThatSwitchesPart) {
-  for (UINT partEditId : {2u, 3u}) {
-    CPartEditStandIn partEdit;
-    ASSERT_TRUE(partEdit.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), window.get(), partEditId));
-    Command(10, kPart);
-    ASSERT_TRUE(Panel().IsOpen());
-    partEdit.DestroyWindow();
-    EXPECT_FALSE(Panel().IsOpen()) << partEditId;
-  }
+  CPartEditPanel& partEdit = window->GetPartEditPanel();
+  Command(7, kPart, 69);
+  ASSERT_TRUE(partEdit.IsOpen());
+  ASSERT_TRUE(Panel().IsOpen());
+  user.Click(Find(partEdit, 0x08060000), 4, 4);  // its close button
+  EXPECT_FALSE(partEdit.IsOpen());
+  EXPECT_FALSE(Panel().IsOpen());
+
+  Command(7, kPart, 69);
   Command(10, kPart);
-  window->PostMessage(WM_EDITOR_NOTIFY, NOTIFY_PART_SWITCHED, 6);
+  ASSERT_TRUE(Panel().IsOpen());
+  partEdit.SelectPart(6);
   host.Pump();
   EXPECT_FALSE(Panel().IsOpen());
   Command(10, 6);

@@ -107,6 +107,10 @@ TEST_F(TemplatePanelTest, OnlyItsOwnApplyButtonAppliesATemplate) {
   Panel().SelectTemplate(7);
   const int32_t pan = model().GetParam(kPart1Pan);
   Command(29);
+  // The tone browser's own snapshot button, with both panels open.
+  Command(17, 0);
+  ASSERT_TRUE(window->GetToneBrowserPanel().IsOpen());
+  user.Click(Find(window->GetToneBrowserPanel(), 0x081D0000), 4, 4);
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(model().GetParam(kPart1Pan), pan);
   EXPECT_TRUE(Panel().IsOpen());
