@@ -87,7 +87,8 @@ TEST_F(AboutPanelTest, ClosingTheEditorUnderItLeavesTheNextEditorFree) {
   for (CSkinControl* control : window->Controls()) ASSERT_TRUE(control->IsWindowEnabled());
   Command(8);
   ASSERT_TRUE(Panel().IsOpen());
-  EXPECT_EQ(window->GetWindowGroup().GetExclusive(), &Panel()) << "exclusive again";
+  EXPECT_EQ(window->GetWindowGroup().GetExclusive(), &Panel());
+  for (CSkinControl* control : window->Controls()) ASSERT_FALSE(control->IsWindowEnabled()) << "exclusive again";
 }
 
 TEST_F(AboutPanelTest, TheRegistryNamesShowOverTheFaceAndAMissingOneLeavesItsLineEmpty) {
