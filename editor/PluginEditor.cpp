@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/ui/DisplayHost.h"
+#include "platform/ui/UiFiber.h"
 #include "platform/ui/UiHost.h"
 #include "plugin/SynthPlugin.h"
 
@@ -50,6 +51,10 @@ bool CPluginEditor::OpenIn(CUiHost* host) {
 }
 
 void CPluginEditor::close() {
+  // A dialog or menu may be waiting for the user on the round's stack: it
+  // ends first (as cancelled), so that no handler of these windows is left
+  // waiting when they go.
+  if (UiFiber::ModalWaiting()) UiFiber::Unwind();
   m_mainWnd.DestroyIfOpen();
   m_display.reset();
   m_systemWindow = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/UiHost.h"
 
 #include "platform/ui/UiContext.h"
+#include "platform/ui/UiFiber.h"
 
 CUiHost::CUiHost(int width, int height) : m_surface(width, height, 0) {
   m_root.m_host = this;
@@ -37,4 +38,4 @@ void CUiHost::MouseWheel(int x, int y, int delta, WPARAM keyFlags) {
 void CUiHost::Key(UINT virtualKey, bool down) { CUiContext::Get().Key(this, virtualKey, down); }
 void CUiHost::Char(UINT character) { CUiContext::Get().Char(this, character); }
 
-void PumpMessages() { CUiContext::Get().Pump(0); }
+void PumpMessages() { UiFiber::RunRound(); }

@@ -60,5 +60,6 @@ class CUiHost {
 };
 
 // One round of the message loop on the user-interface thread: input, posted
-// messages, due timers, painting. The plug-in calls it from the host's idle call.
+// messages, due timers, painting. The plug-in calls it from the host's idle
+// call; a modal loop that waits for the user gives the host's thread back.
 void PumpMessages();

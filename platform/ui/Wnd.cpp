@@ -4,6 +4,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ui/UiContext.h"
+#include "platform/ui/UiFiber.h"
 #include "platform/ui/UiHost.h"
 
 namespace {
@@ -559,15 +560,24 @@ int CWnd::RunModalLoop(DWORD) {
   m_modalEnded = false;
   m_modalResult = m_modalFallback;
   Ui().PushModal(this);
-  while (Ui().Lookup(self) == this && !m_modalEnded) {
-    const bool canBringInput = Ui().Pump(20);
-    if (m_modalEnded) break;
+  // Driven by a host's idle calls: one round per call, the host's thread handed back in between.
+  const bool inRound = UiFiber::InRound();
+  if (inRound) UiFiber::EnterModal();
+  while (Ui().Lookup(self) == this && !m_modalEnded && !UiFiber::Abandoning()) {
+    const bool canBringInput = Ui().Pump(inRound ? 0 : 20);
+    if (m_modalEnded || UiFiber::Abandoning()) break;
+    if (inRound) {
+      UiFiber::YieldToHost();
+      continue;
+    }
     // No display and nobody driving input: nothing could ever end the loop.
     if (!canBringInput && !Ui().HasPosted()) {
       m_modalResult = m_modalFallback;
       break;
     }
   }
+  if (!m_modalEnded) m_modalResult = m_modalFallback;
+  if (inRound) UiFiber::LeaveModal();
   Ui().PopModal();
   m_modal = false;
   return m_modalResult;

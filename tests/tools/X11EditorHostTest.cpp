@@ -10,6 +10,7 @@
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -306,6 +307,36 @@ TEST_F(X11EditorHostTest, OpenFailsForAParentThatIsNotAWindowAndReopensAnyNumber
   Idle({effect}, 50);
   DeleteEffect(effect);
   XSync(m_display, False);
+}
+
+TEST_F(X11EditorHostTest, AMenuWaitingForTheUserLeavesTheHostsIdleCallsShort) {
+  AEffect* effect = NewEffect();
+  const Window parent = NewParent();
+  ASSERT_EQ(Call(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+  Idle({effect});
+  const Picture closed = Grab(parent);
+  // Part 1's tone name pops the tone menu once the double-click time has passed.
+  XTestFakeMotionEvent(m_display, -1, 120, 18, CurrentTime);
+  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  XSync(m_display, False);
+  auto longest = std::chrono::steady_clock::duration::zero();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
+  while (std::chrono::steady_clock::now() < end) {
+    const auto start = std::chrono::steady_clock::now();
+    Call(effect, effEditIdle);
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GT(Differences(closed, Grab(parent), CRect(0, 0, kWidth, kHeight)), 1000) << "the menu shows";
+  SaveScreenArea(CRect(0, 0, kWidth, kHeight), "/editor-tone-menu-in-x11.png");
+  EXPECT_LT(longest, std::chrono::milliseconds(250)) << "an idle call waited for the user";
+  // Closed by the host while the menu waits: the menu ends first.
+  Call(effect, effEditClose);
+  ASSERT_EQ(Call(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+  Idle({effect});
+  EXPECT_EQ(Differences(closed, Grab(parent), CRect(0, 0, kWidth, kHeight)), 0);
+  Call(effect, effEditClose);
 }
 
 TEST_F(X11EditorHostTest, TheLoadingWindowShowsAtTheCentreOfTheScreenWhileTheDataLoads) {
