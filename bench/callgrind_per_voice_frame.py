@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Instructions per voice-frame of the stream renderer, counted by callgrind.
+
+    bench/callgrind_per_voice_frame.py [BUILD] [BENCHMARK ...]
+
+Runs the Google Benchmark binary BUILD/bench/belvantine-bench (BUILD defaults
+to build-release) under valgrind --tool=callgrind, once per benchmark name
+(default: the SSE and 3DNow! renderers and mixes at 128 generators, filter on
+and off), counting only inside the renderer's decode and block pass. The count
+is divided by the calls of the block pass and by the voice-frames of one block
+(two streams per generator, 128 frames), so it does not depend on how many
+iterations the benchmark chose. Instruction counts are the stable figure on a
+shared machine; wall time is not.
+
+A voice-frame is one sample stream for one frame. The breakdown lists the
+functions (inclusive) that took at least 0.5 instructions per voice-frame.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+DEFAULT = [
+    "StreamRendererSse/generators:128/filter:1",
+    "StreamRendererSse/generators:128/filter:0",
+    "StreamMixSse/generators:128/filter:1",
+    "StreamRenderer3dNow/generators:128/filter:1",
+]
+BLOCK_PASS = "CStreamRendererBase::RenderBlockInto"
+DECODERS = ["CStreamRendererSse::DecodeStreams", "CStreamRenderer3dNow::DecodeStreams"]
+
+
+def parse(path):
+    """Self cost per function, calls and inclusive cost of called functions (uncompressed names)."""
+    self_cost, calls, inclusive = {}, {}, {}
+    fn = None
+    pending_call = None
+    with open(path) as f:
+        for line in f:
+            if line.startswith("fn="):
+                fn = line[3:].strip()
+            elif line.startswith("cfn="):
+                callee = line[4:].strip()
+                pending_call = callee
+            elif line.startswith("calls="):
+                count = int(line.split("=", 1)[1].split()[0])
+                calls[pending_call] = calls.get(pending_call, 0) + count
+                pending_call = (pending_call, "cost")
+            elif line and (line[0].isdigit() or line[0] in "+-*"):
+                parts = line.split()
+                cost = int(parts[1]) if len(parts) > 1 else 0
+                if isinstance(pending_call, tuple):
+                    callee = pending_call[0]
+                    if callee != fn:
+                        inclusive[callee] = inclusive.get(callee, 0) + cost
+                    pending_call = None
+                elif fn is not None:
+                    self_cost[fn] = self_cost.get(fn, 0) + cost
+    return self_cost, calls, inclusive
+
+
+def short(name):
+    name = re.sub(r"\(.*", "", name)
+    name = name.replace("(anonymous namespace)::", "")
+    return name
+
+
+def run(binary, benchmark):
+    match = re.search(r"generators:(\d+)", benchmark)
+    if not match:
+        raise SystemExit(f"{benchmark}: no generator count in the name")
+    voice_frames_per_block = 2 * int(match.group(1)) * 128
+    with tempfile.TemporaryDirectory() as work:
+        out = os.path.join(work, "callgrind.out")
+        command = [
+            "valgrind", "--tool=callgrind", "--collect-atstart=no", "--compress-strings=no", "--compress-pos=no",
+            f"--callgrind-out-file={out}", f"--toggle-collect={BLOCK_PASS}*",
+        ] + [f"--toggle-collect={d}*" for d in DECODERS] + [
+            binary, f"--benchmark_filter=^{re.escape(benchmark)}$", "--benchmark_min_time=0.5",
+        ]
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self_cost, calls, inclusive = parse(out)
+    blocks = sum(n for name, n in calls.items() if name.startswith(BLOCK_PASS))
+    if blocks == 0:
+        raise SystemExit(f"{benchmark}: the block pass never ran")
+    total = sum(self_cost.values())
+    per = voice_frames_per_block * blocks
+    print(f"{benchmark}: {total / per:.2f} instructions per voice-frame ({blocks} blocks)")
+    rows = {}
+    for name, cost in inclusive.items():
+        rows[short(name)] = rows.get(short(name), 0) + cost
+    for name, cost in sorted(rows.items(), key=lambda kv: -kv[1]):
+        if cost / per >= 0.5 and cost < 0.99 * total:
+            print(f"    {cost / per:6.2f}  {name}")
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build-release"
+    benchmarks = sys.argv[2:] or DEFAULT
+    binary = os.path.join(build, "bench", "belvantine-bench")
+    if not os.access(binary, os.X_OK):
+        raise SystemExit(f"{binary}: no benchmark binary (configure a Release build with the benchmarks)")
+    for benchmark in benchmarks:
+        run(binary, benchmark)
+
+
+if __name__ == "__main__":
+    main()
