@@ -6,10 +6,12 @@
 Runs the Google Benchmark binary BUILD/bench/belvantine-bench (BUILD defaults
 to build-release) under valgrind --tool=callgrind, once per benchmark name
 (default: the SSE and 3DNow! renderers and mixes at 128 generators, filter on
-and off), counting only inside the renderer's decode and block pass. The count
-is divided by the calls of the block pass and by the voice-frames of one block
-(two streams per generator, 128 frames), so it does not depend on how many
-iterations the benchmark chose. Instruction counts are the stable figure on a
+and off, and the whole plug-in's block with 128 voices), counting only inside
+the renderer's decode and block pass (for the plug-in: inside its
+processReplacing). The count is divided by the calls of the block pass and by
+the voice-frames of one block (two streams per generator, 128 frames; the
+plug-in's 128 mono voices), so it does not depend on how many iterations the
+benchmark chose. Instruction counts are the stable figure on a
 shared machine; wall time is not.
 
 A voice-frame is one sample stream for one frame. The breakdown lists the
@@ -26,9 +28,13 @@ DEFAULT = [
     "StreamRendererSse/generators:128/filter:0",
     "StreamMixSse/generators:128/filter:1",
     "StreamRenderer3dNow/generators:128/filter:1",
+    "BM_BlockWith128Voices",
 ]
 BLOCK_PASS = "CStreamRendererBase::RenderBlockInto"
 DECODERS = ["CStreamRendererSse::DecodeStreams", "CStreamRenderer3dNow::DecodeStreams"]
+# The whole plug-in: one host call of one engine block with 128 mono voices.
+PLUGIN_CALL = "CSynthPlugin::processReplacing"
+PLUGIN_VOICE_FRAMES = 128 * 128
 
 
 def parse(path):
@@ -67,21 +73,25 @@ def short(name):
 
 
 def run(binary, benchmark):
-    match = re.search(r"generators:(\d+)", benchmark)
-    if not match:
-        raise SystemExit(f"{benchmark}: no generator count in the name")
-    voice_frames_per_block = 2 * int(match.group(1)) * 128
+    if benchmark == "BM_BlockWith128Voices":
+        counted, toggles, voice_frames_per_block = PLUGIN_CALL, [PLUGIN_CALL], PLUGIN_VOICE_FRAMES
+    else:
+        match = re.search(r"generators:(\d+)", benchmark)
+        if not match:
+            raise SystemExit(f"{benchmark}: no generator count in the name")
+        counted, toggles = BLOCK_PASS, [BLOCK_PASS] + DECODERS
+        voice_frames_per_block = 2 * int(match.group(1)) * 128
     with tempfile.TemporaryDirectory() as work:
         out = os.path.join(work, "callgrind.out")
         command = [
             "valgrind", "--tool=callgrind", "--collect-atstart=no", "--compress-strings=no", "--compress-pos=no",
-            f"--callgrind-out-file={out}", f"--toggle-collect={BLOCK_PASS}*",
-        ] + [f"--toggle-collect={d}*" for d in DECODERS] + [
+            f"--callgrind-out-file={out}",
+        ] + [f"--toggle-collect={t}*" for t in toggles] + [
             binary, f"--benchmark_filter=^{re.escape(benchmark)}$", "--benchmark_min_time=0.5",
         ]
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self_cost, calls, inclusive = parse(out)
-    blocks = sum(n for name, n in calls.items() if name.startswith(BLOCK_PASS))
+    blocks = sum(n for name, n in calls.items() if name.startswith(counted))
     if blocks == 0:
         raise SystemExit(f"{benchmark}: the block pass never ran")
     total = sum(self_cost.values())
