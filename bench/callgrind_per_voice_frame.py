@@ -87,7 +87,7 @@ def run(binary, benchmark):
             "valgrind", "--tool=callgrind", "--collect-atstart=no", "--compress-strings=no", "--compress-pos=no",
             f"--callgrind-out-file={out}",
         ] + [f"--toggle-collect={t}*" for t in toggles] + [
-            binary, f"--benchmark_filter=^{re.escape(benchmark)}$", "--benchmark_min_time=0.5",
+            binary, f"--benchmark_filter=^{re.escape(benchmark)}$", "--benchmark_min_time=" + os.environ.get("MIN_TIME", "2"),
         ]
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self_cost, calls, inclusive = parse(out)

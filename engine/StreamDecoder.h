@@ -103,6 +103,15 @@ uint32_t DecodeByGroup(const uint8_t* rom, uint32_t first, int32_t step, uint32_
 // `count` samples (inside the image) that share one shift, one after another.
 template <typename Build>
 uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator, float* out) {
+  if (shift <= 10) {
+    // Up to shift 10 the code is d x 2^(14 + shift): one shift instead of two.
+    const uint32_t up = 14 + shift;
+    for (uint32_t i = 0; i < count; ++i) {
+      accumulator += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) << up;
+      out[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
+    }
+    return accumulator;
+  }
   for (uint32_t i = 0; i < count; ++i) {
     accumulator += static_cast<uint32_t>(ScaledDelta(bytes[i], shift));
     out[i] = Build::ToFloat(static_cast<int32_t>(accumulator));

@@ -63,11 +63,11 @@ inline float Tap(const float* ring, uint32_t phase) {
 
 // The interpolated input of one pair for the whole block, ahead of the
 // filter. Lanes whose countdown stays on one side of 0 keep one step.
-void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, Pair* input) {
+void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, Pair* input) {
   const float* ring[2] = {lanes.ring[q], lanes.ring[q + 1]};
   PairU phase = {{lanes.phase[q], lanes.phase[q + 1]}};
   uint32_t steps[2];
-  if (SteadySteps(lanes, q, 2, frames, steps)) {
+  if (plan.steadySteps && SteadySteps(lanes, q, 2, frames, steps)) {
     for (uint32_t f = 0; f < frames; ++f) {
       for (int l = 0; l < 2; ++l) {
         input[f].v[l] = Tap(ring[l], phase.v[l]);
@@ -180,7 +180,7 @@ void CStreamRenderer3dNow::MixLanes(uint32_t laneCount, uint32_t group) {
   Pair signal[kFrames];
   for (uint32_t q = 0; q < laneCount; q += 2) {
     const PacketPlan plan = PlanOf(q, 2);
-    InterpolatePair(*m_lanes, q, frames, signal);
+    InterpolatePair(*m_lanes, q, frames, plan, signal);
     kFilterRuns[static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](*m_lanes, q, frames, signal);
     if (plan.rampGains) {
       AccumulatePair<true>(*m_lanes, q, frames, signal, acc);

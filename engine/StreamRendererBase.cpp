@@ -287,6 +287,7 @@ void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_
 }
 
 PacketPlan CStreamRendererBase::PlanOf(uint32_t first, uint32_t count) const {
+  if (m_plainLoops) return PacketPlan{};
   uint32_t all = ~0u;
   uint32_t any = 0;
   for (uint32_t lane = first; lane < first + count; ++lane) {
@@ -300,6 +301,7 @@ PacketPlan CStreamRendererBase::PlanOf(uint32_t first, uint32_t count) const {
   plan.rampFilter = (any & kRampFilterBit) != 0;
   plan.rampAmplitude = (any & kRampAmplitudeBit) != 0;
   plan.rampGains = (any & kRampGainsBit) != 0;
+  plan.steadySteps = true;
   return plan;
 }
 

@@ -72,6 +72,7 @@ struct PacketPlan {
   bool rampFilter = true;     // frequency or damping
   bool rampAmplitude = true;
   bool rampGains = true;      // left, right, reverb send or chorus send
+  bool steadySteps = false;   // lanes whose countdown stays on one side of 0 may keep one step
 };
 
 // A lane keeps one increment for the whole block when its countdown stays on
@@ -113,6 +114,9 @@ class CStreamRendererBase {
   uint32_t LastLaneCount(uint32_t group) const { return m_lastLaneCount[group]; }
   // Part levels (x 2^-31 scaled) raised by the shared group in the last block.
   float SharedGroupPartLevel(uint32_t part) const { return m_sharedPartLevel[part]; }
+  // Test seam: every packet takes the loops that select outputs by mask,
+  // ramp every value and choose each frame's step, whatever its plan allows.
+  void UsePlainLoops(bool plain) { m_plainLoops = plain; }
 
  protected:
   explicit CStreamRendererBase(uint32_t laneWidth);
@@ -169,6 +173,7 @@ class CStreamRendererBase {
   CStreamList m_groups[kGroups];
   uint32_t m_lastLaneCount[kGroups] = {};
   float m_sharedPartLevel[kPartCount] = {};
+  bool m_plainLoops = false;
 };
 
 #include "engine/StreamDecoder.h"

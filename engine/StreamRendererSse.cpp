@@ -21,8 +21,9 @@ struct DecoderSse {
 
   // Sixteen samples of a shift up to 10, whose deltas are each worth
   // d x 2^(14 + shift): their prefix sums fit in 16 bits, so they run eight
-  // to a register and are scaled once as 32-bit values (modulo 2^32, as one
-  // at a time). All four quarters add the same accumulator.
+  // to a register; placed in the high half of 32-bit lanes (sum x 2^16) one
+  // shift scales them (modulo 2^32, as one at a time). The low half's last
+  // sample carries into the high half.
   static __m128i DecodeScaledGroup(__m128i codes, uint32_t shift, __m128i carry, float* out) {
     __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(codes, codes), 8);
     __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(codes, codes), 8);
@@ -32,17 +33,22 @@ struct DecoderSse {
     high = _mm_add_epi16(high, _mm_slli_si128(high, 4));
     low = _mm_add_epi16(low, _mm_slli_si128(low, 8));
     high = _mm_add_epi16(high, _mm_slli_si128(high, 8));
-    // The low half's last sum carries into every sum of the high half.
-    high = _mm_add_epi16(high, _mm_unpackhi_epi64(_mm_shufflehi_epi16(low, 0xFF), _mm_shufflehi_epi16(low, 0xFF)));
-    const __m128i scale = _mm_cvtsi32_si128(static_cast<int32_t>(14 + shift));
-    const __m128i sums[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
-                             _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
-    __m128i v = carry;
-    for (int k = 0; k < 4; ++k) {
-      v = _mm_add_epi32(_mm_sll_epi32(_mm_srai_epi32(sums[k], 16), scale), carry);
-      _mm_storeu_ps(out + 4 * k, _mm_cvtepi32_ps(v));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low), _mm_unpacklo_epi16(zero, high),
+                       _mm_unpackhi_epi16(zero, high)};
+    if (shift >= 2) {
+      const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift - 2));
+      for (__m128i& sum : sums) sum = _mm_sll_epi32(sum, up);
+    } else {
+      const __m128i down = _mm_cvtsi32_si128(static_cast<int32_t>(2 - shift));
+      for (__m128i& sum : sums) sum = _mm_sra_epi32(sum, down);
     }
-    return _mm_shuffle_epi32(v, 0xFF);
+    for (int k = 0; k < 4; ++k) {
+      if (k == 2) carry = _mm_shuffle_epi32(sums[1], 0xFF);
+      sums[k] = _mm_add_epi32(sums[k], carry);
+      _mm_storeu_ps(out + 4 * k, _mm_cvtepi32_ps(sums[k]));
+    }
+    return _mm_shuffle_epi32(sums[3], 0xFF);
   }
 
   // Sixteen samples of a shift above 10, each delta shifted down on its own
@@ -111,8 +117,10 @@ namespace {
 
 constexpr uint32_t kFrames = CStreamRendererBase::kMaxFrames;
 constexpr uint32_t kPhaseMask = (1u << 25) - 1;
-// Packets mixed together: their signals for the whole block sit side by side.
-constexpr uint32_t kChunkPackets = 4;
+// Packets mixed together: their signals for the whole block sit one after
+// another, kSignalFloats apart.
+constexpr uint32_t kChunkPackets = 8;
+constexpr uint32_t kSignalFloats = kFrames * 4;
 
 // Where each frame of one packet reads: the four lanes' ring slots at 8f, the
 // byte offsets of their kernel rows at 8f + 4.
@@ -198,9 +206,9 @@ void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const ui
 // The interpolated input of one packet for the whole block, ahead of the
 // filter: no value here depends on the filter, so the loads of many frames
 // are in flight together instead of waiting behind its recurrence.
-void InterpolatePacket(StreamLanes& lanes, uint32_t q, uint32_t frames, float* input) {
+void InterpolatePacket(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, float* input) {
   alignas(16) uint32_t steps[4];
-  if (SteadySteps(lanes, q, 4, frames, steps)) {
+  if (plan.steadySteps && SteadySteps(lanes, q, 4, frames, steps)) {
     InterpolateSteady(lanes, q, frames, steps, input);
     return;
   }
@@ -221,8 +229,6 @@ void InterpolatePacket(StreamLanes& lanes, uint32_t q, uint32_t frames, float* i
 template <FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
 struct FilterLanes {
   __m128 freq, damping, band, low, amplitude, peak;
-  const float* lanesAt[3];  // frequency, damping, amplitude: their deltas when ramped, else the values
-  const uint32_t* hear[4];  // input, low, band, high
 
   FilterLanes(const StreamLanes& lanes, uint32_t q)
       : freq(Load(lanes.freq + q)),
@@ -230,43 +236,45 @@ struct FilterLanes {
         band(Load(lanes.band + q)),
         low(Load(lanes.low + q)),
         amplitude(Load(lanes.amplitude + q)),
-        peak(_mm_setzero_ps()),
-        lanesAt{kRampFilter ? lanes.freqDelta + q : lanes.freq + q, kRampFilter ? lanes.dampingDelta + q : lanes.damping + q,
-                kRampAmplitude ? lanes.amplitudeDelta + q : lanes.amplitude + q},
-        hear{lanes.hearInput + q, lanes.hearLow + q, lanes.hearBand + q, lanes.hearHigh + q} {}
+        peak(_mm_setzero_ps()) {}
 
-  __m128 Freq() const { return kRampFilter ? freq : Load(lanesAt[0]); }
-  __m128 Damping() const { return kRampFilter ? damping : Load(lanesAt[1]); }
-  __m128 Amplitude() const { return kRampAmplitude ? amplitude : Load(lanesAt[2]); }
+  // Reading through the lane arrays at the packet's lane keeps one base
+  // register for all the packets side by side.
+  __m128 Freq(const StreamLanes& lanes, uint32_t q) const { return kRampFilter ? freq : Load(lanes.freq + q); }
+  __m128 Damping(const StreamLanes& lanes, uint32_t q) const { return kRampFilter ? damping : Load(lanes.damping + q); }
+  __m128 Amplitude(const StreamLanes& lanes, uint32_t q) const {
+    return kRampAmplitude ? amplitude : Load(lanes.amplitude + q);
+  }
 
-  __m128 Filtered(__m128 x) {
+  __m128 Filtered(const StreamLanes& lanes, uint32_t q, __m128 x) {
     if constexpr (kMode == FilterMode::kOff) {
       return x;
     } else {
-      low = _mm_add_ps(low, _mm_mul_ps(Freq(), band));
-      const __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(Damping(), band)));
-      band = _mm_add_ps(band, _mm_mul_ps(Freq(), high));
+      low = _mm_add_ps(low, _mm_mul_ps(Freq(lanes, q), band));
+      const __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(Damping(lanes, q), band)));
+      band = _mm_add_ps(band, _mm_mul_ps(Freq(lanes, q), high));
       if constexpr (kRampFilter) {
-        freq = _mm_add_ps(freq, Load(lanesAt[0]));
-        damping = _mm_add_ps(damping, Load(lanesAt[1]));
+        freq = _mm_add_ps(freq, Load(lanes.freqDelta + q));
+        damping = _mm_add_ps(damping, Load(lanes.dampingDelta + q));
       }
       if constexpr (kMode == FilterMode::kLow) return low;
       if constexpr (kMode == FilterMode::kBand) return band;
       if constexpr (kMode == FilterMode::kHigh) return high;
       if constexpr (kMode == FilterMode::kLowHigh) return _mm_add_ps(low, high);
-      return _mm_add_ps(
-          _mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(hear[0])), _mm_and_ps(low, LoadMask(hear[1]))),
-                     _mm_and_ps(band, LoadMask(hear[2]))),
-          _mm_and_ps(high, LoadMask(hear[3])));
+      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(lanes.hearInput + q)),
+                                              _mm_and_ps(low, LoadMask(lanes.hearLow + q))),
+                                   _mm_and_ps(band, LoadMask(lanes.hearBand + q))),
+                        _mm_and_ps(high, LoadMask(lanes.hearHigh + q)));
     }
   }
 
-  __m128 Step(__m128 x) {
-    const __m128 y = _mm_mul_ps(Filtered(x), Amplitude());
-    if constexpr (kRampAmplitude) amplitude = _mm_add_ps(amplitude, Load(lanesAt[2]));
+  // In place: the frame's input at io becomes its output.
+  void Step(const StreamLanes& lanes, uint32_t q, float* io) {
+    const __m128 y = _mm_mul_ps(Filtered(lanes, q, _mm_load_ps(io)), Amplitude(lanes, q));
+    if constexpr (kRampAmplitude) amplitude = _mm_add_ps(amplitude, Load(lanes.amplitudeDelta + q));
+    _mm_store_ps(io, y);
     // y first: a lane whose output is not a number keeps its peak.
     peak = _mm_max_ps(y, peak);
-    return y;
   }
 
   void Store(StreamLanes& lanes, uint32_t q) const {
@@ -281,24 +289,20 @@ std::array<Lanes, sizeof...(kPacket)> FiltersOf(const StreamLanes& lanes, uint32
   return {Lanes(lanes, q + 4 * kPacket)...};
 }
 
-// kCount consecutive packets side by side, in place over their inputs: while
-// one packet's recurrence waits on its latency the others' run.
+// kCount consecutive packets side by side, in place over their signals
+// (kSignalFloats apart): while one packet's recurrence waits on its latency
+// the others' run.
 template <uint32_t kCount, FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
-void FilterPackets(StreamLanes& lanes, uint32_t q, uint32_t frames, float* const* signal) {
+void FilterPackets(StreamLanes& lanes, uint32_t q, uint32_t frames, float* signal) {
   using Lanes = FilterLanes<kMode, kRampFilter, kRampAmplitude>;
   std::array<Lanes, kCount> filter = FiltersOf<Lanes>(lanes, q, std::make_index_sequence<kCount>());
-  float* io[kCount];
-  for (uint32_t k = 0; k < kCount; ++k) io[k] = signal[k];
-  for (uint32_t f = 0; f < frames; ++f) {
-    for (uint32_t k = 0; k < kCount; ++k) {
-      _mm_store_ps(io[k], filter[k].Step(_mm_load_ps(io[k])));
-      io[k] += 4;
-    }
+  for (float* io = signal; io != signal + frames * 4; io += 4) {
+    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step(lanes, q + 4 * k, io + k * kSignalFloats);
   }
   for (uint32_t k = 0; k < kCount; ++k) filter[k].Store(lanes, q + 4 * k);
 }
 
-using FilterRun = void (*)(StreamLanes&, uint32_t, uint32_t, float* const*);
+using FilterRun = void (*)(StreamLanes&, uint32_t, uint32_t, float*);
 
 // Every filter loop by its plan: [packets 1, 2, 4][mode][ramp filter][ramp amplitude].
 template <uint32_t kCount, FilterMode kMode>
@@ -328,25 +332,31 @@ PacketPlan Joined(const PacketPlan* plans, uint32_t count) {
 }
 
 // 1, 2 or 4 packets with their joined plan.
-void RunFilter(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t count,
-               float* const* signal) {
+void RunFilter(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
   const PacketPlan plan = Joined(plans, count);
   const size_t width = count == 4 ? 2 : count - 1;
   kFilterRuns[width][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](lanes, q, frames, signal);
 }
 
-// The packets of a chunk side by side: all four when they share a mode (or
-// none of them has one), else in pairs.
-void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
-                 float* const* signal) {
+// Up to four packets side by side: all four when they share a mode (or none
+// of them has one), else in pairs.
+void FilterQuad(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
+                float* signal) {
   if (packets == 4 && Joined(plans, 4).filter == Joined(plans, 2).filter &&
       Joined(plans, 4).filter == Joined(plans + 2, 2).filter) {
     RunFilter(lanes, q, frames, plans, 4, signal);
     return;
   }
   uint32_t k = 0;
-  for (; k + 2 <= packets; k += 2) RunFilter(lanes, q + 4 * k, frames, plans + k, 2, signal + k);
-  if (k < packets) RunFilter(lanes, q + 4 * k, frames, plans + k, 1, signal + k);
+  for (; k + 2 <= packets; k += 2) RunFilter(lanes, q + 4 * k, frames, plans + k, 2, signal + k * kSignalFloats);
+  if (k < packets) RunFilter(lanes, q + 4 * k, frames, plans + k, 1, signal + k * kSignalFloats);
+}
+
+void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
+                 float* signal) {
+  for (uint32_t k = 0; k < packets; k += 4) {
+    FilterQuad(lanes, q + 4 * k, frames, plans + k, packets - k < 4 ? packets - k : 4, signal + k * kSignalFloats);
+  }
 }
 
 // The four sends of one packet whose gains ramp into the group's accumulator.
@@ -379,17 +389,13 @@ void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const fl
 // accumulator frame is read and written once for all of them, the products
 // added in packet order as one packet at a time would add them.
 template <uint32_t kCount>
-void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, float* const* signal, float* acc) {
+void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
   // The packets' lanes are consecutive: packet k's gains are 4k floats on.
   const float* const gains[4] = {lanes.left + q, lanes.right + q, lanes.reverb + q, lanes.chorus + q};
-  const float* in[kCount];
-  for (uint32_t k = 0; k < kCount; ++k) in[k] = signal[k];
-  for (float* frame = acc; frame != acc + frames * 16; frame += 16) {
+  const float* in = signal;
+  for (float* frame = acc; frame != acc + frames * 16; frame += 16, in += 4) {
     __m128 y[kCount];
-    for (uint32_t k = 0; k < kCount; ++k) {
-      y[k] = _mm_load_ps(in[k]);
-      in[k] += 4;
-    }
+    for (uint32_t k = 0; k < kCount; ++k) y[k] = _mm_load_ps(in + k * kSignalFloats);
     for (uint32_t send = 0; send < 4; ++send) {
       __m128 sum = _mm_add_ps(_mm_load_ps(frame + 4 * send), _mm_mul_ps(y[0], Load(gains[send])));
       for (uint32_t k = 1; k < kCount; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(y[k], Load(gains[send] + 4 * k)));
@@ -398,13 +404,17 @@ void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, flo
   }
 }
 
-void AccumulateSteadyRun(const StreamLanes& lanes, uint32_t q, uint32_t count, uint32_t frames, float* const* signal,
+void AccumulateSteadyRun(const StreamLanes& lanes, uint32_t q, uint32_t count, uint32_t frames, const float* signal,
                          float* acc) {
   switch (count) {
     case 1: return AccumulateSteady<1>(lanes, q, frames, signal, acc);
     case 2: return AccumulateSteady<2>(lanes, q, frames, signal, acc);
     case 3: return AccumulateSteady<3>(lanes, q, frames, signal, acc);
-    default: return AccumulateSteady<4>(lanes, q, frames, signal, acc);
+    case 4: return AccumulateSteady<4>(lanes, q, frames, signal, acc);
+    case 5: return AccumulateSteady<5>(lanes, q, frames, signal, acc);
+    case 6: return AccumulateSteady<6>(lanes, q, frames, signal, acc);
+    case 7: return AccumulateSteady<7>(lanes, q, frames, signal, acc);
+    default: return AccumulateSteady<8>(lanes, q, frames, signal, acc);
   }
 }
 
@@ -413,28 +423,27 @@ void AccumulateSteadyRun(const StreamLanes& lanes, uint32_t q, uint32_t count, u
 void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
   float* acc = Accumulator(group);
   const uint32_t frames = FramesPerBlock();
-  // Up to four packets' signals for the whole block: the interpolated input,
-  // then in place the filtered and scaled output.
-  alignas(16) float signals[kChunkPackets][kFrames * 4];
-  float* const signal[kChunkPackets] = {signals[0], signals[1], signals[2], signals[3]};
+  // Up to four packets' signals for the whole block, one after another: the
+  // interpolated input, then in place the filtered and scaled output.
+  alignas(16) float signal[kChunkPackets * kSignalFloats];
   for (uint32_t q = 0; q < laneCount; q += 4 * kChunkPackets) {
     const uint32_t packets = laneCount - q >= 4 * kChunkPackets ? kChunkPackets : (laneCount - q) / 4;
     PacketPlan plans[kChunkPackets];
     for (uint32_t k = 0; k < packets; ++k) {
-      InterpolatePacket(*m_lanes, q + 4 * k, frames, signal[k]);
       plans[k] = PlanOf(q + 4 * k, 4);
+      InterpolatePacket(*m_lanes, q + 4 * k, frames, plans[k], signal + k * kSignalFloats);
     }
     FilterChunk(*m_lanes, q, frames, plans, packets, signal);
     // Sends in packet order: runs of packets with steady gains together.
     for (uint32_t k = 0; k < packets;) {
       if (plans[k].rampGains) {
-        AccumulateRamping(*m_lanes, q + 4 * k, frames, signal[k], acc);
+        AccumulateRamping(*m_lanes, q + 4 * k, frames, signal + k * kSignalFloats, acc);
         ++k;
         continue;
       }
       uint32_t run = 1;
       while (k + run < packets && !plans[k + run].rampGains) ++run;
-      AccumulateSteadyRun(*m_lanes, q + 4 * k, run, frames, signal + k, acc);
+      AccumulateSteadyRun(*m_lanes, q + 4 * k, run, frames, signal + k * kSignalFloats, acc);
       k += run;
     }
   }
