@@ -193,6 +193,9 @@ void CStreamRendererBase::WriteBackLanes(uint32_t laneCount) {
   const StreamLanes& lanes = *m_lanes;
   for (uint32_t lane = 0; lane < laneCount; ++lane) {
     SampleStream& s = m_streams[m_laneStreams[lane]];
+    // The countdown fell by every step the block took, increment A or B
+    // (modulo 2^32): the samples it consumed.
+    s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(lanes.countdown[lane])) / 32768;
     s.phase = lanes.phase[lane];
     s.countdown = lanes.countdown[lane];
     s.bandState = lanes.band[lane];
@@ -211,7 +214,6 @@ void CStreamRendererBase::EndFinishedStreams(uint32_t laneCount) {
   for (uint32_t lane = 0; lane < laneCount; ++lane) {
     if (m_laneStreams[lane] == m_streamCount) continue;  // the spare is in no list
     SampleStream& s = m_streams[m_laneStreams[lane]];
-    s.consumed += s.incrementA * m_framesPerBlock / 32768;
     bool oneShotDone = s.oneShotLength != 0 && s.oneShotLength < s.consumed;
     bool faded = s.ending == 1 && s.amplitude == 0.0f;
     if (!oneShotDone && !faded) continue;
