@@ -14,7 +14,9 @@ plug-in's 128 mono voices), so it does not depend on how many iterations the
 benchmark chose. Instruction counts are the stable figure on a
 shared machine; wall time is not.
 
-A voice-frame is one sample stream for one frame. The breakdown lists the
+Each benchmark runs for MIN_TIME seconds of its own clock (default 2; under
+callgrind that is a few thousand blocks, so the full refills of the set-up
+weigh under 1%). A voice-frame is one sample stream for one frame. The breakdown lists the
 functions (inclusive) that took at least 0.5 instructions per voice-frame.
 """
 import os
