@@ -26,10 +26,11 @@ import sys
 import tempfile
 
 DEFAULT = [
-    "StreamRendererSse/generators:128/filter:1",
-    "StreamRendererSse/generators:128/filter:0",
-    "StreamMixSse/generators:128/filter:1",
-    "StreamRenderer3dNow/generators:128/filter:1",
+    "StreamRendererSse/generators:128/filter:1/moving:0",
+    "StreamRendererSse/generators:128/filter:0/moving:0",
+    "StreamRendererSse/generators:128/filter:1/moving:1",
+    "StreamMixSse/generators:128/filter:1/moving:0",
+    "StreamRenderer3dNow/generators:128/filter:1/moving:0",
     "BM_BlockWith128Voices",
 ]
 BLOCK_PASS = "CStreamRendererBase::RenderBlockInto"
