@@ -2,6 +2,10 @@
 // calls it: events for the block, then processReplacing into eight channels.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -22,12 +26,37 @@ EntryPoint LoadEntry() {
   return reinterpret_cast<EntryPoint>(dlsym(module, "VSTPluginMain"));
 }
 
+bool Exists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// As the README says: the plug-in reads belvantine.reg beside the module
+// unless BELVANTINE_REGISTRY names another; the data-set builder writes one
+// into build/data (built here, full size, when it is not there yet).
+bool FindRegistry() {
+  const std::string build = BELVANTINE_BINARY_DIR;
+  if (getenv("BELVANTINE_REGISTRY") != nullptr || Exists(build + "/belvantine.reg")) return true;
+  const std::string registry = build + "/data/belvantine.reg";
+  if (!Exists(registry)) {
+    const std::string command =
+        "'" + build + "/belvantine-dataset' --out '" + build + "/data' --size full >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !Exists(registry)) return false;
+  }
+  return setenv("BELVANTINE_REGISTRY", registry.c_str(), 1) == 0;
+}
+
 // Arguments: host block size, host sample rate, notes per block.
 void BM_PluginBlock(benchmark::State& state) {
   EntryPoint entry = LoadEntry();
-  AEffect* effect = entry != nullptr ? entry(&BenchHost) : nullptr;
+  if (entry == nullptr) {
+    state.SkipWithError("the plug-in module did not load");
+    return;
+  }
+  if (!FindRegistry()) {
+    state.SkipWithError("no registry file and no data set could be built");
+    return;
+  }
+  AEffect* effect = entry(&BenchHost);
   if (effect == nullptr) {
-    state.SkipWithError("the plug-in did not load");
+    state.SkipWithError("the plug-in refused to start");
     return;
   }
   const int32_t frames = static_cast<int32_t>(state.range(0));

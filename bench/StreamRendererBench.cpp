@@ -2,7 +2,9 @@
 // at 1, 32 and 128 sounding stereo generators (two streams each), filter on
 // (resonant low-pass, type 1) and off (type 0). "ns_per_voice_frame" is the
 // time of one stream for one frame; "ns_per_generator_frame" of one stereo
-// generator (its two streams) for one frame.
+// generator (its two streams) for one frame. With "moving" the amplitude,
+// filter and pan of every stream ramp in every block, as under envelopes and
+// LFOs (otherwise they hold still, as in a sustained note).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -68,6 +70,23 @@ struct Bench {
     return true;
   }
 
+  // New targets for every stream, alternating block by block, and their deltas.
+  void MoveTargets(uint32_t generators, bool up) {
+    for (uint32_t g = 0; g < generators; ++g) {
+      for (uint32_t side = 0; side < 2; ++side) {
+        SampleStream& s = memory.Streams()[g * 8 + side];
+        auto ramp = [up](float current, float& target, float& delta, float low, float high) {
+          target = up ? high : low;
+          delta = (target - current) * (1.0f / 128.0f);
+        };
+        if (s.filterType != 0) ramp(s.filterFreq, s.filterFreqTarget, s.filterFreqDelta, 0.25f, 0.35f);
+        ramp(s.amplitude, s.amplitudeTarget, s.amplitudeDelta, 0.4f, 0.6f);
+        ramp(side == 0 ? s.leftGain : s.rightGain, side == 0 ? s.leftGainTarget : s.rightGainTarget,
+             side == 0 ? s.leftGainDelta : s.rightGainDelta, 0.8f, 1.0f);
+      }
+    }
+  }
+
   StreamRenderTargets Targets() {
     StreamRenderTargets t;
     t.bus0 = bus.data();
@@ -82,13 +101,16 @@ template <bool kSse, Stage kStage = Stage::kDecodeAndMix>
 void BM_StreamRenderer(benchmark::State& state) {
   const uint32_t generators = static_cast<uint32_t>(state.range(0));
   const bool filter = state.range(1) != 0;
+  const bool moving = state.range(2) != 0;
   auto bench = std::make_unique<Bench>();
   if (!bench->Open(generators, filter)) {
     state.SkipWithError("open failed");
     return;
   }
   StreamRenderTargets targets = bench->Targets();
+  bool up = false;
   for (auto _ : state) {
+    if (moving) bench->MoveTargets(generators, up = !up);
     if constexpr (kSse) {
       if constexpr (kStage != Stage::kMix) bench->sse.DecodeStreams();
       CFpStateGuard flushToZero;
@@ -110,9 +132,10 @@ void BM_StreamRenderer(benchmark::State& state) {
 
 void Arguments(benchmark::internal::Benchmark* b) {
   for (int generators : {1, 32, 128}) {
-    for (int filter : {0, 1}) b->Args({generators, filter});
+    for (int filter : {0, 1}) b->Args({generators, filter, 0});
   }
-  b->ArgNames({"generators", "filter"});
+  b->Args({128, 1, 1});
+  b->ArgNames({"generators", "filter", "moving"});
 }
 
 BENCHMARK(BM_StreamRenderer<true>)->Name("StreamRendererSse")->Apply(Arguments);

@@ -1,5 +1,7 @@
 // One engine block with 128 sounding voices, through the plug-in's effect
-// record, on the small data set of the data-set builder.
+// record, on the small data set of the data-set builder: the whole plug-in's
+// cost per voice-frame (generator updates, decode and mix, equalisers,
+// effects and the output stage).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -59,12 +61,21 @@ void BM_BlockWith128Voices(benchmark::State& state) {
       plugintest::HostOutputs out(kEngineBlock);
       float** outputs = out.outputs;
       for (int i = 0; i < 8; ++i) effect->processReplacing(effect, nullptr, outputs, kEngineBlock);
-      state.counters["voices"] = static_cast<double>(plugin->GetController().CountActiveGenerators(true));
+      const double voices = plugin->GetController().CountActiveGenerators(true);
+      double streams = 0;
+      for (uint32_t part = 0; part < 16; ++part) streams += plugin->GetEngine().GetWaveMemory().PartList(part).Count();
+      state.counters["voices"] = voices;
+      state.counters["streams"] = streams;
       for (auto _ : state) {
         effect->processReplacing(effect, nullptr, outputs, kEngineBlock);
         benchmark::DoNotOptimize(out.channels[0][0]);
       }
       state.SetItemsProcessed(state.iterations() * kEngineBlock);
+      // A voice-frame: one generator voice (one wave) for one frame; a
+      // stream-frame: one sample stream (a stereo wave has two).
+      const auto perFrame = benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert;
+      state.counters["ns_per_voice_frame"] = benchmark::Counter(voices * kEngineBlock * 1e-9, perFrame);
+      state.counters["ns_per_stream_frame"] = benchmark::Counter(streams * kEngineBlock * 1e-9, perFrame);
     }
   }
   unsetenv("BELVANTINE_REGISTRY");

@@ -65,13 +65,20 @@ inline bool DecodesSamples(uint32_t loopMode) {
 }
 
 // What a build brings to the decoder: Build::ToFloat (its integer-to-float
-// conversion) and Build::DecodeGroup (bytes, shift, accumulator, out): the 16
-// samples of one shift nibble, returning the new accumulator.
+// conversion) and Build::DecodeGroups (rom, position, groups, accumulator,
+// out): whole groups of 16 samples from a position on a group boundary
+// inside the image, each group under its own shift nibble, returning the new
+// accumulator.
+
+// The shift byte of the 32 samples that hold `position` (inside the image):
+// the low nibble serves the first 16, the high nibble the next.
+inline uint32_t ShiftByteAt(const uint8_t* rom, uint32_t position) {
+  return rom[(position & kPageMask) + ((position >> 5) & 32767)];
+}
 
 // The shift nibble of the 16 samples that hold `position` (inside the image).
 inline uint32_t ShiftAt(const uint8_t* rom, uint32_t position) {
-  uint32_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
-  return (shifts >> ((position >> 2) & 4)) & 15;
+  return (ShiftByteAt(rom, position) >> ((position >> 2) & 4)) & 15;
 }
 
 // Samples i..end-1 of a run inside the image, one at a time; the samples up
@@ -93,6 +100,25 @@ uint32_t DecodeByGroup(const uint8_t* rom, uint32_t first, int32_t step, uint32_
   return end;
 }
 
+// `count` samples (inside the image) that share one shift, one after another.
+template <typename Build>
+uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator, float* out) {
+  if (shift <= 10) {
+    // Up to shift 10 the code is d x 2^(14 + shift): one shift instead of two.
+    const uint32_t up = 14 + shift;
+    for (uint32_t i = 0; i < count; ++i) {
+      accumulator += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) << up;
+      out[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
+    }
+    return accumulator;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    accumulator += static_cast<uint32_t>(ScaledDelta(bytes[i], shift));
+    out[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
+  }
+  return accumulator;
+}
+
 // Decodes `count` samples at consecutive positions from `first` upwards
 // (step +1) or downwards (step -1) into `ring`. A run that lies wholly inside
 // the image takes the quick loops; any other run checks every position.
@@ -110,19 +136,21 @@ uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t
     }
     return accumulator;
   }
-  uint32_t i = 0;
-  if (step > 0) {
-    // Whole groups of 16 samples that share one shift nibble go at once,
-    // from the first group boundary on.
-    uint32_t head = (16 - (first & 15)) & 15;
-    i = DecodeByGroup<Build>(rom, first, step, head < count ? head : count, 0, accumulator, ring);
-    for (; count - i >= 16; i += 16) {
-      uint32_t position = first + i;
-      accumulator = Build::DecodeGroup(rom + position, ShiftAt(rom, position), accumulator, ring + i);
-    }
+  if (step < 0) {
+    DecodeByGroup<Build>(rom, first, step, count, 0, accumulator, ring);
+    return accumulator;
   }
-  DecodeByGroup<Build>(rom, first, step, count, i, accumulator, ring);
-  return accumulator;
+  // The samples up to the first group boundary, the whole groups of 16 that
+  // share one shift nibble, then the rest.
+  // (A run that ends on the image's last sample has no shift byte after it.)
+  uint32_t head = (16 - (first & 15)) & 15;
+  if (head > count) head = count;
+  if (head > 0) accumulator = DecodeOneShift<Build>(rom + first, ShiftAt(rom, first), head, accumulator, ring);
+  const uint32_t groups = (count - head) / 16;
+  accumulator = Build::DecodeGroups(rom, first + head, groups, accumulator, ring + head);
+  const uint32_t done = head + 16 * groups;
+  if (done == count) return accumulator;
+  return DecodeOneShift<Build>(rom + first + done, ShiftAt(rom, first + done), count - done, accumulator, ring + done);
 }
 
 // Decodes up to `limit` samples of a stream into `ring` as runs of
@@ -200,10 +228,14 @@ void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint3
 }
 
 // The portable group decoder: one sample after another.
-inline uint32_t DecodeGroupScalar(const uint8_t* bytes, uint32_t shift, uint32_t accumulator, float* out) {
-  for (int i = 0; i < 16; ++i) {
-    accumulator += static_cast<uint32_t>(ScaledDelta(bytes[i], shift));
-    out[i] = static_cast<float>(static_cast<int32_t>(accumulator));
+inline uint32_t DecodeGroupsScalar(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
+                                   float* out) {
+  for (uint32_t g = 0; g < groups; ++g, position += 16, out += 16) {
+    const uint32_t shift = ShiftAt(rom, position);
+    for (uint32_t i = 0; i < 16; ++i) {
+      accumulator += static_cast<uint32_t>(ScaledDelta(rom[position + i], shift));
+      out[i] = static_cast<float>(static_cast<int32_t>(accumulator));
+    }
   }
   return accumulator;
 }

@@ -1,5 +1,6 @@
 #include "engine/StreamRenderer3dNow.h"
 
+#include <array>
 #include <bit>
 
 #include "engine/InterpolationKernel.h"
@@ -29,8 +30,9 @@ namespace {
 // The x87 integer load gives the same value as any exact conversion.
 struct Decoder3dNow {
   static float ToFloat(int32_t value) { return static_cast<float>(value); }
-  static uint32_t DecodeGroup(const uint8_t* bytes, uint32_t shift, uint32_t accumulator, float* out) {
-    return stream_decoder::DecodeGroupScalar(bytes, shift, accumulator, out);
+  static uint32_t DecodeGroups(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
+                               float* out) {
+    return stream_decoder::DecodeGroupsScalar(rom, position, groups, accumulator, out);
   }
 };
 }  // namespace
@@ -48,80 +50,142 @@ void CStreamRenderer3dNow::RenderBlock() {
   RaiseMeters();
 }
 
+namespace {
+
+constexpr uint32_t kFrames = CStreamRendererBase::kMaxFrames;
+constexpr uint32_t kPhaseMask = (1u << 25) - 1;
+
+inline float Tap(const float* ring, uint32_t phase) {
+  const float* taps = ring + (phase >> 15);
+  const float* k = kInterpolationKernel.row[(phase >> 8) & 127];
+  return taps[0] * k[0] + taps[1] * k[1] + taps[2] * k[2] + taps[3] * k[3];
+}
+
+// The interpolated input of one pair for the whole block, ahead of the
+// filter. Lanes whose countdown stays on one side of 0 keep one step.
+void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, Pair* input) {
+  const float* ring[2] = {lanes.ring[q], lanes.ring[q + 1]};
+  PairU phase = {{lanes.phase[q], lanes.phase[q + 1]}};
+  uint32_t steps[2];
+  if (plan.steadySteps && SteadySteps(lanes, q, 2, frames, steps)) {
+    for (uint32_t f = 0; f < frames; ++f) {
+      for (int l = 0; l < 2; ++l) {
+        input[f].v[l] = Tap(ring[l], phase.v[l]);
+        phase.v[l] = (phase.v[l] + steps[l]) & kPhaseMask;
+      }
+    }
+    AdvanceSteadily(lanes, q, 2, frames, steps);
+    return;
+  }
+  const PairU incA = {{lanes.incrementA[q], lanes.incrementA[q + 1]}};
+  const PairU incB = {{lanes.incrementB[q], lanes.incrementB[q + 1]}};
+  int32_t countdown[2] = {lanes.countdown[q], lanes.countdown[q + 1]};
+  for (uint32_t f = 0; f < frames; ++f) {
+    for (int l = 0; l < 2; ++l) {
+      input[f].v[l] = Tap(ring[l], phase.v[l]);
+      const uint32_t step = countdown[l] > 0 ? incA.v[l] : incB.v[l];
+      countdown[l] = static_cast<int32_t>(static_cast<uint32_t>(countdown[l]) - step);
+      phase.v[l] = (phase.v[l] + step) & kPhaseMask;
+    }
+  }
+  for (int l = 0; l < 2; ++l) {
+    lanes.phase[q + l] = phase.v[l];
+    lanes.countdown[q + l] = countdown[l];
+  }
+}
+
+// The filter, output selection and amplitude of one pair, in place: as the
+// SSE build, the plan leaves out what holds still and an unfiltered pair
+// skips the recurrence.
+template <FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
+void FilterPair(StreamLanes& lanes, uint32_t q, uint32_t frames, Pair* signal) {
+  for (int l = 0; l < 2; ++l) {
+    const uint32_t lane = q + l;
+    float freq = lanes.freq[lane], damping = lanes.damping[lane];
+    float band = lanes.band[lane], low = lanes.low[lane];
+    float amplitude = lanes.amplitude[lane];
+    float peak = 0.0f;
+    const float freqDelta = lanes.freqDelta[lane], dampingDelta = lanes.dampingDelta[lane];
+    const float amplitudeDelta = lanes.amplitudeDelta[lane];
+    const uint32_t hear[4] = {lanes.hearInput[lane], lanes.hearLow[lane], lanes.hearBand[lane], lanes.hearHigh[lane]};
+    for (uint32_t f = 0; f < frames; ++f) {
+      const float x = signal[f].v[l];
+      float y = x;
+      if constexpr (kMode != FilterMode::kOff) {
+        low = low + freq * band;
+        const float high = x - (low + damping * band);
+        band = band + freq * high;
+        if constexpr (kMode == FilterMode::kLow) y = low;
+        if constexpr (kMode == FilterMode::kBand) y = band;
+        if constexpr (kMode == FilterMode::kHigh) y = high;
+        if constexpr (kMode == FilterMode::kLowHigh) y = low + high;
+        if constexpr (kMode == FilterMode::kMixed) {
+          y = Masked(x, hear[0]) + Masked(low, hear[1]) + Masked(band, hear[2]) + Masked(high, hear[3]);
+        }
+        if constexpr (kRampFilter) {
+          freq = freq + freqDelta;
+          damping = damping + dampingDelta;
+        }
+      }
+      y = y * amplitude;
+      if constexpr (kRampAmplitude) amplitude = amplitude + amplitudeDelta;
+      peak = y > peak ? y : peak;
+      signal[f].v[l] = y;
+    }
+    lanes.band[lane] = band;
+    lanes.low[lane] = low;
+    lanes.peak[lane] = peak;
+  }
+}
+
+using FilterRun = void (*)(StreamLanes&, uint32_t, uint32_t, Pair*);
+
+template <FilterMode kMode>
+constexpr std::array<std::array<FilterRun, 2>, 2> FilterRunsOf() {
+  return {{{&FilterPair<kMode, false, false>, &FilterPair<kMode, false, true>},
+           {&FilterPair<kMode, true, false>, &FilterPair<kMode, true, true>}}};
+}
+// [mode][ramp filter][ramp amplitude]
+constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> kFilterRuns = {
+    FilterRunsOf<FilterMode::kOff>(),  FilterRunsOf<FilterMode::kLow>(),     FilterRunsOf<FilterMode::kBand>(),
+    FilterRunsOf<FilterMode::kHigh>(), FilterRunsOf<FilterMode::kLowHigh>(), FilterRunsOf<FilterMode::kMixed>()};
+
+// The four sends of one pair into the group's accumulator; gains that hold
+// still are not ramped.
+template <bool kRampGains>
+void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair* signal, float* acc) {
+  for (int l = 0; l < 2; ++l) {
+    const uint32_t lane = q + l;
+    float gains[4] = {lanes.left[lane], lanes.right[lane], lanes.reverb[lane], lanes.chorus[lane]};
+    const float deltas[4] = {lanes.leftDelta[lane], lanes.rightDelta[lane], lanes.reverbDelta[lane],
+                             lanes.chorusDelta[lane]};
+    for (uint32_t f = 0; f < frames; ++f) {
+      float* frame = acc + f * 8;
+      const float y = signal[f].v[l];
+      for (int send = 0; send < 4; ++send) {
+        frame[2 * send + l] = frame[2 * send + l] + y * gains[send];
+        if constexpr (kRampGains) gains[send] = gains[send] + deltas[send];
+      }
+    }
+    lanes.left[lane] = gains[0];
+    lanes.right[lane] = gains[1];
+  }
+}
+
+}  // namespace
+
 void CStreamRenderer3dNow::MixLanes(uint32_t laneCount, uint32_t group) {
   float* acc = Accumulator(group);
   const uint32_t frames = FramesPerBlock();
+  Pair signal[kFrames];
   for (uint32_t q = 0; q < laneCount; q += 2) {
-    const float* ring[2] = {m_lanes.ring[q], m_lanes.ring[q + 1]};
-    PairU phase = {{m_lanes.phase[q], m_lanes.phase[q + 1]}};
-    const PairU incA = {{m_lanes.incrementA[q], m_lanes.incrementA[q + 1]}};
-    const PairU incB = {{m_lanes.incrementB[q], m_lanes.incrementB[q + 1]}};
-    int32_t countdown[2] = {m_lanes.countdown[q], m_lanes.countdown[q + 1]};
-    Pair freq = {{m_lanes.freq[q], m_lanes.freq[q + 1]}};
-    Pair damping = {{m_lanes.damping[q], m_lanes.damping[q + 1]}};
-    const Pair freqDelta = {{m_lanes.freqDelta[q], m_lanes.freqDelta[q + 1]}};
-    const Pair dampingDelta = {{m_lanes.dampingDelta[q], m_lanes.dampingDelta[q + 1]}};
-    Pair band = {{m_lanes.band[q], m_lanes.band[q + 1]}};
-    Pair low = {{m_lanes.low[q], m_lanes.low[q + 1]}};
-    const PairU hearInput = {{m_lanes.hearInput[q], m_lanes.hearInput[q + 1]}};
-    const PairU hearLow = {{m_lanes.hearLow[q], m_lanes.hearLow[q + 1]}};
-    const PairU hearBand = {{m_lanes.hearBand[q], m_lanes.hearBand[q + 1]}};
-    const PairU hearHigh = {{m_lanes.hearHigh[q], m_lanes.hearHigh[q + 1]}};
-    Pair amplitude = {{m_lanes.amplitude[q], m_lanes.amplitude[q + 1]}};
-    const Pair amplitudeDelta = {{m_lanes.amplitudeDelta[q], m_lanes.amplitudeDelta[q + 1]}};
-    Pair left = {{m_lanes.left[q], m_lanes.left[q + 1]}};
-    const Pair leftDelta = {{m_lanes.leftDelta[q], m_lanes.leftDelta[q + 1]}};
-    Pair right = {{m_lanes.right[q], m_lanes.right[q + 1]}};
-    const Pair rightDelta = {{m_lanes.rightDelta[q], m_lanes.rightDelta[q + 1]}};
-    Pair reverb = {{m_lanes.reverb[q], m_lanes.reverb[q + 1]}};
-    const Pair reverbDelta = {{m_lanes.reverbDelta[q], m_lanes.reverbDelta[q + 1]}};
-    Pair chorus = {{m_lanes.chorus[q], m_lanes.chorus[q + 1]}};
-    const Pair chorusDelta = {{m_lanes.chorusDelta[q], m_lanes.chorusDelta[q + 1]}};
-    Pair peak = {{0.0f, 0.0f}};
-
-    for (uint32_t f = 0; f < frames; ++f) {
-      float* frame = acc + f * 8;
-      for (int l = 0; l < 2; ++l) {
-        const float* taps = ring[l] + (phase.v[l] >> 15);
-        const float* k = kInterpolationKernel.row[(phase.v[l] >> 8) & 127];
-        float x = taps[0] * k[0] + taps[1] * k[1] + taps[2] * k[2] + taps[3] * k[3];
-
-        uint32_t step = countdown[l] > 0 ? incA.v[l] : incB.v[l];
-        countdown[l] = static_cast<int32_t>(static_cast<uint32_t>(countdown[l]) - step);
-        phase.v[l] = (phase.v[l] + step) & ((1u << 25) - 1);
-
-        low.v[l] = low.v[l] + freq.v[l] * band.v[l];
-        float high = x - (low.v[l] + damping.v[l] * band.v[l]);
-        band.v[l] = band.v[l] + freq.v[l] * high;
-        float y = Masked(x, hearInput.v[l]) + Masked(low.v[l], hearLow.v[l]) + Masked(band.v[l], hearBand.v[l]) +
-                  Masked(high, hearHigh.v[l]);
-        freq.v[l] = freq.v[l] + freqDelta.v[l];
-        damping.v[l] = damping.v[l] + dampingDelta.v[l];
-
-        y = y * amplitude.v[l];
-        amplitude.v[l] = amplitude.v[l] + amplitudeDelta.v[l];
-
-        frame[0 + l] = frame[0 + l] + y * left.v[l];
-        left.v[l] = left.v[l] + leftDelta.v[l];
-        frame[2 + l] = frame[2 + l] + y * right.v[l];
-        right.v[l] = right.v[l] + rightDelta.v[l];
-        frame[4 + l] = frame[4 + l] + y * reverb.v[l];
-        reverb.v[l] = reverb.v[l] + reverbDelta.v[l];
-        frame[6 + l] = frame[6 + l] + y * chorus.v[l];
-        chorus.v[l] = chorus.v[l] + chorusDelta.v[l];
-
-        peak.v[l] = y > peak.v[l] ? y : peak.v[l];
-      }
-    }
-
-    for (int l = 0; l < 2; ++l) {
-      m_lanes.phase[q + l] = phase.v[l];
-      m_lanes.countdown[q + l] = countdown[l];
-      m_lanes.band[q + l] = band.v[l];
-      m_lanes.low[q + l] = low.v[l];
-      m_lanes.left[q + l] = left.v[l];
-      m_lanes.right[q + l] = right.v[l];
-      m_lanes.peak[q + l] = peak.v[l];
+    const PacketPlan plan = PlanOf(q, 2);
+    InterpolatePair(*m_lanes, q, frames, plan, signal);
+    kFilterRuns[static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](*m_lanes, q, frames, signal);
+    if (plan.rampGains) {
+      AccumulatePair<true>(*m_lanes, q, frames, signal, acc);
+    } else {
+      AccumulatePair<false>(*m_lanes, q, frames, signal, acc);
     }
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);

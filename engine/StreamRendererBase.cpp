@@ -2,7 +2,9 @@
 
 #include <xmmintrin.h>
 
+#include <bit>
 #include <cstring>
+#include <new>
 
 #include "common/ErrorBox.h"
 #include "engine/WaveMemory.h"
@@ -14,30 +16,54 @@ constexpr float kOutputScale = 1.0f / 2147483648.0f;  // 2^-31: an accumulator o
 constexpr uint32_t kPhaseMask = (1u << 25) - 1;
 constexpr uint32_t kAllOnes = 0xFFFFFFFFu;
 
-// Which outputs of the state-variable filter a filter type hears. An unknown
-// type plays its input unfiltered, like type 0.
+// Which outputs of the state-variable filter a filter type hears, and the
+// mode of a packet whose lanes all hear just those. An unknown type plays
+// its input unfiltered, like type 0.
 struct Selection {
   uint32_t input, low, band, high;
+  FilterMode mode;
 };
 Selection SelectionOf(uint32_t filterType) {
   switch (filterType) {
     case 1:
     case 5:
     case 6:
-      return {0, kAllOnes, 0, 0};
+      return {0, kAllOnes, 0, 0, FilterMode::kLow};
     case 2:
-      return {0, 0, kAllOnes, 0};
+      return {0, 0, kAllOnes, 0, FilterMode::kBand};
     case 3:
-      return {0, 0, 0, kAllOnes};
+      return {0, 0, 0, kAllOnes, FilterMode::kHigh};
     case 4:
-      return {0, kAllOnes, 0, kAllOnes};
+      return {0, kAllOnes, 0, kAllOnes, FilterMode::kLowHigh};
     default:
-      return {kAllOnes, 0, 0, 0};
+      return {kAllOnes, 0, 0, 0, FilterMode::kOff};
   }
 }
 
-// Lane fields: one pointer array, then this many 32-bit arrays of kMaxLanes.
-constexpr size_t kLaneWordFields = 25;
+// A lane's plan bits: one bit per filter mode its selection allows (an
+// unfiltered lane allows kOff only while its frequency is held at 0, and
+// every lane allows kMixed), then one per kind of value that moves. A packet
+// may take a mode all its lanes allow, and ramps what any lane moves.
+constexpr uint32_t ModeBit(FilterMode mode) { return 1u << static_cast<uint32_t>(mode); }
+constexpr uint32_t kRampFilterBit = 1u << 8;
+constexpr uint32_t kRampAmplitudeBit = 1u << 9;
+constexpr uint32_t kRampGainsBit = 1u << 10;
+
+// Whether any of the floats is other than +0 or -0 (a NaN counts as moving),
+// on their bits: one or and one test instead of a compare per value.
+template <typename... Floats>
+bool AnyNonZero(Floats... values) {
+  return ((std::bit_cast<uint32_t>(values) | ...) & 0x7FFFFFFFu) != 0;
+}
+
+uint32_t PlanBitsOf(const SampleStream& s, FilterMode mode) {
+  uint32_t bits = ModeBit(FilterMode::kMixed);
+  if (mode != FilterMode::kOff || !AnyNonZero(s.filterFreq, s.filterFreqDelta)) bits |= ModeBit(mode);
+  if (AnyNonZero(s.filterFreqDelta, s.filterDampingDelta)) bits |= kRampFilterBit;
+  if (AnyNonZero(s.amplitudeDelta)) bits |= kRampAmplitudeBit;
+  if (AnyNonZero(s.leftGainDelta, s.rightGainDelta, s.reverbSendDelta, s.chorusSendDelta)) bits |= kRampGainsBit;
+  return bits;
+}
 
 }  // namespace
 
@@ -52,33 +78,14 @@ void CStreamRendererBase::Free() {
   m_workArea = nullptr;
   m_workAreaBytes = 0;
   m_accumulators = nullptr;
-  m_lanes = StreamLanes{};
+  m_lanes = nullptr;
 }
 
 void CStreamRendererBase::CarveWorkArea() {
   auto* bytes = static_cast<uint8_t*>(m_workArea);
   m_accumulators = reinterpret_cast<float*>(bytes);
-  bytes += static_cast<size_t>(kGroups) * kMaxFrames * kSends * m_laneWidth * sizeof(float);
-  m_lanes.ring = reinterpret_cast<const float**>(bytes);
-  bytes += kMaxLanes * sizeof(const float*);
-  auto next = [&bytes]() {
-    uint8_t* at = bytes;
-    bytes += kMaxLanes * sizeof(uint32_t);
-    return at;
-  };
-  m_lanes.phase = reinterpret_cast<uint32_t*>(next());
-  m_lanes.incrementA = reinterpret_cast<uint32_t*>(next());
-  m_lanes.incrementB = reinterpret_cast<uint32_t*>(next());
-  m_lanes.countdown = reinterpret_cast<int32_t*>(next());
-  float** floats[] = {&m_lanes.freq, &m_lanes.damping, &m_lanes.freqDelta, &m_lanes.dampingDelta, &m_lanes.band,
-                      &m_lanes.low};
-  for (float** field : floats) *field = reinterpret_cast<float*>(next());
-  uint32_t** masks[] = {&m_lanes.hearInput, &m_lanes.hearLow, &m_lanes.hearBand, &m_lanes.hearHigh};
-  for (uint32_t** field : masks) *field = reinterpret_cast<uint32_t*>(next());
-  float** gains[] = {&m_lanes.amplitude, &m_lanes.amplitudeDelta, &m_lanes.left,   &m_lanes.leftDelta,
-                     &m_lanes.right,     &m_lanes.rightDelta,     &m_lanes.reverb, &m_lanes.reverbDelta,
-                     &m_lanes.chorus,    &m_lanes.chorusDelta,    &m_lanes.peak};
-  for (float** field : gains) *field = reinterpret_cast<float*>(next());
+  bytes += AccumulatorBytes();
+  m_lanes = new (bytes) StreamLanes;
 }
 
 bool CStreamRendererBase::InitCommon(CWaveMemory* waveMemory, COutputStage* outputStage, const uint8_t* eqSwitches,
@@ -94,9 +101,9 @@ bool CStreamRendererBase::InitCommon(CWaveMemory* waveMemory, COutputStage* outp
   m_waveMemory = waveMemory;
   if (reallocate || m_workArea == nullptr) {
     Free();
-    m_workAreaBytes = static_cast<size_t>(kGroups) * kMaxFrames * kSends * m_laneWidth * sizeof(float) +
-                      kMaxLanes * sizeof(const float*) + kLaneWordFields * kMaxLanes * sizeof(uint32_t);
-    m_workArea = AlignedAlloc(m_workAreaBytes, alignment);
+    m_workAreaBytes = AccumulatorBytes() + sizeof(StreamLanes);
+    // The lane arrays want 16 bytes whatever the build asks for.
+    m_workArea = AlignedAlloc(m_workAreaBytes, alignment > alignof(StreamLanes) ? alignment : alignof(StreamLanes));
     if (m_workArea == nullptr) {
       m_workAreaBytes = 0;
       ShowErrorBox(allocationMessage);
@@ -130,55 +137,69 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
   }
 }
 
+void CStreamRendererBase::PackLane(uint32_t lane, uint32_t index, uint32_t filterType) {
+  StreamLanes& lanes = *m_lanes;
+  const SampleStream& s = m_streams[index];
+  m_laneStreams[lane] = static_cast<uint16_t>(index);
+  lanes.ring[lane] = m_decoderStates[index].ring;
+  lanes.phase[lane] = s.phase & kPhaseMask;
+  lanes.incrementA[lane] = s.incrementA;
+  lanes.incrementB[lane] = s.incrementB;
+  lanes.countdown[lane] = s.countdown;
+  lanes.freq[lane] = s.filterFreq;
+  lanes.damping[lane] = s.filterDamping;
+  lanes.freqDelta[lane] = s.filterFreqDelta;
+  lanes.dampingDelta[lane] = s.filterDampingDelta;
+  lanes.band[lane] = s.bandState;
+  lanes.low[lane] = s.lowState;
+  const Selection selection = SelectionOf(filterType);
+  lanes.hearInput[lane] = selection.input;
+  lanes.hearLow[lane] = selection.low;
+  lanes.hearBand[lane] = selection.band;
+  lanes.hearHigh[lane] = selection.high;
+  lanes.amplitude[lane] = s.amplitude;
+  lanes.amplitudeDelta[lane] = s.amplitudeDelta;
+  lanes.left[lane] = s.leftGain;
+  lanes.leftDelta[lane] = s.leftGainDelta;
+  lanes.right[lane] = s.rightGain;
+  lanes.rightDelta[lane] = s.rightGainDelta;
+  lanes.reverb[lane] = s.reverbSend;
+  lanes.reverbDelta[lane] = s.reverbSendDelta;
+  lanes.chorus[lane] = s.chorusSend;
+  lanes.chorusDelta[lane] = s.chorusSendDelta;
+  lanes.peak[lane] = 0.0f;
+  lanes.planBits[lane] = PlanBitsOf(s, selection.mode);
+}
+
 uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
   const CStreamList& streams = m_groups[group];
-  uint32_t count = streams.Count();
-  uint32_t lanes = (count + m_laneWidth - 1) / m_laneWidth * m_laneWidth;
-  for (uint32_t lane = 0; lane < lanes; ++lane) {
-    bool spare = lane >= count;
-    const SampleStream& s = spare ? m_streams[m_streamCount] : *streams.At(lane);
-    uint32_t index = spare ? m_streamCount : static_cast<uint32_t>(&s - m_streams);
-    m_laneStreams[lane] = static_cast<uint16_t>(index);
-    m_lanePart[lane] = spare ? 0 : m_listPartOf[index];
-    m_lanes.ring[lane] = m_decoderStates[index].ring;
-    m_lanes.phase[lane] = s.phase & kPhaseMask;
-    m_lanes.incrementA[lane] = s.incrementA;
-    m_lanes.incrementB[lane] = s.incrementB;
-    m_lanes.countdown[lane] = s.countdown;
-    m_lanes.freq[lane] = s.filterFreq;
-    m_lanes.damping[lane] = s.filterDamping;
-    m_lanes.freqDelta[lane] = s.filterFreqDelta;
-    m_lanes.dampingDelta[lane] = s.filterDampingDelta;
-    m_lanes.band[lane] = s.bandState;
-    m_lanes.low[lane] = s.lowState;
-    // The spare's output is its unfiltered input, whatever its record says.
-    Selection selection = SelectionOf(spare ? 0 : s.filterType);
-    m_lanes.hearInput[lane] = selection.input;
-    m_lanes.hearLow[lane] = selection.low;
-    m_lanes.hearBand[lane] = selection.band;
-    m_lanes.hearHigh[lane] = selection.high;
-    m_lanes.amplitude[lane] = s.amplitude;
-    m_lanes.amplitudeDelta[lane] = s.amplitudeDelta;
-    m_lanes.left[lane] = s.leftGain;
-    m_lanes.leftDelta[lane] = s.leftGainDelta;
-    m_lanes.right[lane] = s.rightGain;
-    m_lanes.rightDelta[lane] = s.rightGainDelta;
-    m_lanes.reverb[lane] = s.reverbSend;
-    m_lanes.reverbDelta[lane] = s.reverbSendDelta;
-    m_lanes.chorus[lane] = s.chorusSend;
-    m_lanes.chorusDelta[lane] = s.chorusSendDelta;
-    m_lanes.peak[lane] = 0.0f;
+  const uint32_t count = streams.Count();
+  const uint32_t lanes = (count + m_laneWidth - 1) / m_laneWidth * m_laneWidth;
+  for (uint32_t lane = 0; lane < count; ++lane) {
+    const SampleStream* s = streams.At(lane);
+    const uint32_t index = static_cast<uint32_t>(s - m_streams);
+    m_lanePart[lane] = m_listPartOf[index];
+    PackLane(lane, index, s->filterType);
+  }
+  // The spare's output is its unfiltered input, whatever its record says.
+  for (uint32_t lane = count; lane < lanes; ++lane) {
+    m_lanePart[lane] = 0;
+    PackLane(lane, m_streamCount, 0);
   }
   return lanes;
 }
 
 void CStreamRendererBase::WriteBackLanes(uint32_t laneCount) {
+  const StreamLanes& lanes = *m_lanes;
   for (uint32_t lane = 0; lane < laneCount; ++lane) {
     SampleStream& s = m_streams[m_laneStreams[lane]];
-    s.phase = m_lanes.phase[lane];
-    s.countdown = m_lanes.countdown[lane];
-    s.bandState = m_lanes.band[lane];
-    s.lowState = m_lanes.low[lane];
+    // The countdown fell by every step the block took, increment A or B
+    // (modulo 2^32): the samples it consumed.
+    s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(lanes.countdown[lane])) / 32768;
+    s.phase = lanes.phase[lane];
+    s.countdown = lanes.countdown[lane];
+    s.bandState = lanes.band[lane];
+    s.lowState = lanes.low[lane];
     s.filterFreq = s.filterFreqTarget;
     s.filterDamping = s.filterDampingTarget;
     s.amplitude = s.amplitudeTarget;
@@ -193,7 +214,6 @@ void CStreamRendererBase::EndFinishedStreams(uint32_t laneCount) {
   for (uint32_t lane = 0; lane < laneCount; ++lane) {
     if (m_laneStreams[lane] == m_streamCount) continue;  // the spare is in no list
     SampleStream& s = m_streams[m_laneStreams[lane]];
-    s.consumed += s.incrementA * m_framesPerBlock / 32768;
     bool oneShotDone = s.oneShotLength != 0 && s.oneShotLength < s.consumed;
     bool faded = s.ending == 1 && s.amplitude == 0.0f;
     if (!oneShotDone && !faded) continue;
@@ -236,13 +256,55 @@ void CStreamRendererBase::RaiseSharedGroupLevels(uint32_t laneCount) {
   float leftSum[kPartCount] = {};
   float rightSum[kPartCount] = {};
   for (uint32_t lane = 0; lane < laneCount; ++lane) {
-    leftSum[m_lanePart[lane]] += m_lanes.peak[lane] * m_lanes.left[lane];
-    rightSum[m_lanePart[lane]] += m_lanes.peak[lane] * m_lanes.right[lane];
+    leftSum[m_lanePart[lane]] += m_lanes->peak[lane] * m_lanes->left[lane];
+    rightSum[m_lanePart[lane]] += m_lanes->peak[lane] * m_lanes->right[lane];
   }
   for (uint32_t part = 0; part < kPartCount; ++part) {
     float larger = leftSum[part] > rightSum[part] ? leftSum[part] : rightSum[part];
     m_sharedPartLevel[part] = larger * kOutputScale;
   }
+}
+
+bool SteadySteps(const StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, uint32_t* steps) {
+  const int64_t lastTest = static_cast<int64_t>(frames) - 1;
+  for (uint32_t l = first; l < first + count; ++l) {
+    const int64_t countdown = lanes.countdown[l];
+    if (countdown > 0) {
+      if (countdown - lastTest * lanes.incrementA[l] <= 0) return false;
+      steps[l - first] = lanes.incrementA[l];
+    } else {
+      if (countdown - lastTest * lanes.incrementB[l] < INT32_MIN) return false;
+      steps[l - first] = lanes.incrementB[l];
+    }
+  }
+  return true;
+}
+
+void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, const uint32_t* steps) {
+  for (uint32_t l = first; l < first + count; ++l) {
+    const uint32_t moved = steps[l - first] * frames;
+    lanes.phase[l] = (lanes.phase[l] + moved) & kPhaseMask;
+    lanes.countdown[l] = static_cast<int32_t>(static_cast<uint32_t>(lanes.countdown[l]) - moved);
+  }
+}
+
+PacketPlan CStreamRendererBase::PlanOf(uint32_t first, uint32_t count) const {
+  if (m_plainLoops) return PacketPlan{};
+  uint32_t all = ~0u;
+  uint32_t any = 0;
+  for (uint32_t lane = first; lane < first + count; ++lane) {
+    all &= m_lanes->planBits[lane];
+    any |= m_lanes->planBits[lane];
+  }
+  PacketPlan plan;
+  for (FilterMode mode : {FilterMode::kOff, FilterMode::kLow, FilterMode::kBand, FilterMode::kHigh, FilterMode::kLowHigh}) {
+    if ((all & ModeBit(mode)) != 0) plan.filter = mode;
+  }
+  plan.rampFilter = (any & kRampFilterBit) != 0;
+  plan.rampAmplitude = (any & kRampAmplitudeBit) != 0;
+  plan.rampGains = (any & kRampGainsBit) != 0;
+  plan.steadySteps = true;
+  return plan;
 }
 
 void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {

@@ -24,36 +24,64 @@ void UpdatePeak(LevelMeters* meters, uint32_t part, float value);
 
 // The per-frame fields of every lane of the group being mixed, lane by lane
 // (structure of arrays), so one vector instruction serves four (SSE) or two
-// (3DNow!) lanes side by side.
+// (3DNow!) lanes side by side. It lives in the work area, 16-byte aligned.
 struct StreamLanes {
-  const float** ring;
-  uint32_t* phase;
-  uint32_t* incrementA;
-  uint32_t* incrementB;
-  int32_t* countdown;
-  float* freq;
-  float* damping;
-  float* freqDelta;
-  float* dampingDelta;
-  float* band;
-  float* low;
+  static constexpr uint32_t kLanes = 1024;
+  const float* ring[kLanes];
+  alignas(16) uint32_t phase[kLanes];
+  alignas(16) uint32_t incrementA[kLanes];
+  alignas(16) uint32_t incrementB[kLanes];
+  alignas(16) int32_t countdown[kLanes];
+  alignas(16) float freq[kLanes];
+  alignas(16) float damping[kLanes];
+  alignas(16) float freqDelta[kLanes];
+  alignas(16) float dampingDelta[kLanes];
+  alignas(16) float band[kLanes];
+  alignas(16) float low[kLanes];
   // Output selection of the filter type: all ones where an output is heard.
-  uint32_t* hearInput;
-  uint32_t* hearLow;
-  uint32_t* hearBand;
-  uint32_t* hearHigh;
-  float* amplitude;
-  float* amplitudeDelta;
-  float* left;
-  float* leftDelta;
-  float* right;
-  float* rightDelta;
-  float* reverb;
-  float* reverbDelta;
-  float* chorus;
-  float* chorusDelta;
-  float* peak;
+  alignas(16) uint32_t hearInput[kLanes];
+  alignas(16) uint32_t hearLow[kLanes];
+  alignas(16) uint32_t hearBand[kLanes];
+  alignas(16) uint32_t hearHigh[kLanes];
+  alignas(16) float amplitude[kLanes];
+  alignas(16) float amplitudeDelta[kLanes];
+  alignas(16) float left[kLanes];
+  alignas(16) float leftDelta[kLanes];
+  alignas(16) float right[kLanes];
+  alignas(16) float rightDelta[kLanes];
+  alignas(16) float reverb[kLanes];
+  alignas(16) float reverbDelta[kLanes];
+  alignas(16) float chorus[kLanes];
+  alignas(16) float chorusDelta[kLanes];
+  alignas(16) float peak[kLanes];
+  // What PlanOf combines: which values move, which outputs are heard.
+  alignas(16) uint32_t planBits[kLanes];
 };
+
+// What the lanes of one packet hear of the state-variable filter. Known
+// before the frames run, so a packet whose lanes all hear the same output
+// takes a loop without the selection, and one whose lanes are all unfiltered
+// (type 0 with a frequency held at 0, which leaves the filter's states as
+// they are) a loop without the recurrence.
+enum class FilterMode : uint8_t { kOff, kLow, kBand, kHigh, kLowHigh, kMixed };
+
+// Which per-frame values of a packet move during the block; a value whose
+// delta is 0 in every lane keeps its value, so its ramp can be left out.
+struct PacketPlan {
+  FilterMode filter = FilterMode::kMixed;
+  bool rampFilter = true;     // frequency or damping
+  bool rampAmplitude = true;
+  bool rampGains = true;      // left, right, reverb send or chorus send
+  bool steadySteps = false;   // lanes whose countdown stays on one side of 0 may keep one step
+};
+
+// A lane keeps one increment for the whole block when its countdown stays on
+// one side of 0 from the first frame's test to the last's (a countdown that
+// has run out keeps falling until it would wrap). True when all lanes
+// [first, first + count) do; steps then holds each lane's.
+bool SteadySteps(const StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, uint32_t* steps);
+// The phases and countdowns of those lanes after the block.
+void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, const uint32_t* steps);
 
 // What the SSE and 3DNow! stream renderers share: everything but the per-frame
 // loop (MixLanes) and the integer-to-float conversion of the decoder.
@@ -86,6 +114,9 @@ class CStreamRendererBase {
   uint32_t LastLaneCount(uint32_t group) const { return m_lastLaneCount[group]; }
   // Part levels (x 2^-31 scaled) raised by the shared group in the last block.
   float SharedGroupPartLevel(uint32_t part) const { return m_sharedPartLevel[part]; }
+  // Test seam: every packet takes the loops that select outputs by mask,
+  // ramp every value and choose each frame's step, whatever its plan allows.
+  void UsePlainLoops(bool plain) { m_plainLoops = plain; }
 
  protected:
   explicit CStreamRendererBase(uint32_t laneWidth);
@@ -102,17 +133,21 @@ class CStreamRendererBase {
   template <typename Build>
   void DecodeAll();
 
+  size_t AccumulatorBytes() const { return static_cast<size_t>(kGroups) * kMaxFrames * kSends * m_laneWidth * sizeof(float); }
   float* Accumulator(uint32_t group) const {
     return m_accumulators + static_cast<size_t>(group) * kMaxFrames * kSends * m_laneWidth;
   }
   // The sums of the shared group's lanes as part levels (called by MixLanes).
   void RaiseSharedGroupLevels(uint32_t laneCount);
+  // The plan of the packed lanes [first, first + count).
+  PacketPlan PlanOf(uint32_t first, uint32_t count) const;
 
-  StreamLanes m_lanes{};
+  StreamLanes* m_lanes = nullptr;
 
  private:
   void BuildGroups(const StreamRenderTargets& targets);
   uint32_t PackLanes(uint32_t group);
+  void PackLane(uint32_t lane, uint32_t index, uint32_t filterType);
   void WriteBackLanes(uint32_t laneCount);
   void EndFinishedStreams(uint32_t laneCount);
   void WriteGroup(uint32_t group, EffectFrame* destination) const;
@@ -138,6 +173,7 @@ class CStreamRendererBase {
   CStreamList m_groups[kGroups];
   uint32_t m_lastLaneCount[kGroups] = {};
   float m_sharedPartLevel[kPartCount] = {};
+  bool m_plainLoops = false;
 };
 
 #include "engine/StreamDecoder.h"

@@ -2,6 +2,9 @@
 
 #include <emmintrin.h>
 
+#include <array>
+#include <utility>
+
 #include "engine/InterpolationKernel.h"
 #include "platform/FpStateGuard.h"
 
@@ -16,19 +19,49 @@ namespace {
 struct DecoderSse {
   static float ToFloat(int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); }
 
-  // Sixteen samples of one shift, four at a time: unpacking each byte under
-  // three zero bytes gives delta x 2^24 in a 32-bit lane, the shift is one
-  // arithmetic shift for all, and a prefix sum adds them onto the accumulator
-  // (modulo 2^32, as one at a time).
-  static uint32_t DecodeGroup(const uint8_t* bytes, uint32_t shift, uint32_t accumulator, float* out) {
+  // Sixteen samples of a shift up to 10, whose deltas are each worth
+  // d x 2^(14 + shift): their prefix sums fit in 16 bits, so they run eight
+  // to a register; placed in the high half of 32-bit lanes (sum x 2^16) one
+  // shift scales them (modulo 2^32, as one at a time). The low half's last
+  // sample carries into the high half.
+  static __m128i DecodeScaledGroup(__m128i codes, uint32_t shift, __m128i carry, float* out) {
+    __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(codes, codes), 8);
+    __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(codes, codes), 8);
+    low = _mm_add_epi16(low, _mm_slli_si128(low, 2));
+    high = _mm_add_epi16(high, _mm_slli_si128(high, 2));
+    low = _mm_add_epi16(low, _mm_slli_si128(low, 4));
+    high = _mm_add_epi16(high, _mm_slli_si128(high, 4));
+    low = _mm_add_epi16(low, _mm_slli_si128(low, 8));
+    high = _mm_add_epi16(high, _mm_slli_si128(high, 8));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low), _mm_unpacklo_epi16(zero, high),
+                       _mm_unpackhi_epi16(zero, high)};
+    if (shift >= 2) {
+      const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift - 2));
+      for (__m128i& sum : sums) sum = _mm_sll_epi32(sum, up);
+    } else {
+      const __m128i down = _mm_cvtsi32_si128(static_cast<int32_t>(2 - shift));
+      for (__m128i& sum : sums) sum = _mm_sra_epi32(sum, down);
+    }
+    for (int k = 0; k < 4; ++k) {
+      if (k == 2) carry = _mm_shuffle_epi32(sums[1], 0xFF);
+      sums[k] = _mm_add_epi32(sums[k], carry);
+      _mm_storeu_ps(out + 4 * k, _mm_cvtepi32_ps(sums[k]));
+    }
+    return _mm_shuffle_epi32(sums[3], 0xFF);
+  }
+
+  // Sixteen samples of a shift above 10, each delta shifted down on its own
+  // (so their sum is not the shifted sum): unpacking each byte under three
+  // zero bytes gives delta x 2^24 in a 32-bit lane, one arithmetic shift
+  // serves all, and a prefix sum adds them onto the accumulator.
+  static __m128i DecodeShiftedGroup(__m128i codes, uint32_t shift, __m128i carry, float* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i count = _mm_cvtsi32_si128(static_cast<int32_t>((10 - shift) & 31));
-    __m128i carry = _mm_set1_epi32(static_cast<int32_t>(accumulator));
-    __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    __m128i low = _mm_unpacklo_epi8(zero, codes);
-    __m128i high = _mm_unpackhi_epi8(zero, codes);
-    __m128i quarters[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low),
-                           _mm_unpacklo_epi16(zero, high), _mm_unpackhi_epi16(zero, high)};
+    const __m128i low = _mm_unpacklo_epi8(zero, codes);
+    const __m128i high = _mm_unpackhi_epi8(zero, codes);
+    const __m128i quarters[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low),
+                                 _mm_unpacklo_epi16(zero, high), _mm_unpackhi_epi16(zero, high)};
     for (int k = 0; k < 4; ++k) {
       __m128i v = _mm_sra_epi32(quarters[k], count);
       v = _mm_add_epi32(v, _mm_slli_si128(v, 4));
@@ -37,14 +70,35 @@ struct DecoderSse {
       _mm_storeu_ps(out + 4 * k, _mm_cvtepi32_ps(v));
       carry = _mm_shuffle_epi32(v, 0xFF);
     }
+    return carry;
+  }
+
+  static __m128i DecodeGroup(const uint8_t* bytes, uint32_t shift, __m128i carry, float* out) {
+    const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return shift <= 10 ? DecodeScaledGroup(codes, shift, carry, out) : DecodeShiftedGroup(codes, shift, carry, out);
+  }
+
+  // Whole groups of sixteen samples of one shift each; the accumulator stays
+  // in a register from group to group. Two groups on a 32-sample boundary
+  // share one shift byte (low nibble, then high).
+  static uint32_t DecodeGroups(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
+                               float* out) {
+    __m128i carry = _mm_set1_epi32(static_cast<int32_t>(accumulator));
+    if (groups > 0 && (position & 16) != 0) {
+      carry = DecodeGroup(rom + position, stream_decoder::ShiftAt(rom, position), carry, out);
+      position += 16;
+      out += 16;
+      --groups;
+    }
+    for (; groups >= 2; groups -= 2, position += 32, out += 32) {
+      const uint32_t shifts = stream_decoder::ShiftByteAt(rom, position);
+      carry = DecodeGroup(rom + position, shifts & 15, carry, out);
+      carry = DecodeGroup(rom + position + 16, shifts >> 4, carry, out + 16);
+    }
+    if (groups > 0) carry = DecodeGroup(rom + position, stream_decoder::ShiftAt(rom, position), carry, out);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
   }
 };
-
-// The kernel row at a byte offset (a multiple of 16) into the table.
-inline __m128 KernelRow(uint32_t byteOffset) {
-  return _mm_load_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(kInterpolationKernel.row) + byteOffset));
-}
 
 }  // namespace
 
@@ -61,69 +115,120 @@ void CStreamRendererSse::RenderBlock() {
 
 namespace {
 
-// The ring reads of one packet of four lanes for the whole block, ahead of
-// the filter: no value here depends on the filter, so the loads of many
-// frames are in flight together instead of waiting behind its recurrence.
-void InterpolatePacket(const float* const* ring, uint32_t* phaseIo, uint32_t* countdownIo, const uint32_t* incrementA,
-                       const uint32_t* incrementB, uint32_t frames, float* input) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i phaseMask = _mm_set1_epi32((1 << 25) - 1);
-  // Bits 8-14 of the phase (the kernel row) as a byte offset of 16-byte rows.
-  const __m128i rowMask = _mm_set1_epi32(127 << 4);
-  const float* const ring0 = ring[0];
-  const float* const ring1 = ring[1];
-  const float* const ring2 = ring[2];
-  const float* const ring3 = ring[3];
-  __m128i phase = _mm_load_si128(reinterpret_cast<const __m128i*>(phaseIo));
-  __m128i countdown = _mm_load_si128(reinterpret_cast<const __m128i*>(countdownIo));
-  const __m128i incB = _mm_load_si128(reinterpret_cast<const __m128i*>(incrementB));
-  // The step is incB plus (incA - incB) where the countdown is positive
-  // (modulo 2^32, so exactly incA).
-  const __m128i incAOverB = _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(incrementA)), incB);
-  // Every frame's ring slot and kernel row offset first, in vectors only;
-  // the gather below then reads them back long after they were stored.
-  alignas(16) uint32_t slots[CStreamRendererBase::kMaxFrames * 4];
-  alignas(16) uint32_t rows[CStreamRendererBase::kMaxFrames * 4];
-  for (uint32_t f = 0; f < frames; ++f) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(slots + 4 * f), _mm_srli_epi32(phase, 15));
-    _mm_store_si128(reinterpret_cast<__m128i*>(rows + 4 * f), _mm_and_si128(_mm_srli_epi32(phase, 4), rowMask));
-    // countdown - incB runs beside the compare, which keeps the recurrence
-    // from frame to frame three instructions long.
-    __m128i extra = _mm_and_si128(_mm_cmpgt_epi32(countdown, zero), incAOverB);
-    countdown = _mm_sub_epi32(_mm_sub_epi32(countdown, incB), extra);
-    phase = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(phase, incB), extra), phaseMask);
-  }
-  const uint32_t* slot = slots;
-  const uint32_t* rowBytes = rows;
-  for (float* out = input; out != input + frames * 4; out += 4, slot += 4, rowBytes += 4) {
-    // One product row per lane, then a transpose turns them into tap rows,
-    // added tap by tap in the order of the four-tap formula.
-    __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring0 + slot[0]), KernelRow(rowBytes[0]));
-    __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring1 + slot[1]), KernelRow(rowBytes[1]));
-    __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring2 + slot[2]), KernelRow(rowBytes[2]));
-    __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring3 + slot[3]), KernelRow(rowBytes[3]));
-    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-    _mm_store_ps(out, _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3));
-  }
-  _mm_store_si128(reinterpret_cast<__m128i*>(phaseIo), phase);
-  _mm_store_si128(reinterpret_cast<__m128i*>(countdownIo), countdown);
-}
+constexpr uint32_t kFrames = CStreamRendererBase::kMaxFrames;
+constexpr uint32_t kPhaseMask = (1u << 25) - 1;
+// Packets mixed together: their signals for the whole block sit one after
+// another, kSignalFloats apart.
+constexpr uint32_t kChunkPackets = 8;
+constexpr uint32_t kSignalFloats = kFrames * 4;
 
-}  // namespace
+// Where each frame of one packet reads: the four lanes' ring slots at 8f, the
+// byte offsets of their kernel rows at 8f + 4.
+struct PacketReads {
+  alignas(16) uint32_t at[kFrames * 8];
+};
 
-namespace {
-
+inline __m128i LoadInts(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
+inline void StoreInts(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
 inline __m128 Load(const float* lanes) { return _mm_load_ps(lanes); }
 inline __m128 LoadMask(const uint32_t* lanes) { return _mm_load_ps(reinterpret_cast<const float*>(lanes)); }
 
+// The reads of lanes whose countdown runs out (or wraps) within the block:
+// the step is chosen frame by frame.
+void PlanCountdownReads(StreamLanes& lanes, uint32_t q, uint32_t frames, PacketReads& reads) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i phaseMask = _mm_set1_epi32(static_cast<int32_t>(kPhaseMask));
+  const __m128i rowMask = _mm_set1_epi32(127 << 4);
+  __m128i phase = LoadInts(lanes.phase + q);
+  __m128i countdown = LoadInts(lanes.countdown + q);
+  const __m128i incB = LoadInts(lanes.incrementB + q);
+  // The step is incB plus (incA - incB) where the countdown is positive
+  // (modulo 2^32, so exactly incA).
+  const __m128i incAOverB = _mm_sub_epi32(LoadInts(lanes.incrementA + q), incB);
+  uint32_t* at = reads.at;
+  for (uint32_t f = 0; f < frames; ++f, at += 8) {
+    StoreInts(at, _mm_srli_epi32(phase, 15));
+    StoreInts(at + 4, _mm_and_si128(_mm_srli_epi32(phase, 4), rowMask));
+    const __m128i extra = _mm_and_si128(_mm_cmpgt_epi32(countdown, zero), incAOverB);
+    countdown = _mm_sub_epi32(_mm_sub_epi32(countdown, incB), extra);
+    phase = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(phase, incB), extra), phaseMask);
+  }
+  StoreInts(lanes.phase + q, phase);
+  StoreInts(lanes.countdown + q, countdown);
+}
+
+// The kernel row at a byte offset (a multiple of 16) into the table.
+inline __m128 KernelRow(uint32_t byteOffset) {
+  return _mm_load_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(kInterpolationKernel.row) + byteOffset));
+}
+
+// The four-tap reads of one frame: one product row per lane, then a
+// transpose turns them into tap rows, added tap by tap in the order of the
+// four-tap formula.
+inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
+  __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + at[0]), KernelRow(at[4]));
+  __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + at[1]), KernelRow(at[5]));
+  __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + at[2]), KernelRow(at[6]));
+  __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + at[3]), KernelRow(at[7]));
+  _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+  return _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3);
+}
+
+// The input of lanes with one step each. The phase is held shifted up by 7
+// bits, so the add wraps modulo 2^25 by itself and the ring slot is its top
+// 10 bits; each read's slot and kernel row come straight from the phase
+// vector, a 16-bit extract each.
+void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const uint32_t* steps, float* input) {
+  const __m128i rowMask = _mm_set1_epi32(127 << 4);
+  const __m128i step = _mm_slli_epi32(LoadInts(steps), 7);
+  __m128i phase = _mm_slli_epi32(LoadInts(lanes.phase + q), 7);
+  const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
+  const char* const kernel = reinterpret_cast<const char*>(kInterpolationKernel.row);
+#pragma GCC unroll 2
+  for (float* out = input; out != input + frames * 4; out += 4) {
+    const __m128i slots = _mm_srli_epi32(phase, 22);
+    const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 11), rowMask);
+    phase = _mm_add_epi32(phase, step);
+    __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + _mm_extract_epi16(slots, 0)),
+                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 0))));
+    __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + _mm_extract_epi16(slots, 2)),
+                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 2))));
+    __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + _mm_extract_epi16(slots, 4)),
+                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 4))));
+    __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + _mm_extract_epi16(slots, 6)),
+                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 6))));
+    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+    _mm_store_ps(out, _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3));
+  }
+  AdvanceSteadily(lanes, q, 4, frames, steps);
+}
+
+// The interpolated input of one packet for the whole block, ahead of the
+// filter: no value here depends on the filter, so the loads of many frames
+// are in flight together instead of waiting behind its recurrence.
+void InterpolatePacket(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, float* input) {
+  alignas(16) uint32_t steps[4];
+  if (plan.steadySteps && SteadySteps(lanes, q, 4, frames, steps)) {
+    InterpolateSteady(lanes, q, frames, steps, input);
+    return;
+  }
+  PacketReads reads;
+  PlanCountdownReads(lanes, q, frames, reads);
+  const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
+  const uint32_t* at = reads.at;
+#pragma GCC unroll 2
+  for (float* out = input; out != input + frames * 4; out += 4, at += 8) {
+    _mm_store_ps(out, InterpolateFrame(ring, at));
+  }
+}
+
 // The filter, the output selection and the amplitude of one packet of four
-// lanes: a recurrence from frame to frame.
+// lanes: a recurrence from frame to frame. Values the plan says hold still
+// are read where they lie instead of taking a register, and are not ramped;
+// an unfiltered packet skips the recurrence, whose states would not move.
+template <FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
 struct FilterLanes {
   __m128 freq, damping, band, low, amplitude, peak;
-  const float* freqDelta;
-  const float* dampingDelta;
-  const float* amplitudeDelta;
-  const uint32_t* hear[4];  // input, low, band, high
 
   FilterLanes(const StreamLanes& lanes, uint32_t q)
       : freq(Load(lanes.freq + q)),
@@ -131,57 +236,131 @@ struct FilterLanes {
         band(Load(lanes.band + q)),
         low(Load(lanes.low + q)),
         amplitude(Load(lanes.amplitude + q)),
-        peak(_mm_setzero_ps()),
-        freqDelta(lanes.freqDelta + q),
-        dampingDelta(lanes.dampingDelta + q),
-        amplitudeDelta(lanes.amplitudeDelta + q),
-        hear{lanes.hearInput + q, lanes.hearLow + q, lanes.hearBand + q, lanes.hearHigh + q} {}
+        peak(_mm_setzero_ps()) {}
 
-  __m128 Step(__m128 x) {
-    low = _mm_add_ps(low, _mm_mul_ps(freq, band));
-    const __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(damping, band)));
-    band = _mm_add_ps(band, _mm_mul_ps(freq, high));
-    __m128 y = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(hear[0])), _mm_and_ps(low, LoadMask(hear[1]))),
-                                     _mm_and_ps(band, LoadMask(hear[2]))),
-                          _mm_and_ps(high, LoadMask(hear[3])));
-    freq = _mm_add_ps(freq, Load(freqDelta));
-    damping = _mm_add_ps(damping, Load(dampingDelta));
-    y = _mm_mul_ps(y, amplitude);
-    amplitude = _mm_add_ps(amplitude, Load(amplitudeDelta));
-    // y first: a lane whose output is not a number keeps its peak.
-    peak = _mm_max_ps(y, peak);
-    return y;
+  // Reading through the lane arrays at the packet's lane keeps one base
+  // register for all the packets side by side.
+  __m128 Freq(const StreamLanes& lanes, uint32_t q) const { return kRampFilter ? freq : Load(lanes.freq + q); }
+  __m128 Damping(const StreamLanes& lanes, uint32_t q) const { return kRampFilter ? damping : Load(lanes.damping + q); }
+  __m128 Amplitude(const StreamLanes& lanes, uint32_t q) const {
+    return kRampAmplitude ? amplitude : Load(lanes.amplitude + q);
   }
 
-  void Store(const StreamLanes& lanes, uint32_t q) const {
+  __m128 Filtered(const StreamLanes& lanes, uint32_t q, __m128 x) {
+    if constexpr (kMode == FilterMode::kOff) {
+      return x;
+    } else {
+      low = _mm_add_ps(low, _mm_mul_ps(Freq(lanes, q), band));
+      const __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(Damping(lanes, q), band)));
+      band = _mm_add_ps(band, _mm_mul_ps(Freq(lanes, q), high));
+      if constexpr (kRampFilter) {
+        freq = _mm_add_ps(freq, Load(lanes.freqDelta + q));
+        damping = _mm_add_ps(damping, Load(lanes.dampingDelta + q));
+      }
+      if constexpr (kMode == FilterMode::kLow) return low;
+      if constexpr (kMode == FilterMode::kBand) return band;
+      if constexpr (kMode == FilterMode::kHigh) return high;
+      if constexpr (kMode == FilterMode::kLowHigh) return _mm_add_ps(low, high);
+      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(lanes.hearInput + q)),
+                                              _mm_and_ps(low, LoadMask(lanes.hearLow + q))),
+                                   _mm_and_ps(band, LoadMask(lanes.hearBand + q))),
+                        _mm_and_ps(high, LoadMask(lanes.hearHigh + q)));
+    }
+  }
+
+  // In place: the frame's input at io becomes its output.
+  void Step(const StreamLanes& lanes, uint32_t q, float* io) {
+    const __m128 y = _mm_mul_ps(Filtered(lanes, q, _mm_load_ps(io)), Amplitude(lanes, q));
+    if constexpr (kRampAmplitude) amplitude = _mm_add_ps(amplitude, Load(lanes.amplitudeDelta + q));
+    _mm_store_ps(io, y);
+    // y first: a lane whose output is not a number keeps its peak.
+    peak = _mm_max_ps(y, peak);
+  }
+
+  void Store(StreamLanes& lanes, uint32_t q) const {
     _mm_store_ps(lanes.band + q, band);
     _mm_store_ps(lanes.low + q, low);
     _mm_store_ps(lanes.peak + q, peak);
   }
 };
 
-// In place over the packet's input.
-void FilterPacket(const StreamLanes& lanes, uint32_t q, uint32_t frames, float* signal) {
-  FilterLanes filter(lanes, q);
-  for (float* frame = signal; frame != signal + frames * 4; frame += 4) _mm_store_ps(frame, filter.Step(_mm_load_ps(frame)));
-  filter.Store(lanes, q);
+template <typename Lanes, size_t... kPacket>
+std::array<Lanes, sizeof...(kPacket)> FiltersOf(const StreamLanes& lanes, uint32_t q, std::index_sequence<kPacket...>) {
+  return {Lanes(lanes, q + 4 * kPacket)...};
 }
 
-// Two packets side by side: the second's recurrence runs while the first's
-// waits on its latency.
-void FilterPacketPair(const StreamLanes& lanes, uint32_t q, uint32_t frames, float* first, float* second) {
-  FilterLanes a(lanes, q);
-  FilterLanes b(lanes, q + 4);
-  for (uint32_t f = 0; f < frames * 4; f += 4) {
-    _mm_store_ps(first + f, a.Step(_mm_load_ps(first + f)));
-    _mm_store_ps(second + f, b.Step(_mm_load_ps(second + f)));
+// kCount consecutive packets side by side, in place over their signals
+// (kSignalFloats apart): while one packet's recurrence waits on its latency
+// the others' run.
+template <uint32_t kCount, FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
+void FilterPackets(StreamLanes& lanes, uint32_t q, uint32_t frames, float* signal) {
+  using Lanes = FilterLanes<kMode, kRampFilter, kRampAmplitude>;
+  std::array<Lanes, kCount> filter = FiltersOf<Lanes>(lanes, q, std::make_index_sequence<kCount>());
+  for (float* io = signal; io != signal + frames * 4; io += 4) {
+    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step(lanes, q + 4 * k, io + k * kSignalFloats);
   }
-  a.Store(lanes, q);
-  b.Store(lanes, q + 4);
+  for (uint32_t k = 0; k < kCount; ++k) filter[k].Store(lanes, q + 4 * k);
 }
 
-// The four sends of one packet into the group's accumulator.
-void AccumulatePacket(const StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
+using FilterRun = void (*)(StreamLanes&, uint32_t, uint32_t, float*);
+
+// Every filter loop by its plan: [packets 1, 2, 4][mode][ramp filter][ramp amplitude].
+template <uint32_t kCount, FilterMode kMode>
+constexpr std::array<std::array<FilterRun, 2>, 2> FilterRunsOf() {
+  return {{{&FilterPackets<kCount, kMode, false, false>, &FilterPackets<kCount, kMode, false, true>},
+           {&FilterPackets<kCount, kMode, true, false>, &FilterPackets<kCount, kMode, true, true>}}};
+}
+template <uint32_t kCount>
+constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> FilterRunTable() {
+  return {FilterRunsOf<kCount, FilterMode::kOff>(), FilterRunsOf<kCount, FilterMode::kLow>(),
+          FilterRunsOf<kCount, FilterMode::kBand>(), FilterRunsOf<kCount, FilterMode::kHigh>(),
+          FilterRunsOf<kCount, FilterMode::kLowHigh>(), FilterRunsOf<kCount, FilterMode::kMixed>()};
+}
+constexpr std::array<std::array<std::array<std::array<FilterRun, 2>, 2>, 6>, 3> kFilterRuns = {
+    FilterRunTable<1>(), FilterRunTable<2>(), FilterRunTable<4>()};
+
+// The plan packets share: a mode they differ in falls back to the selection
+// by mask, which serves every mode.
+PacketPlan Joined(const PacketPlan* plans, uint32_t count) {
+  PacketPlan joined = plans[0];
+  for (uint32_t k = 1; k < count; ++k) {
+    if (plans[k].filter != joined.filter) joined.filter = FilterMode::kMixed;
+    joined.rampFilter = joined.rampFilter || plans[k].rampFilter;
+    joined.rampAmplitude = joined.rampAmplitude || plans[k].rampAmplitude;
+  }
+  return joined;
+}
+
+// 1, 2 or 4 packets with their joined plan.
+void RunFilter(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
+  const PacketPlan plan = Joined(plans, count);
+  const size_t width = count == 4 ? 2 : count - 1;
+  kFilterRuns[width][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](lanes, q, frames, signal);
+}
+
+// Up to four packets side by side: all four when they share a mode (or none
+// of them has one), else in pairs.
+void FilterQuad(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
+                float* signal) {
+  if (packets == 4 && Joined(plans, 4).filter == Joined(plans, 2).filter &&
+      Joined(plans, 4).filter == Joined(plans + 2, 2).filter) {
+    RunFilter(lanes, q, frames, plans, 4, signal);
+    return;
+  }
+  uint32_t k = 0;
+  for (; k + 2 <= packets; k += 2) RunFilter(lanes, q + 4 * k, frames, plans + k, 2, signal + k * kSignalFloats);
+  if (k < packets) RunFilter(lanes, q + 4 * k, frames, plans + k, 1, signal + k * kSignalFloats);
+}
+
+void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
+                 float* signal) {
+  for (uint32_t k = 0; k < packets; k += 4) {
+    FilterQuad(lanes, q + 4 * k, frames, plans + k, packets - k < 4 ? packets - k : 4, signal + k * kSignalFloats);
+  }
+}
+
+// The four sends of one packet whose gains ramp into the group's accumulator.
+void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
   __m128 left = Load(lanes.left + q);
   const __m128 leftDelta = Load(lanes.leftDelta + q);
   __m128 right = Load(lanes.right + q);
@@ -206,30 +385,67 @@ void AccumulatePacket(const StreamLanes& lanes, uint32_t q, uint32_t frames, con
   _mm_store_ps(lanes.right + q, right);
 }
 
+// The sends of kCount consecutive packets whose gains hold still: each
+// accumulator frame is read and written once for all of them, the products
+// added in packet order as one packet at a time would add them.
+template <uint32_t kCount>
+void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
+  // The packets' lanes are consecutive: packet k's gains are 4k floats on.
+  const float* const gains[4] = {lanes.left + q, lanes.right + q, lanes.reverb + q, lanes.chorus + q};
+  const float* in = signal;
+  for (float* frame = acc; frame != acc + frames * 16; frame += 16, in += 4) {
+    __m128 y[kCount];
+    for (uint32_t k = 0; k < kCount; ++k) y[k] = _mm_load_ps(in + k * kSignalFloats);
+    for (uint32_t send = 0; send < 4; ++send) {
+      __m128 sum = _mm_add_ps(_mm_load_ps(frame + 4 * send), _mm_mul_ps(y[0], Load(gains[send])));
+      for (uint32_t k = 1; k < kCount; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(y[k], Load(gains[send] + 4 * k)));
+      _mm_store_ps(frame + 4 * send, sum);
+    }
+  }
+}
+
+void AccumulateSteadyRun(const StreamLanes& lanes, uint32_t q, uint32_t count, uint32_t frames, const float* signal,
+                         float* acc) {
+  switch (count) {
+    case 1: return AccumulateSteady<1>(lanes, q, frames, signal, acc);
+    case 2: return AccumulateSteady<2>(lanes, q, frames, signal, acc);
+    case 3: return AccumulateSteady<3>(lanes, q, frames, signal, acc);
+    case 4: return AccumulateSteady<4>(lanes, q, frames, signal, acc);
+    case 5: return AccumulateSteady<5>(lanes, q, frames, signal, acc);
+    case 6: return AccumulateSteady<6>(lanes, q, frames, signal, acc);
+    case 7: return AccumulateSteady<7>(lanes, q, frames, signal, acc);
+    default: return AccumulateSteady<8>(lanes, q, frames, signal, acc);
+  }
+}
+
 }  // namespace
 
 void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
   float* acc = Accumulator(group);
   const uint32_t frames = FramesPerBlock();
-  // Two packets' signals for the whole block: the interpolated input, then
-  // in place the filtered and scaled output.
-  alignas(16) float signal[2][kMaxFrames * 4];
-  uint32_t q = 0;
-  for (; q + 8 <= laneCount; q += 8) {
-    for (uint32_t k = 0; k < 2; ++k) {
-      InterpolatePacket(m_lanes.ring + q + 4 * k, m_lanes.phase + q + 4 * k,
-                        reinterpret_cast<uint32_t*>(m_lanes.countdown + q + 4 * k), m_lanes.incrementA + q + 4 * k,
-                        m_lanes.incrementB + q + 4 * k, frames, signal[k]);
+  // Up to four packets' signals for the whole block, one after another: the
+  // interpolated input, then in place the filtered and scaled output.
+  alignas(16) float signal[kChunkPackets * kSignalFloats];
+  for (uint32_t q = 0; q < laneCount; q += 4 * kChunkPackets) {
+    const uint32_t packets = laneCount - q >= 4 * kChunkPackets ? kChunkPackets : (laneCount - q) / 4;
+    PacketPlan plans[kChunkPackets];
+    for (uint32_t k = 0; k < packets; ++k) {
+      plans[k] = PlanOf(q + 4 * k, 4);
+      InterpolatePacket(*m_lanes, q + 4 * k, frames, plans[k], signal + k * kSignalFloats);
     }
-    FilterPacketPair(m_lanes, q, frames, signal[0], signal[1]);
-    AccumulatePacket(m_lanes, q, frames, signal[0], acc);
-    AccumulatePacket(m_lanes, q + 4, frames, signal[1], acc);
-  }
-  if (q < laneCount) {
-    InterpolatePacket(m_lanes.ring + q, m_lanes.phase + q, reinterpret_cast<uint32_t*>(m_lanes.countdown + q),
-                      m_lanes.incrementA + q, m_lanes.incrementB + q, frames, signal[0]);
-    FilterPacket(m_lanes, q, frames, signal[0]);
-    AccumulatePacket(m_lanes, q, frames, signal[0], acc);
+    FilterChunk(*m_lanes, q, frames, plans, packets, signal);
+    // Sends in packet order: runs of packets with steady gains together.
+    for (uint32_t k = 0; k < packets;) {
+      if (plans[k].rampGains) {
+        AccumulateRamping(*m_lanes, q + 4 * k, frames, signal + k * kSignalFloats, acc);
+        ++k;
+        continue;
+      }
+      uint32_t run = 1;
+      while (k + run < packets && !plans[k + run].rampGains) ++run;
+      AccumulateSteadyRun(*m_lanes, q + 4 * k, run, frames, signal + k * kSignalFloats, acc);
+      k += run;
+    }
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }

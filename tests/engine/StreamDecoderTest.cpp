@@ -231,6 +231,7 @@ TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
       {kLoopAlternating, 40000, 40050, 30, 1}, {kLoopAlternating, 40040, 40050, 0, -1},
       {kLoopAlternating, 40000, 40050, 30, 0}, {kLoopBackward, 40900, 40000, 300, 0},
       {kLoopForward, kPage - 100, kPage + 400, 450, 0},  // runs off the end of the image
+      {kLoopForward, kPage - 100, kPage - 1, 60, 0},     // ends on the image's last sample
       {kLoopBackward, 60, -2000, 2050, 0},               // runs below position 0
       {kLoopForward, 0x7FFFFF00, 0x7FFFFFFF, 0x7FFFFFFF, 0},
   };

@@ -152,6 +152,41 @@ TEST_P(StreamRendererTest, AOneShotEndsOnceItHasConsumedItsLength) {
   EXPECT_EQ(m_rig.memory.m_stopped, 1);
 }
 
+// Under a pitch glide the step changes from increment A to increment B
+// inside a block: the consumed count follows the steps really taken, so a
+// one-shot ends in the block in which it reads past its length.
+TEST_P(StreamRendererTest, AOneShotCountsTheIncrementsItReallyUsed) {
+  struct Case {
+    int32_t countdown;
+    uint32_t incrementA, incrementB, length;
+    uint32_t afterFirstBlock;  // samples consumed
+    int endsInBlock;
+  };
+  const Case cases[] = {
+      // 10 samples at A, 118 at twice A: 246 a block at first, then 256.
+      {32768 * 10, 32768, 65536, 500, 246, 2},
+      // 20 samples at A, 108 at half A: 74 at first, then 64.
+      {32768 * 20, 32768, 16384, 250, 74, 4},
+      // The countdown outlasts the block: A throughout.
+      {32768 * 200, 32768, 65536, 200, 128, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "countdown " << c.countdown << ", B " << c.incrementB);
+    StreamRig rig;
+    ASSERT_TRUE(rig.Open());
+    SampleStream& s = rig.Start(0, 0, kHeldRing, c.incrementA);
+    s.countdown = c.countdown;
+    s.incrementB = c.incrementB;
+    s.oneShotLength = c.length;
+    int block = 0;
+    while (s.active == 1 && block < 10) {
+      rig.Block(Sse());
+      if (++block == 1) EXPECT_EQ(s.consumed, c.afterFirstBlock);
+    }
+    EXPECT_EQ(block, c.endsInBlock);
+  }
+}
+
 TEST_P(StreamRendererTest, AReleasingStreamEndsWhenItsAmplitudeReachesZero) {
   SampleStream& s = m_rig.Start(0, 0, kHeldRing);
   s.ending = 1;
