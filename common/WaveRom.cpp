@@ -15,7 +15,7 @@ namespace {
 // Reads exactly `bytes` bytes of a regular file of that length.
 bool ReadExactFile(const std::string& path, uint64_t bytes, uint8_t* to) {
   if (RegularFileSize(path) != static_cast<int64_t>(bytes)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFileStream(path);
   if (file == nullptr) return false;
   const size_t got = std::fread(to, 1, bytes, file);
   std::fclose(file);
