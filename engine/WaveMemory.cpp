@@ -9,12 +9,13 @@
 #include "common/WaveRom.h"
 #include "platform/AlignedMemory.h"
 #include "platform/LoadingWindow.h"
+#include "platform/ProcessWideLock.h"
 #include "platform/Registry.h"
 
 namespace {
 
-// Shared by every instance of the process; touched only on the thread that
-// creates and deletes instances.
+// Shared by every instance of the process; touched only under the
+// process-wide lock, by whichever thread creates or deletes an instance.
 std::unique_ptr<CWaveRom> g_waveRoms[CWaveMemory::kMaxRoms];
 uint32_t g_romCount = 0;
 int32_t g_instanceCount = 0;
@@ -104,18 +105,27 @@ bool LoadRomsFromArchive(const std::string& path) {
 
 CWaveMemory::CWaveMemory() {
   for (CStreamList& list : m_partLists) list.Reserve(kMaxStreams);
+  CProcessWideLock lock;
   ++g_instanceCount;
 }
 
 CWaveMemory::~CWaveMemory() {
   Free();
+  CProcessWideLock lock;
   if (--g_instanceCount > 0) return;
   for (auto& rom : g_waveRoms) rom.reset();
   g_romCount = 0;
 }
 
-uint32_t CWaveMemory::SharedRomCount() { return g_romCount; }
-int32_t CWaveMemory::InstanceCount() { return g_instanceCount; }
+uint32_t CWaveMemory::SharedRomCount() {
+  CProcessWideLock lock;
+  return g_romCount;
+}
+
+int32_t CWaveMemory::InstanceCount() {
+  CProcessWideLock lock;
+  return g_instanceCount;
+}
 
 void CWaveMemory::Free() {
   AlignedFree(m_streams);
@@ -177,6 +187,7 @@ bool CWaveMemory::LoadSharedRoms(const std::string& registryKey) {
 }
 
 bool CWaveMemory::BindSharedRoms() {
+  CProcessWideLock lock;
   for (uint32_t r = 0; r < g_romCount; ++r) {
     if (!g_waveRoms[r] || g_waveRoms[r]->GetData() == nullptr) return false;
     m_romData[r] = g_waveRoms[r]->GetData();
@@ -187,6 +198,7 @@ bool CWaveMemory::BindSharedRoms() {
 
 bool CWaveMemory::Load(uint32_t streamCount, uint32_t framesPerBlock, const std::string& registryKey) {
   if (!AllocateArrays(streamCount, framesPerBlock)) return false;
+  CProcessWideLock lock;
   // Another instance loaded the ROMs already when the first entry exists.
   bool loaded = g_waveRoms[0] != nullptr;
   if (!loaded && !LoadSharedRoms(registryKey)) {

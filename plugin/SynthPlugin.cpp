@@ -1,6 +1,7 @@
 #include "plugin/SynthPlugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -84,9 +85,20 @@ bool CSynthPlugin::InitEngine() {
   return true;
 }
 
-void CSynthPlugin::setParameter(int32_t index, float value) { m_model.SetHostParamValue(index, value); }
+// Hosts call these on any thread while the audio thread renders: the value
+// goes to and comes from the part settings that the block's MIDI dispatch and
+// voice update use, so both run under the engine lock, as the editor's writes do.
+void CSynthPlugin::setParameter(int32_t index, float value) {
+  // A host value is 0..1; anything else would reach integer conversions unchecked.
+  if (!std::isfinite(value)) return;
+  CScopedLock lock(m_engine.m_lock);
+  m_model.SetHostParamValue(index, std::clamp(value, 0.0f, 1.0f));
+}
 
-float CSynthPlugin::getParameter(int32_t index) { return m_model.GetHostParamValue(index); }
+float CSynthPlugin::getParameter(int32_t index) {
+  CScopedLock lock(m_engine.m_lock);
+  return m_model.GetHostParamValue(index);
+}
 
 void CSynthPlugin::setProgram(int32_t program) { m_curProgram = program; }
 
