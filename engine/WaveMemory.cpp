@@ -64,6 +64,11 @@ std::vector<std::vector<std::string>> ReadRomFileLists(const CRegistryKey& key) 
 
 std::string LoadingCaption() { return std::string("Loading ") + kProductCaption + "..."; }
 
+// A ROM that does not load refuses the instance; the user learns which file.
+void ShowRomFailedBox(const std::string& path) {
+  ShowErrorBox(("can not load ROM file [" + path + "]").c_str());
+}
+
 // No ROM named at all loads nothing and succeeds: every wave then plays
 // silence, since the decoder reads nothing outside a bound image.
 bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
@@ -75,17 +80,24 @@ bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
   for (uint32_t r = 0; r < roms.size(); ++r) {
     g_waveRoms[r] = std::make_unique<CWaveRom>();
     g_romCount = r + 1;
-    if (!g_waveRoms[r]->LoadFiles(roms[r], &window)) return false;
+    uint32_t failed = 0;
+    if (!g_waveRoms[r]->LoadFiles(roms[r], &window, &failed)) {
+      window.Close();
+      ShowRomFailedBox(failed < roms[r].size() ? roms[r][failed] : roms[r].front());
+      return false;
+    }
   }
   return true;
 }
 
 bool LoadRomsFromArchive(const std::string& path) {
   CArchiveSectionReader archive;
-  if (!archive.Open(path)) return false;
-  // A group count beyond the table's five groups is a damaged file.
+  // The ROMs are in this file: without it, or with a damaged one, none loads.
+  if (!archive.Open(path) || archive.GetGroupCount() > CWaveMemory::kMaxRoms) {
+    ShowRomFailedBox(path);
+    return false;
+  }
   uint32_t groups = archive.GetGroupCount();
-  if (groups > CWaveMemory::kMaxRoms) return false;
   uint32_t total = 0;
   for (uint32_t g = 0; g < groups; ++g) {
     total += archive.GetSectionSize(CArchiveSectionReader::kRom, g) / CWaveRom::kPageSize;
@@ -96,7 +108,11 @@ bool LoadRomsFromArchive(const std::string& path) {
   for (uint32_t g = 0; g < groups; ++g) {
     g_waveRoms[g] = std::make_unique<CWaveRom>();
     g_romCount = g + 1;
-    if (!g_waveRoms[g]->LoadFromArchive(path, g, &window)) return false;
+    if (!g_waveRoms[g]->LoadFromArchive(path, g, &window)) {
+      window.Close();
+      ShowRomFailedBox(path);
+      return false;
+    }
   }
   return true;
 }
