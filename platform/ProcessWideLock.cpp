@@ -1,11 +1,10 @@
 #include "platform/ProcessWideLock.h"
 
 namespace {
-// Made on first use and never destroyed: an instance deleted by a static
-// object's destructor at exit still finds it.
+// Made on first use, so it exists before any instance needs it.
 std::recursive_mutex& ProcessWideMutex() {
-  static auto* mutex = new std::recursive_mutex;
-  return *mutex;
+  static std::recursive_mutex mutex;
+  return mutex;
 }
 }  // namespace
 

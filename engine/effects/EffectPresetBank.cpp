@@ -71,10 +71,10 @@ struct SharedBanks {
   bool reverbFileKept = false;
 };
 
-// Made on first use and never destroyed, so an instance deleted at exit still finds it.
+// Made on first use; freed with the module, as a host unloads it.
 SharedBanks& Shared() {
-  static auto* shared = new SharedBanks;
-  return *shared;
+  static SharedBanks shared;
+  return shared;
 }
 
 template <typename Writer>
