@@ -203,7 +203,6 @@ bool CWaveMemory::LoadSharedRoms(const std::string& registryKey) {
 }
 
 bool CWaveMemory::BindSharedRoms() {
-  CProcessWideLock lock;
   for (uint32_t r = 0; r < g_romCount; ++r) {
     if (!g_waveRoms[r] || g_waveRoms[r]->GetData() == nullptr) return false;
     m_romData[r] = g_waveRoms[r]->GetData();

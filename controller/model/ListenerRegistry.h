@@ -12,11 +12,11 @@
 // last running broadcast ends.
 //
 // Requests arrive on the audio thread too (a system reset moves every part to
-// its channel again), so nodes come from a pool reserved up front and kept:
-// kReservedNodes covers 16 listeners with two waiting requests each. While a
-// broadcast runs, a listener's requests collapse into the one or two that have
-// the same effect, so a channel's queue never holds more than two per part.
-// Past the reserve (many editor listeners) a node comes from the heap.
+// its channel again), so nodes come from a pool reserved up front and kept.
+// While a broadcast runs, a listener's requests collapse into the one or two
+// that have the same effect, so kReservedNodes covers a channel's 16 parts
+// listed and two waiting requests for each. Past the reserve (the editor's
+// many listeners, on its own thread) a node comes from the heap.
 class CListenerRegistry {
  public:
   static constexpr int32_t kReservedNodes = 48;
