@@ -22,9 +22,14 @@ constexpr uint32_t kPartProgramShown = 5;
 constexpr uint32_t kPartVolume = 7;
 constexpr uint32_t kPartPan = 8;
 constexpr uint32_t kPartModified = 39;
+constexpr uint32_t kCommandSettings = 5;
+constexpr uint32_t kCommandAbout = 8;
 constexpr uint32_t kCommandRebuildToneMenus = 9;
 constexpr uint32_t kCommandPartEdit = 7;
+constexpr uint32_t kCommandScaleTune = 10;
 constexpr uint32_t kCommandToneBrowser = 17;
+constexpr uint32_t kCommandTemplates = 18;
+constexpr uint32_t kCommandOutputAssign = 19;
 constexpr uint32_t kCommandReverbPanel = 20;
 constexpr uint32_t kCommandChorusPanel = 21;
 constexpr uint32_t kTickReadsVoices = 2;
@@ -73,6 +78,13 @@ void CEditorMainWnd::OnDestroy() {
   m_effectMiniPanel.DestroyIfOpen();
   m_toneBrowserPanel.DestroyIfOpen();
   m_partEditPanel.DestroyIfOpen();
+  m_outputAssignPanel.DestroyIfOpen();
+  m_settingsPanel.DestroyIfOpen();
+  // Its window goes with this one, and with it the exclusive mode it began.
+  m_aboutPanel.DestroyIfOpen();
+  m_group.EndExclusive(&m_aboutPanel);
+  m_templatePanel.DestroyIfOpen();
+  m_scaleTunePanel.DestroyIfOpen();
   RemoveFromOpenList(this);
   CPanelHost::OnDestroy();
 }
@@ -119,7 +131,7 @@ void CEditorMainWnd::OnParameterChanged(int32_t paramId) {
 void CEditorMainWnd::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   switch (wParam) {
     case NOTIFY_TICK: OnTick(); return;
-    case NOTIFY_PART_SWITCHED: return;
+    case NOTIFY_PART_SWITCHED: m_scaleTunePanel.DestroyIfOpen(); return;
     case NOTIFY_PARAM_CHANGED: OnParamNotify(static_cast<ParamId>(lParam)); return;
     default: return;
   }
@@ -149,6 +161,15 @@ void CEditorMainWnd::RefreshPartToneName(uint32_t part) {
 
 void CEditorMainWnd::ExecuteCommand(uint32_t command, uint32_t part, uint32_t) {
   switch (command) {
+    case kCommandSettings: m_settingsPanel.Open(this, m_model); return;
+    case kCommandAbout: m_aboutPanel.Open(this, m_model); return;
+    case kCommandScaleTune:
+      if (part >= static_cast<uint32_t>(kParts)) return;
+      if (!m_scaleTunePanel.IsOpen()) m_scaleTunePanel.SetPart(static_cast<int>(part));
+      m_scaleTunePanel.Open(this, m_model);
+      return;
+    case kCommandTemplates: m_templatePanel.Open(this, m_model); return;
+    case kCommandOutputAssign: m_outputAssignPanel.Open(this, m_model); return;
     case kCommandRebuildToneMenus:
       if (m_toneMenu.NeedsRebuild()) m_toneMenu.BuildIfStale();
       return;
@@ -195,7 +216,9 @@ void CEditorMainWnd::OnTick() {
 }
 
 CSkinPanel* CEditorMainWnd::PanelOfChild(int childId) {
-  CSkinPanel* panels[] = {&m_effectMiniPanel, &m_toneBrowserPanel, &m_partEditPanel, &m_chorusPanel, &m_reverbPanel};
+  CSkinPanel* panels[] = {&m_effectMiniPanel, &m_toneBrowserPanel, &m_partEditPanel, &m_outputAssignPanel,
+                          &m_settingsPanel,   &m_aboutPanel,       &m_templatePanel, &m_chorusPanel,
+                          &m_reverbPanel,     &m_scaleTunePanel};
   for (CSkinPanel* panel : panels) {
     if (panel->GetSafeHwnd() != nullptr && panel->GetWindowId() == childId) return panel;
   }
@@ -203,11 +226,18 @@ CSkinPanel* CEditorMainWnd::PanelOfChild(int childId) {
 }
 
 void CEditorMainWnd::OnChildCreated(int childId) {
-  if (CSkinPanel* panel = PanelOfChild(childId)) m_group.Add(panel);
+  CSkinPanel* panel = PanelOfChild(childId);
+  if (panel == nullptr) return;
+  m_group.Add(panel);
+  if (panel == &m_aboutPanel) m_group.BeginExclusive(panel);
 }
 
 void CEditorMainWnd::OnChildDestroyed(int childId) {
-  if (CSkinPanel* panel = PanelOfChild(childId)) m_group.Remove(panel);
+  CSkinPanel* panel = PanelOfChild(childId);
+  if (panel == nullptr) return;
+  m_group.Remove(panel);
+  if (panel == &m_aboutPanel) m_group.EndExclusive(panel);
+  if (panel == &m_partEditPanel) m_scaleTunePanel.DestroyIfOpen();
 }
 
 int CEditorMainWnd::AddToOpenList(CEditorMainWnd* window) {

@@ -1,11 +1,16 @@
 #pragma once
 #include <memory>
 
+#include "editor/AboutPanel.h"
 #include "editor/ChorusPanel.h"
 #include "editor/EffectMiniPanel.h"
+#include "editor/OutputAssignPanel.h"
 #include "editor/PanelHost.h"
 #include "editor/PartEditPanel.h"
 #include "editor/ReverbPanel.h"
+#include "editor/ScaleTunePanel.h"
+#include "editor/SettingsPanel.h"
+#include "editor/TemplatePanel.h"
 #include "editor/ToneBrowserPanel.h"
 #include "editor/ZelThread.h"
 #include "editor/controls/ToneMenu.h"
@@ -40,8 +45,13 @@ class CEditorMainWnd : public CPanelHost {
   CEffectMiniPanel& GetEffectMiniPanel() { return m_effectMiniPanel; }
   CToneBrowserPanel& GetToneBrowserPanel() { return m_toneBrowserPanel; }
   CPartEditPanel& GetPartEditPanel() { return m_partEditPanel; }
+  COutputAssignPanel& GetOutputAssignPanel() { return m_outputAssignPanel; }
+  CSettingsPanel& GetSettingsPanel() { return m_settingsPanel; }
+  CAboutPanel& GetAboutPanel() { return m_aboutPanel; }
+  CTemplatePanel& GetTemplatePanel() { return m_templatePanel; }
   CChorusPanel& GetChorusPanel() { return m_chorusPanel; }
   CReverbPanel& GetReverbPanel() { return m_reverbPanel; }
+  CScaleTunePanel& GetScaleTunePanel() { return m_scaleTunePanel; }
   bool HasTickThread() const { return m_tickThread != nullptr; }
 
  protected:
@@ -70,6 +80,11 @@ class CEditorMainWnd : public CPanelHost {
   CEffectMiniPanel m_effectMiniPanel;
   CToneBrowserPanel m_toneBrowserPanel;
   CPartEditPanel m_partEditPanel;
+  COutputAssignPanel m_outputAssignPanel;
+  CSettingsPanel m_settingsPanel;
+  CAboutPanel m_aboutPanel;
+  CTemplatePanel m_templatePanel;
   CChorusPanel m_chorusPanel;
   CReverbPanel m_reverbPanel;
+  CScaleTunePanel m_scaleTunePanel;
 };

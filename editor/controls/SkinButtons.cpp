@@ -48,7 +48,12 @@ void CStepButton::Refresh() {
   if (frame != m_frame) ShowFrame(frame, false);
 }
 
-int CStepButton::NextValue() const { return m_stateCount > 0 ? (m_frame + 1) % m_stateCount : 0; }
+// From the state shown: a value past the last frame shows as the last one
+// ("Record Panel Operations" 2 on a check box), and a click must visibly change it.
+int CStepButton::NextValue() const {
+  if (m_stateCount <= 0) return 0;
+  return (std::min(m_frame, m_stateCount - 1) + 1) % m_stateCount;
+}
 
 void CStepButton::OnLButtonDown(UINT, CPoint) {
   m_pressed = true;

@@ -18,6 +18,7 @@ constexpr uint32_t kGenericErrorString = 13;
 constexpr uint32_t kCorruptedString = 47;
 constexpr uint32_t kConfirmLoadString = 57;
 constexpr uint32_t kReplaceListingString = 66;
+constexpr uint32_t kListingIsMapString = 67;
 
 struct UserFileKind {
   const char* name;
@@ -60,10 +61,14 @@ std::string FillString(uint32_t id, const std::string& value) {
   return text;
 }
 
-// The listing sits beside the map file, its last three characters "txt".
+// The listing sits beside the map file under the same name with the
+// extension "txt" in place of the map's own.
 std::string ListingPathOf(const std::string& mapPath) {
-  if (mapPath.size() < 3) return mapPath + ".txt";
-  return mapPath.substr(0, mapPath.size() - 3) + "txt";
+  const size_t slash = mapPath.find_last_of('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = mapPath.find_last_of('.');
+  if (dot == std::string::npos || dot <= nameStart) return mapPath + ".txt";
+  return mapPath.substr(0, dot + 1) + "txt";
 }
 
 }  // namespace
@@ -114,12 +119,17 @@ int32_t CUserFileIo::Save(int32_t kind) {
     return 0;
   }
   if (!WriteFile(path, image.data(), image.size())) return 0;
-  if (kind == kCcMap) {
-    const std::string listingPath = ListingPathOf(path);
-    // A map saved under a name ending in "txt" would be replaced by its own listing.
-    if (listingPath != path) WriteCcMapListing(listingPath);
+  if (kind != kCcMap) return 1;
+  const std::string listingPath = ListingPathOf(path);
+  // A map saved under a name ending in "txt" would be replaced by its own listing.
+  if (listingPath == path) {
+    const std::string text = FillString(kListingIsMapString, path);
+    const std::string caption = LoadString(kCaptionString);
+    ShowMessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return 0;
   }
-  return 1;
+  // The map is written; a listing that was declined or failed still makes the save fall short.
+  return WriteCcMapListing(listingPath);
 }
 
 int32_t CUserFileIo::WriteCcMapListing(const std::string& path) {

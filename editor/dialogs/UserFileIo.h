@@ -25,7 +25,8 @@ class CUserFileIo {
   explicit CUserFileIo(CSynthModel& model, CWnd* owner = nullptr);
   virtual ~CUserFileIo() = default;
 
-  // 1 when a file was written; 0 when the user cancelled or it failed.
+  // 1 when a file was written (a map with its listing); 0 when the user
+  // cancelled or it failed.
   int32_t Save(int32_t kind);
   // 1 when the model took the file; 0 otherwise.
   int32_t Load(int32_t kind);

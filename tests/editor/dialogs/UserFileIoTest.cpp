@@ -11,6 +11,7 @@
 #include "platform/FileIo.h"
 #include "common/ParamId.h"
 #include "platform/MessageBox.h"
+#include "tests/editor/UserFileKinds.h"
 
 namespace {
 
@@ -73,17 +74,7 @@ class UserFileIoTest : public LibraryModelFixture {
     io.path = path;
     return io.Save(kind);
   }
-  std::vector<uint8_t> Image(int32_t kind) {
-    std::vector<uint8_t> image;
-    switch (kind) {
-      case CUserFileIo::kUserTone: model.SaveUserToneFile(image); break;
-      case CUserFileIo::kReverbPreset: model.SaveReverbPresetFile(image); break;
-      case CUserFileIo::kChorusPreset: model.SaveChorusPresetFile(image); break;
-      case CUserFileIo::kCcMap: model.SaveCcMapFile(image); break;
-      default: model.SavePerformanceFile(image); break;
-    }
-    return image;
-  }
+  std::vector<uint8_t> Image(int32_t kind) { return UserFileImage(model, kind); }
   std::vector<uint8_t> FileBytes(const std::string& path) {
     std::vector<uint8_t> data;
     ReadWholeFile(path, 8u << 20, data);
@@ -95,17 +86,7 @@ class UserFileIoTest : public LibraryModelFixture {
     EXPECT_EQ(m_boxes.boxes[0].caption, kCaption);
     EXPECT_EQ(m_boxes.boxes[0].style, style);
   }
-  // A setting of each kind that its file holds.
-  void Change(int32_t kind, int32_t step) {
-    CPatchLibrary& library = *CSynthController::GetPatchLibrary();
-    switch (kind) {
-      case CUserFileIo::kUserTone: library.UserPatches().GetRecord(5)->Common().SetName(step ? "Changed" : "Stored"); break;
-      case CUserFileIo::kReverbPreset: model.StoreReverbPreset(9, step ? "Rv B" : "Rv A"); break;
-      case CUserFileIo::kChorusPreset: model.StoreChorusPreset(9, step ? "Ch B" : "Ch A"); break;
-      case CUserFileIo::kCcMap: model.AssignController(MakeParamId(1, 7, 2), 5, step ? 20 : 21); break;
-      default: model.SetPartParam(0, 7, step ? 20 : 77, 0); break;
-    }
-  }
+  void Change(int32_t kind, int32_t step) { ChangeUserFileState(model, kind, step); }
 
   ScriptedUserFileIo io{model};
   BoxRecorder m_boxes;
@@ -113,8 +94,7 @@ class UserFileIoTest : public LibraryModelFixture {
   void* m_fixtureContext = nullptr;
 };
 
-constexpr int32_t kAllKinds[] = {CUserFileIo::kUserTone, CUserFileIo::kReverbPreset, CUserFileIo::kChorusPreset,
-                                 CUserFileIo::kCcMap, CUserFileIo::kPerformance};
+constexpr const auto& kAllKinds = kAllUserFileKinds;
 
 TEST_F(UserFileIoTest, EveryKindStoresAndLoadsBack) {
   const char* names[] = {"tones.btn", "hall.brv", "wide.bch", "map.bcc", "song.bpe"};
@@ -138,30 +118,56 @@ TEST_F(UserFileIoTest, EveryKindStoresAndLoadsBack) {
   }
 }
 
-TEST_F(UserFileIoTest, AMapAlsoWritesItsListingUnlessTheUserKeepsTheOldOne) {
-  const std::string path = folder + "/map.bcc";
-  const std::string listing = folder + "/map.txt";
-  ASSERT_EQ(Save(CUserFileIo::kCcMap, path), 1);
+TEST_F(UserFileIoTest, AMapsListingTakesTheMapsNameWithTheExtensionTxt) {
+  ASSERT_EQ(mkdir((folder + "/v1.2").c_str(), 0755), 0);
+  const struct {
+    const char* map;
+    const char* listing;
+  } cases[] = {
+      {"map.bcc", "map.txt"},
+      {"m.bccx", "m.txt"},  // once "m.btxt": the last three characters replaced
+      {"plain", "plain.txt"},
+      {"v1.2/map", "v1.2/map.txt"},
+  };
   std::vector<uint8_t> expected;
   model.WriteCcMapListing(expected);
   while (!expected.empty() && expected.back() == 0) expected.pop_back();
-  EXPECT_EQ(FileBytes(listing), expected);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.map);
+    ASSERT_EQ(Save(CUserFileIo::kCcMap, folder + "/" + c.map), 1);
+    EXPECT_EQ(FileBytes(folder + "/" + c.map), Image(CUserFileIo::kCcMap));
+    EXPECT_EQ(FileBytes(folder + "/" + c.listing), expected);
+  }
   EXPECT_TRUE(m_boxes.boxes.empty());
-
-  ASSERT_TRUE(WriteWholeFile(listing, "old", 3));
-  ::remove(path.c_str());
-  m_boxes.answers = {IDNO};
-  ASSERT_EQ(Save(CUserFileIo::kCcMap, path), 1);
-  EXPECT_TRUE(FileExists(path));
-  EXPECT_EQ(FileBytes(listing), std::vector<uint8_t>({'o', 'l', 'd'}));
-  ExpectOnlyBox(listing + " already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION);
 }
 
-TEST_F(UserFileIoTest, AMapNamedLikeItsListingIsNotReplacedByIt) {
-  const std::string path = folder + "/map.txt";
-  ASSERT_EQ(Save(CUserFileIo::kCcMap, path), 1);
-  EXPECT_EQ(FileBytes(path), Image(CUserFileIo::kCcMap));
-  EXPECT_TRUE(m_boxes.boxes.empty());
+// A save whose listing was declined, failed or would have replaced the map
+// itself once reported success.
+TEST_F(UserFileIoTest, AListingNotWrittenMakesTheSaveFailAndNeverReplacesTheMap) {
+  const std::string map = folder + "/map.bcc";
+  const std::string listing = folder + "/map.txt";
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  ASSERT_TRUE(WriteWholeFile(listing, old));
+  m_boxes.answers = {IDNO};
+  EXPECT_EQ(Save(CUserFileIo::kCcMap, map), 0);
+  EXPECT_EQ(FileBytes(map), Image(CUserFileIo::kCcMap));
+  EXPECT_EQ(FileBytes(listing), old);
+  ExpectOnlyBox(listing + " already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONEXCLAMATION);
+
+  m_boxes = BoxRecorder{};
+  ASSERT_EQ(chmod(listing.c_str(), 0444), 0);
+  m_boxes.answers = {IDYES};
+  EXPECT_EQ(Save(CUserFileIo::kCcMap, map), 0);
+  EXPECT_EQ(FileBytes(listing), old);
+  ASSERT_EQ(m_boxes.boxes.size(), 2u);
+  EXPECT_EQ(m_boxes.boxes[1].text, "The file could not be accessed.\n" + listing);
+
+  m_boxes = BoxRecorder{};
+  ASSERT_EQ(chmod(listing.c_str(), 0644), 0);
+  EXPECT_EQ(Save(CUserFileIo::kCcMap, listing), 0);
+  EXPECT_EQ(FileBytes(listing), Image(CUserFileIo::kCcMap)) << "the map, not its listing";
+  ExpectOnlyBox("The text listing was not written: it would take the place of the map file.\n" + listing,
+                MB_OK | MB_ICONEXCLAMATION);
 }
 
 TEST_F(UserFileIoTest, ACancelledDialogDoesNothing) {

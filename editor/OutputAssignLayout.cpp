@@ -1,0 +1,56 @@
+#include "editor/OutputAssignLayout.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr int kParts = 16;
+constexpr int kPartsPerColumn = 8;
+constexpr int32_t kRowPitch = 19;
+
+constexpr LayoutRecord kFixedRecords[] = {
+    {414, 416, 14, 0x08060000, 0, 0, 0},  // close
+    {417, 133, 47, 0x0E000000, 0, 0, 1},  // output routing on/off
+    {423, 385, 44, 0x0E010000, 0, 0, 1},  // reset the assignments
+};
+
+// Parts 1-8 in the left column, 9-16 in the right one; the part goes into bits 8-15.
+struct PartColumnRecord {
+  int32_t type;
+  int32_t leftX;
+  int32_t rightX;
+  int32_t y0;
+  uint32_t id;
+  int32_t min;
+  int32_t max;
+};
+
+constexpr PartColumnRecord kPartRecords[] = {
+    {806, 36, 245, 91, 0x01000000, 0, 0},  // tone name
+    {922, 168, 378, 92, 0x0E020000, 0, 3},  // output pair
+};
+
+constexpr LayoutRecord PartRecord(const PartColumnRecord& row, int part) {
+  const bool left = part < kPartsPerColumn;
+  const int32_t x = left ? row.leftX : row.rightX;
+  const int32_t y = row.y0 + kRowPitch * (part % kPartsPerColumn);
+  return LayoutRecord{row.type, x, y, row.id | (static_cast<uint32_t>(part) << 8), 0, row.min, row.max};
+}
+
+constexpr auto BuildRecords() {
+  std::array<LayoutRecord, std::size(kFixedRecords) + kParts * std::size(kPartRecords)> records{};
+  std::size_t n = 0;
+  for (const LayoutRecord& record : kFixedRecords) records[n++] = record;
+  for (const PartColumnRecord& row : kPartRecords) {
+    for (int part = 0; part < kParts; ++part) records[n++] = PartRecord(row, part);
+  }
+  return records;
+}
+
+constexpr auto kRecords = BuildRecords();
+static_assert(kRecords.size() == kOutputAssignRecordCount);
+
+}  // namespace
+
+const LayoutHeader kOutputAssignLayout = {8, 480, kRecords.data(), kOutputAssignRecordCount};
