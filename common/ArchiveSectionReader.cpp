@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/FileIo.h"
+
 namespace {
 
 uint64_t FileLength(std::FILE* file) {
@@ -18,7 +20,7 @@ uint64_t FileLength(std::FILE* file) {
 
 bool CArchiveSectionReader::Open(const std::string& path) {
   Close();
-  m_file = std::fopen(path.c_str(), "rb");
+  m_file = OpenRegularFileStream(path);
   if (m_file == nullptr) return false;
   const uint64_t fileSize = FileLength(m_file);
   const bool read = std::fread(m_header, 1, kHeaderSize, m_file) == kHeaderSize;

@@ -15,7 +15,7 @@ namespace {
 // Reads exactly `bytes` bytes of a regular file of that length.
 bool ReadExactFile(const std::string& path, uint64_t bytes, uint8_t* to) {
   if (RegularFileSize(path) != static_cast<int64_t>(bytes)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFileStream(path);
   if (file == nullptr) return false;
   const size_t got = std::fread(to, 1, bytes, file);
   std::fclose(file);
@@ -37,19 +37,22 @@ bool CWaveRom::Allocate(uint64_t size) {
   return true;
 }
 
-bool CWaveRom::LoadFiles(const std::string* paths, uint32_t count, CLoadingWindow* progress) {
+bool CWaveRom::LoadFiles(const std::string* paths, uint32_t count, CLoadingWindow* progress, uint32_t* failedFile) {
   if (m_data || (count > 0 && paths == nullptr)) return false;
   if (!Allocate(static_cast<uint64_t>(count) * kPageSize)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!ReadExactFile(paths[i], kPageSize, m_data.get() + static_cast<size_t>(i) * kPageSize)) return false;
+    if (!ReadExactFile(paths[i], kPageSize, m_data.get() + static_cast<size_t>(i) * kPageSize)) {
+      if (failedFile != nullptr) *failedFile = i;
+      return false;
+    }
     Step(progress);
   }
   return true;
 }
 
-bool CWaveRom::LoadFiles(const std::vector<std::string>& paths, CLoadingWindow* progress) {
+bool CWaveRom::LoadFiles(const std::vector<std::string>& paths, CLoadingWindow* progress, uint32_t* failedFile) {
   if (paths.size() > kMaxPages) return false;
-  return LoadFiles(paths.data(), static_cast<uint32_t>(paths.size()), progress);
+  return LoadFiles(paths.data(), static_cast<uint32_t>(paths.size()), progress, failedFile);
 }
 
 bool CWaveRom::LoadFile(const std::string& path) {

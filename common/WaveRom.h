@@ -23,9 +23,11 @@ class CWaveRom {
 
   // Each of the count files (at most 32) must be exactly one page; one progress
   // step per file. A file that cannot be read or has another length ends the
-  // load with false; the block stays.
-  bool LoadFiles(const std::string* paths, uint32_t count, CLoadingWindow* progress = nullptr);
-  bool LoadFiles(const std::vector<std::string>& paths, CLoadingWindow* progress = nullptr);
+  // load with false (its index in `failedFile` when given); the block stays.
+  bool LoadFiles(const std::string* paths, uint32_t count, CLoadingWindow* progress = nullptr,
+                 uint32_t* failedFile = nullptr);
+  bool LoadFiles(const std::vector<std::string>& paths, CLoadingWindow* progress = nullptr,
+                 uint32_t* failedFile = nullptr);
   // One file of any size from 1 byte up to 32 pages into a block of its size.
   bool LoadFile(const std::string& path);
   // The ROM section of a group the base data file counts; one progress step per page.

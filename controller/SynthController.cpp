@@ -9,6 +9,7 @@
 #include "controller/VoiceAccess.h"
 #include "engine/SynthEngine.h"
 #include "controller/model/SynthModel.h"
+#include "platform/ProcessWideLock.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchLibrary.h"
 #include "soundlib/SpfTable.h"
@@ -33,6 +34,7 @@ std::string Limited(const std::string& text, size_t length) { return text.size()
 
 CSynthController::CSynthController() {
   m_master.AttachBlock(m_parts, &m_registry, this);
+  CProcessWideLock lock;
   ++s_livingInstances;
 }
 
@@ -148,13 +150,22 @@ int CSynthController::Open(CSynthEngine* engine, CSynthModel* model, const char*
   if (wpfCount != spfCount) return FailOpen();
   // "PATCH" and "RHYTHM" are read by the library itself.
   key.Close();
+  if (!OpenSharedTables(registryKey, baseDataFile, wpfPaths, spfPaths, wpfCount)) return FailOpen();
+  CPart::AttachAll(this);
+  m_master.ApplyVolume();
+  SynthTable::LfsrStep(0xFFFF);
+  return 1;
+}
 
+bool CSynthController::OpenSharedTables(const char* registryKey, const std::string& baseDataFile,
+                                        const std::string* wpfPaths, const std::string* spfPaths, int pathCount) {
+  CProcessWideLock lock;
   if (!s_wpfLoaded) {
-    if (!LoadWpfTables(baseDataFile, wpfPaths, wpfCount)) return FailOpen();
+    if (!LoadWpfTables(baseDataFile, wpfPaths, pathCount)) return false;
     s_wpfLoaded = true;
   }
   if (!s_spfLoaded) {
-    if (!LoadSpfTables(baseDataFile, spfPaths, spfCount)) return FailOpen();
+    if (!LoadSpfTables(baseDataFile, spfPaths, pathCount)) return false;
     s_spfLoaded = true;
   }
   CheckWpfPositions();
@@ -162,16 +173,14 @@ int CSynthController::Open(CSynthEngine* engine, CSynthModel* model, const char*
     s_library = new CPatchLibrary();
     s_library->Load(registryKey);
   }
-  CPart::AttachAll(this);
-  m_master.ApplyVolume();
-  SynthTable::LfsrStep(0xFFFF);
-  return 1;
+  return true;
 }
 
 void CSynthController::Close() {
   if (m_closed) return;
   m_closed = true;
   if (m_model != nullptr) m_model->SaveUserOptions();
+  CProcessWideLock lock;
   if (--s_livingInstances != 0) return;
   if (s_library != nullptr) {
     s_library->Shutdown();

@@ -88,7 +88,8 @@ class CSynthController : public IEngineClient {
   IHostNotifier* GetHostNotifier() const { return m_hostNotifier; }
   uint32_t GetVoiceRate() const { return m_voiceRate; }
 
-  // Shared by every instance in the process.
+  // Shared by every instance in the process; created and freed under the
+  // process-wide lock, read by the instances' audio threads while any is open.
   static CPatchLibrary* GetPatchLibrary() { return s_library; }
   static const CWpfTable* GetWpfTable(int n);
   static const CSpfTable* GetSpfTable(int n);
@@ -100,6 +101,9 @@ class CSynthController : public IEngineClient {
   bool LoadWpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount);
   bool LoadSpfTables(const std::string& baseDataFile, const std::string* paths, int pathCount);
   void CheckWpfPositions();
+  // The tables and the library every instance shares, loaded by the first to open.
+  bool OpenSharedTables(const char* registryKey, const std::string& baseDataFile, const std::string* wpfPaths,
+                        const std::string* spfPaths, int pathCount);
   int FailOpen();
 
   CMasterSettings m_master;

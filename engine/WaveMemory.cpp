@@ -9,12 +9,13 @@
 #include "common/WaveRom.h"
 #include "platform/AlignedMemory.h"
 #include "platform/LoadingWindow.h"
+#include "platform/ProcessWideLock.h"
 #include "platform/Registry.h"
 
 namespace {
 
-// Shared by every instance of the process; touched only on the thread that
-// creates and deletes instances.
+// Shared by every instance of the process; touched only under the
+// process-wide lock, by whichever thread creates or deletes an instance.
 std::unique_ptr<CWaveRom> g_waveRoms[CWaveMemory::kMaxRoms];
 uint32_t g_romCount = 0;
 int32_t g_instanceCount = 0;
@@ -63,6 +64,11 @@ std::vector<std::vector<std::string>> ReadRomFileLists(const CRegistryKey& key) 
 
 std::string LoadingCaption() { return std::string("Loading ") + kProductCaption + "..."; }
 
+// A ROM that does not load refuses the instance; the user learns which file.
+void ShowRomFailedBox(const std::string& path) {
+  ShowErrorBox(("can not load ROM file [" + path + "]").c_str());
+}
+
 // No ROM named at all loads nothing and succeeds: every wave then plays
 // silence, since the decoder reads nothing outside a bound image.
 bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
@@ -74,17 +80,24 @@ bool LoadRomFiles(const std::vector<std::vector<std::string>>& roms) {
   for (uint32_t r = 0; r < roms.size(); ++r) {
     g_waveRoms[r] = std::make_unique<CWaveRom>();
     g_romCount = r + 1;
-    if (!g_waveRoms[r]->LoadFiles(roms[r], &window)) return false;
+    uint32_t failed = 0;
+    if (!g_waveRoms[r]->LoadFiles(roms[r], &window, &failed)) {
+      window.Close();
+      ShowRomFailedBox(failed < roms[r].size() ? roms[r][failed] : roms[r].front());
+      return false;
+    }
   }
   return true;
 }
 
 bool LoadRomsFromArchive(const std::string& path) {
   CArchiveSectionReader archive;
-  if (!archive.Open(path)) return false;
-  // A group count beyond the table's five groups is a damaged file.
+  // The ROMs are in this file: without it, or with a damaged one, none loads.
+  if (!archive.Open(path) || archive.GetGroupCount() > CWaveMemory::kMaxRoms) {
+    ShowRomFailedBox(path);
+    return false;
+  }
   uint32_t groups = archive.GetGroupCount();
-  if (groups > CWaveMemory::kMaxRoms) return false;
   uint32_t total = 0;
   for (uint32_t g = 0; g < groups; ++g) {
     total += archive.GetSectionSize(CArchiveSectionReader::kRom, g) / CWaveRom::kPageSize;
@@ -95,7 +108,11 @@ bool LoadRomsFromArchive(const std::string& path) {
   for (uint32_t g = 0; g < groups; ++g) {
     g_waveRoms[g] = std::make_unique<CWaveRom>();
     g_romCount = g + 1;
-    if (!g_waveRoms[g]->LoadFromArchive(path, g, &window)) return false;
+    if (!g_waveRoms[g]->LoadFromArchive(path, g, &window)) {
+      window.Close();
+      ShowRomFailedBox(path);
+      return false;
+    }
   }
   return true;
 }
@@ -104,18 +121,27 @@ bool LoadRomsFromArchive(const std::string& path) {
 
 CWaveMemory::CWaveMemory() {
   for (CStreamList& list : m_partLists) list.Reserve(kMaxStreams);
+  CProcessWideLock lock;
   ++g_instanceCount;
 }
 
 CWaveMemory::~CWaveMemory() {
   Free();
+  CProcessWideLock lock;
   if (--g_instanceCount > 0) return;
   for (auto& rom : g_waveRoms) rom.reset();
   g_romCount = 0;
 }
 
-uint32_t CWaveMemory::SharedRomCount() { return g_romCount; }
-int32_t CWaveMemory::InstanceCount() { return g_instanceCount; }
+uint32_t CWaveMemory::SharedRomCount() {
+  CProcessWideLock lock;
+  return g_romCount;
+}
+
+int32_t CWaveMemory::InstanceCount() {
+  CProcessWideLock lock;
+  return g_instanceCount;
+}
 
 void CWaveMemory::Free() {
   AlignedFree(m_streams);
@@ -187,6 +213,7 @@ bool CWaveMemory::BindSharedRoms() {
 
 bool CWaveMemory::Load(uint32_t streamCount, uint32_t framesPerBlock, const std::string& registryKey) {
   if (!AllocateArrays(streamCount, framesPerBlock)) return false;
+  CProcessWideLock lock;
   // Another instance loaded the ROMs already when the first entry exists.
   bool loaded = g_waveRoms[0] != nullptr;
   if (!loaded && !LoadSharedRoms(registryKey)) {

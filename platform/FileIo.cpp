@@ -1,13 +1,22 @@
 #include "platform/FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
 namespace {
+
+// A save's temporary is the target's name with this mark and mkstemp's six
+// random characters; nothing else of ours or the user's is named so.
+constexpr const char* kTemporaryMark = ".bvtmp-";
+constexpr size_t kTemporaryRandom = 6;
+constexpr int kTemporaryAttempts = 3;
 
 bool ReadAll(int fd, uint8_t* out, size_t size) {
   size_t done = 0;
@@ -31,7 +40,115 @@ bool WriteAll(int fd, const uint8_t* in, size_t size) {
   return true;
 }
 
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsTemporaryName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTemporaryRandom || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) return false;
+  }
+  return true;
+}
+
+// The descriptor is still the file that `path` names.
+bool NamesFile(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat opened {};
+  if (lstat(path.c_str(), &named) != 0 || fstat(fd, &opened) != 0) return false;
+  return named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+bool LockExclusive(int fd, bool wait) {
+  for (;;) {
+    if (flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// A live save holds its temporary locked until the rename, so a temporary
+// that can be locked belongs to a save that was killed.
+void RemoveStaleTemporaries(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string prefix = NameOf(path) + kTemporaryMark;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name, prefix)) continue;
+    const std::string candidate = JoinPath(folder, entry->d_name);
+    const int fd = open(candidate.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && LockExclusive(fd, false) && NamesFile(candidate, fd)) {
+      unlink(candidate.c_str());
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
+// Locked from the start, so that a concurrent save's clean-up never takes it
+// for stale; a clean-up that removed it before the lock was taken makes a new one.
+int CreateTemporary(const std::string& path, std::string& temp, int& error) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    temp = SaveTemporaryPrefix(path) + "XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      return -1;
+    }
+    // A file system without locks still saves; its clean-up cannot lock either.
+    LockExclusive(fd, true);
+    if (NamesFile(temp, fd)) return fd;
+    close(fd);
+  }
+  error = EAGAIN;
+  return -1;
+}
+
 }  // namespace
+
+std::string SaveTemporaryPrefix(const std::string& path) { return path + kTemporaryMark; }
+
+int OpenRegularFile(const std::string& path, int& error) {
+  error = 0;
+  // Checked before the open: opening a FIFO waits for a writer, opening a
+  // device may act on it.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    error = errno;
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = EISDIR;
+    return -1;
+  }
+  // The path may name something else by the time it is opened.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    error = EISDIR;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path) {
+  int error = 0;
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
 
 int64_t RegularFileSize(const std::string& path) {
   struct stat info {};
@@ -54,12 +171,8 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& data, int& error) {
   data.clear();
-  error = 0;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     error = errno;
@@ -84,26 +197,23 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t size) {
 
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, int& error) {
   error = 0;
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
+  RemoveStaleTemporaries(path);
+  std::string temp;
+  const int fd = CreateTemporary(path, temp, error);
+  if (fd < 0) return false;
   errno = 0;
   bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), size) && fsync(fd) == 0;
   // mkstemp creates the file private; a user file is an ordinary file.
   ok = ok && fchmod(fd, 0644) == 0;
   if (!ok) error = errno != 0 ? errno : EIO;
-  if (close(fd) != 0 && ok) {
-    error = errno;
-    ok = false;
-  }
+  // Renamed while still open and locked: closing first would let another
+  // save's clean-up take the finished temporary for stale.
   if (ok && rename(temp.c_str(), path.c_str()) != 0) {
     error = errno;
     ok = false;
   }
   if (!ok) unlink(temp.c_str());
+  close(fd);
   return ok;
 }
 

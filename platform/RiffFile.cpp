@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/FileIo.h"
+
 namespace {
 
 constexpr uint64_t kChunkHeader = 8;
@@ -15,7 +17,7 @@ uint32_t ReadLe32(const uint8_t* p) {
 
 bool CRiffFile::Open(const std::string& path) {
   Close();
-  m_file = std::fopen(path.c_str(), "rb");
+  m_file = OpenRegularFileStream(path);
   if (m_file == nullptr) return false;
   struct stat info {};
   if (fstat(fileno(m_file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {

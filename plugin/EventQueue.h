@@ -12,18 +12,22 @@ struct QueuedMidiEvent {
 };
 
 // Host events ordered by offset; equal offsets keep their arrival order.
-// Room for the usual traffic is reserved once, so the audio path only
-// allocates when a call brings more events than that.
+// The room is reserved once, so the audio path never allocates: the queue
+// holds kCapacity entries (far more than a host sends for one buffer), and an
+// event that finds it full is dropped.
 class EventQueue {
  public:
-  EventQueue() { m_entries.reserve(kReservedEntries); }
+  static constexpr size_t kCapacity = 4096;
+
+  EventQueue() { m_entries.reserve(kCapacity); }
   ~EventQueue() { Clear(); }
   EventQueue(const EventQueue&) = delete;
   EventQueue& operator=(const EventQueue&) = delete;
 
-  void Insert(int64_t offset, uint32_t packedMessage) { InsertEntry({offset, packedMessage, nullptr, 0}); }
-  // Takes ownership of data (allocated with new[]).
-  void InsertSysEx(int64_t offset, uint8_t* data, uint32_t length) { InsertEntry({offset, 0, data, length}); }
+  // False when the queue is full and the event was dropped.
+  bool Insert(int64_t offset, uint32_t packedMessage) { return InsertEntry({offset, packedMessage, nullptr, 0}); }
+  // Takes ownership of data (allocated with new[]), also when it is dropped.
+  bool InsertSysEx(int64_t offset, uint8_t* data, uint32_t length) { return InsertEntry({offset, 0, data, length}); }
 
   // Hands every entry with from <= offset < to, in queue order, to sink and removes them.
   template <typename Sink>
@@ -43,11 +47,10 @@ class EventQueue {
   bool Empty() const { return m_entries.empty(); }
 
  private:
-  static constexpr size_t kReservedEntries = 1024;
   using Iterator = std::vector<QueuedMidiEvent>::iterator;
 
   static bool OffsetBelow(const QueuedMidiEvent& entry, int64_t offset) { return entry.offset < offset; }
-  void InsertEntry(const QueuedMidiEvent& entry);
+  bool InsertEntry(const QueuedMidiEvent& entry);
 
   template <typename Sink>
   void DispatchAndErase(Iterator first, Iterator last, Sink& sink) {

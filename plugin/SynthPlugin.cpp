@@ -1,6 +1,7 @@
 #include "plugin/SynthPlugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -85,9 +86,20 @@ bool CSynthPlugin::InitEngine() {
   return true;
 }
 
-void CSynthPlugin::setParameter(int32_t index, float value) { m_model.SetHostParamValue(index, value); }
+// Hosts call these on any thread while the audio thread renders: the value
+// goes to and comes from the part settings that the block's MIDI dispatch and
+// voice update use, so both run under the engine lock, as the editor's writes do.
+void CSynthPlugin::setParameter(int32_t index, float value) {
+  // A host value is 0..1; anything else would reach integer conversions unchecked.
+  if (!std::isfinite(value)) return;
+  CScopedLock lock(m_engine.m_lock);
+  m_model.SetHostParamValue(index, std::clamp(value, 0.0f, 1.0f));
+}
 
-float CSynthPlugin::getParameter(int32_t index) { return m_model.GetHostParamValue(index); }
+float CSynthPlugin::getParameter(int32_t index) {
+  CScopedLock lock(m_engine.m_lock);
+  return m_model.GetHostParamValue(index);
+}
 
 void CSynthPlugin::setProgram(int32_t program) { m_curProgram = program; }
 
@@ -164,15 +176,19 @@ int32_t CSynthPlugin::canDo(char* text) {
 
 int32_t CSynthPlugin::processEvents(VstEvents* events) {
   CScopedLock lock(m_pluginLock);
+  // The host's list runs past the two pointers the record declares.
+  VstEvent* const* list = &events->events[0];
   for (int32_t i = 0; i < events->numEvents; ++i) {
-    const VstEvent* event = events->events[i];
+    const VstEvent* event = list[i];
     if (event == nullptr || event->type != kVstMidiType) continue;
     const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
     const uint32_t packed = static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[0])) |
                             (static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[1])) << 8) |
                             (static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[2])) << 16) |
                             (static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[3])) << 24);
-    m_eventQueue.Insert(midi->deltaFrames, packed);
+    // An offset before the buffer counts as its first frame and keeps its
+    // place among the events there.
+    m_eventQueue.Insert(std::max<int64_t>(midi->deltaFrames, 0), packed);
   }
   return 1;
 }
@@ -195,7 +211,8 @@ void CSynthPlugin::Dispatch(const QueuedMidiEvent& event) {
     m_router->ReceiveSysEx(event.sysExLength, event.sysExData);
     return;
   }
-  m_router->ReceiveShortMessage(event.packedMessage, (event.packedMessage >> 8) & 0xFF, event.packedMessage >> 16);
+  m_router->ReceiveShortMessage(event.packedMessage, (event.packedMessage >> 8) & 0xFF,
+                                (event.packedMessage >> 16) & 0xFF);
 }
 
 void CSynthPlugin::DispatchRange(int64_t from, int64_t to) {
@@ -266,6 +283,7 @@ void CSynthPlugin::ProcessBlocks(float** outputs, int32_t frameCount, bool add) 
   if (frameCount < 0) frameCount = 0;
   if (outputs == nullptr || m_renderBuffers[0] == nullptr) {
     DispatchAll();
+    SendControllerEchoes();
     return;
   }
   bool rendered[kOutputPairs];
@@ -297,4 +315,10 @@ void CSynthPlugin::ProcessBlocks(float** outputs, int32_t frameCount, bool add) 
     delivered += count;
   }
   DispatchAll();
+  SendControllerEchoes();
+}
+
+void CSynthPlugin::SendControllerEchoes() {
+  VstEvents* echoes = m_echoQueue.TakeAll();
+  if (echoes != nullptr) sendVstEventsToHost(echoes);
 }

@@ -7,6 +7,7 @@
 #include "engine/SynthEngine.h"
 #include "platform/CriticalSection.h"
 #include "platform/vst2/AudioEffectX.h"
+#include "plugin/ControllerEchoQueue.h"
 #include "plugin/EventQueue.h"
 #include "plugin/HostNotifier.h"
 
@@ -56,6 +57,11 @@ class CSynthPlugin : public AudioEffectX {
   int32_t GetFramesOfLastBlock() const { return m_framesOfLastBlock; }
   size_t GetQueuedEventCount() const { return m_eventQueue.Size(); }
 
+  // A controller echo from any thread; the next block call sends it to the host.
+  bool QueueControllerEcho(int32_t channel, int32_t controller, int32_t value) {
+    return m_echoQueue.Push(channel, controller, value);
+  }
+
   // Test seam: queued events go to the tap instead of the router.
   using EventTap = void (*)(void* context, const QueuedMidiEvent& event);
   void SetEventTap(EventTap tap, void* context) {
@@ -72,6 +78,7 @@ class CSynthPlugin : public AudioEffectX {
   void DispatchRange(int64_t from, int64_t to);
   void DispatchAll();
   void Dispatch(const QueuedMidiEvent& event);
+  void SendControllerEchoes();
 
   bool m_initFailed = false;
   float* m_renderBuffers[kOutputPairs] = {};
@@ -81,6 +88,7 @@ class CSynthPlugin : public AudioEffectX {
   // left-over frames of any other pair are not there and are delivered as zeros.
   bool m_pairWritten[kOutputPairs] = {};
   EventQueue m_eventQueue;
+  CControllerEchoQueue m_echoQueue;
   CSynthController m_controller;
   CSynthEngine m_engine;
   CSynthModel m_model;

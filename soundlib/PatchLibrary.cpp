@@ -83,9 +83,13 @@ bool CPatchLibrary::Load(const std::string& registryKey) {
 
 void CPatchLibrary::Shutdown() {
   // A user file that was there but refused is the user's data: it is not
-  // replaced by the seeded copies.
-  if (!m_userPatchFileRefused) SaveUserPatchFile(m_userPatchPath);
-  if (!m_userRhythmFileRefused) SaveUserRhythmFile(m_userRhythmPath);
+  // replaced by the seeded copies. A save that fails keeps the old file and says so.
+  auto saveAtClose = [this](UserFile which, const std::string& path, bool refused) {
+    if (refused || path.empty() || SaveUserFile(which, path)) return;
+    ShowSaveFailedBox(path);
+  };
+  saveAtClose(UserFile::Patch, m_userPatchPath, m_userPatchFileRefused);
+  saveAtClose(UserFile::Rhythm, m_userRhythmPath, m_userRhythmFileRefused);
   m_patchPreset.Free();
   m_userPatches.Free();
   m_rhythmPreset.Free();

@@ -53,6 +53,37 @@ CListenerRegistry::Node* CListenerRegistry::CPendingQueue::PopFront() {
   return node;
 }
 
+CListenerRegistry::Node* CListenerRegistry::CPendingQueue::LastOf(const IMidiListener* listener) const {
+  Node* last = nullptr;
+  for (Node* node = m_head; node != nullptr; node = node->next) {
+    if (node->listener == listener) last = node;
+  }
+  return last;
+}
+
+void CListenerRegistry::CPendingQueue::Remove(Node* target) {
+  Node* previous = nullptr;
+  for (Node* node = m_head; node != nullptr; previous = node, node = node->next) {
+    if (node != target) continue;
+    if (previous == nullptr) {
+      m_head = node->next;
+    } else {
+      previous->next = node->next;
+    }
+    if (m_tail == node) m_tail = previous;
+    node->next = nullptr;
+    return;
+  }
+}
+
+CListenerRegistry::CListenerRegistry() {
+  for (int32_t i = 0; i < kReservedNodes; ++i) {
+    Node* node = new (std::nothrow) Node;
+    if (node == nullptr) break;
+    FreeNode(node);
+  }
+}
+
 CListenerRegistry::~CListenerRegistry() {
   while (Node* request = m_pending.PopFront()) delete request;
   DeleteChain(m_head);
@@ -63,26 +94,47 @@ void CListenerRegistry::Subscribe(IMidiListener* listener) { Request(listener, 1
 
 void CListenerRegistry::Unsubscribe(IMidiListener* listener) { Request(listener, 0); }
 
-void CListenerRegistry::Request(IMidiListener* listener, int32_t operation) {
-  CLockAdapter lock(m_lock);
-  lock.lock();
+bool CListenerRegistry::Queue(IMidiListener* listener, int32_t operation) {
   Node* request = AllocNode();
-  if (request == nullptr) {
-    lock.unlock();
-    return;
-  }
+  if (request == nullptr) return false;
   request->listener = listener;
   request->operation = operation;
   m_pending.Push(request);
-  const uint64_t ticket = ++m_requested;
+  ++m_requested;
+  return true;
+}
+
+// While a broadcast runs a listener's requests are kept to those that
+// change something, applied in order with the same result as all of them:
+// at most an unsubscribe (it is listed) and a subscribe after it (back in at
+// the tail). A repeat of its last request does nothing; a subscribe that
+// meets its own pending subscribe, or an unsubscribe that meets one, cancels it.
+void CListenerRegistry::QueueDuringBroadcast(IMidiListener* listener, int32_t operation) {
+  Node* last = m_pending.LastOf(listener);
+  if (last != nullptr && last->operation == operation) return;
+  if (last != nullptr && operation == 0) {
+    m_pending.Remove(last);
+    FreeNode(last);
+    return;
+  }
+  const bool listed = Find(listener) != nullptr;
+  if (last == nullptr && listed == (operation == 1)) return;
+  Queue(listener, operation);
+}
+
+void CListenerRegistry::Request(IMidiListener* listener, int32_t operation) {
+  CLockAdapter lock(m_lock);
+  lock.lock();
   if (m_depth == 0) {
-    ApplyPending();
+    if (Queue(listener, operation)) ApplyPending();
     lock.unlock();
     return;
   }
-  // A broadcast on another thread may still be about to call the listener
-  // being removed; its owner may destroy it as soon as we return.
-  if (operation == 0 && !IsWalkingOnThisThread(this)) {
+  QueueDuringBroadcast(listener, operation);
+  // A broadcast on another thread may still be about to call a listed
+  // listener that is being removed; its owner may destroy it as soon as we return.
+  const uint64_t ticket = m_requested;
+  if (operation == 0 && Find(listener) != nullptr && !IsWalkingOnThisThread(this)) {
     m_appliedChanged.wait(lock, [&] { return m_applied >= ticket; });
   }
   lock.unlock();
@@ -110,7 +162,6 @@ void CListenerRegistry::ApplyPending() {
       ApplyUnsubscribe(request);
     }
   }
-  if (m_head == nullptr) ReleasePool();
   m_applied = m_requested;
   m_appliedChanged.notify_all();
 }
@@ -172,11 +223,6 @@ void CListenerRegistry::FreeNode(Node* node) {
   *node = Node{};
   node->next = m_pool;
   m_pool = node;
-}
-
-void CListenerRegistry::ReleasePool() {
-  DeleteChain(m_pool);
-  m_pool = nullptr;
 }
 
 void CListenerRegistry::DeleteChain(Node* node) {

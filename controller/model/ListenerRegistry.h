@@ -10,8 +10,17 @@
 // list without a lock; the list changes only while no broadcast runs, so
 // subscribe and unsubscribe requests made during one wait in a queue until the
 // last running broadcast ends.
+//
+// Requests arrive on the audio thread too (a system reset moves every part to
+// its channel again), so nodes come from a pool reserved up front and kept.
+// While a broadcast runs, a listener's requests collapse into the one or two
+// that have the same effect, so kReservedNodes covers a channel's 16 parts
+// listed and two waiting requests for each. Past the reserve (the editor's
+// many listeners, on its own thread) a node comes from the heap.
 class CListenerRegistry {
  public:
+  static constexpr int32_t kReservedNodes = 48;
+
   // One list node; the pending queue reuses the same nodes, so applying a
   // queued subscribe only links a node that already exists.
   struct Node {
@@ -21,7 +30,7 @@ class CListenerRegistry {
     Node* next = nullptr;
   };
 
-  CListenerRegistry() = default;
+  CListenerRegistry();
   ~CListenerRegistry();
   CListenerRegistry(const CListenerRegistry&) = delete;
   CListenerRegistry& operator=(const CListenerRegistry&) = delete;
@@ -46,6 +55,9 @@ class CListenerRegistry {
     void Push(Node* node);
     Node* PopFront();
     bool IsEmpty() const { return m_head == nullptr; }
+    // The listener's latest request, or nullptr.
+    Node* LastOf(const IMidiListener* listener) const;
+    void Remove(Node* node);
 
    private:
     Node* m_head = nullptr;
@@ -64,6 +76,8 @@ class CListenerRegistry {
   };
 
   void Request(IMidiListener* listener, int32_t operation);
+  void QueueDuringBroadcast(IMidiListener* listener, int32_t operation);
+  bool Queue(IMidiListener* listener, int32_t operation);
   void ApplyPending();
   void ApplySubscribe(Node* request);
   void ApplyUnsubscribe(Node* request);
@@ -71,7 +85,6 @@ class CListenerRegistry {
   void Unlink(Node* node);
   Node* AllocNode();
   void FreeNode(Node* node);
-  void ReleasePool();
   static void DeleteChain(Node* node);
 
   Node* m_head = nullptr;

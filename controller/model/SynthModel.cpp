@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ErrorBox.h"
 #include "common/ScopedLock.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
@@ -621,7 +622,11 @@ int32_t CSynthModel::ReadUserOptionFile(std::vector<uint8_t>& out) {
 int32_t CSynthModel::LoadUserOptions() {
   if (Manager() == nullptr) return 0;
   std::vector<uint8_t> image;
-  if (ReadUserOptionFile(image) != kUserOptionSize || image.size() != static_cast<size_t>(kUserOptionSize)) return 0;
+  if (ReadUserOptionFile(image) != kUserOptionSize || image.size() != static_cast<size_t>(kUserOptionSize)) {
+    m_optionFileKept = !m_optionFilePath.empty() && FileExists(m_optionFilePath);
+    return 0;
+  }
+  m_optionFileKept = false;
   Manager()->LoadMapBlock(image.data(), CCcMap::kImageSize);
   SetToneRemain(image[kToneRemainByte] != 0 ? 1 : 0, kNotifyReportOnly);
   SetRecordPanelOperations(image[kRecordPanelByte], kNotifyReportOnly);
@@ -640,7 +645,10 @@ int32_t CSynthModel::SaveUserOptions() {
   image[kRecordPanelByte] = Manager()->GetOutputMode();
   image[kPhrasePreviewByte] = GetEnablePhrasePreview() != 0 ? 1 : 0;
   image[kLightLoadByte] = GetLightLoadMode() != 0 ? 1 : 0;
-  return WriteUserOptionFile(image.data(), image.size());
+  if (m_optionFileKept) return 0;
+  const int32_t written = WriteUserOptionFile(image.data(), image.size());
+  if (written == 0 && !m_optionFilePath.empty()) ShowSaveFailedBox(m_optionFilePath);
+  return written;
 }
 
 int32_t CSynthModel::WriteUserOptionFile(const uint8_t* buffer, size_t length) {

@@ -198,6 +198,8 @@ class CSynthModel : public IEnginePreviews {
   // Filled one value at a time by the chorus and reverb setters.
   uint16_t m_effectScratch[kEffectScratchSize] = {};
   std::string m_optionFilePath;
+  // An option file that was there but not taken is not replaced at close.
+  bool m_optionFileKept = false;
   // Holds the "Enable Phrase Preview" flag as its mode.
   CPhrasePlayer m_phrasePlayer;
   CAudioPreview m_audioPreview;

@@ -3,9 +3,12 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ErrorBox.h"
+#include "common/PublishedValue.h"
 #include "engine/effects/Chorus.h"
 #include "engine/effects/Reverb.h"
 #include "platform/FileIo.h"
+#include "platform/ProcessWideLock.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -47,11 +50,43 @@ constexpr ReverbFactory kReverbFactory[7] = {
     {"Cathedral", 3, 86, {100, 92, 7, 9, 127, 120, 19, 36, 0, 36}},
 };
 
-// Process-wide: shared by every instance, counted by a plain instance count.
-ChorusPreset g_chorusBank[CEffectPresetBank::kSlots];
-ReverbPreset g_reverbBank[CEffectPresetBank::kSlots];
-int g_instances = 0;
-bool g_loaded = false;
+struct PresetBanks {
+  ChorusPreset chorus[CEffectPresetBank::kSlots] = {};
+  ReverbPreset reverb[CEffectPresetBank::kSlots] = {};
+};
+
+// Shared by every instance of the process. The audio thread applies presets
+// (preset selection, reset) while the editor's thread may load or store
+// them, so the banks are published whole; everything here changes only under
+// the process-wide lock.
+struct SharedBanks {
+  CPublishedValue<PresetBanks> banks;
+  int instances = 0;
+  bool loaded = false;
+  // The files the banks were loaded from, saved to when the last instance goes.
+  std::string chorusPath;
+  std::string reverbPath;
+  // A file that was there but not taken is the user's: it is not replaced.
+  bool chorusFileKept = false;
+  bool reverbFileKept = false;
+};
+
+// Made on first use; freed with the module, as a host unloads it.
+SharedBanks& Shared() {
+  static SharedBanks shared;
+  return shared;
+}
+
+template <typename Writer>
+void WriteBanks(Writer&& writer) {
+  CProcessWideLock lock;
+  Shared().banks.Write(writer);
+}
+
+template <typename Reader>
+auto ReadBanks(Reader&& reader) {
+  return Shared().banks.Read(reader);
+}
 
 void PutU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -108,18 +143,71 @@ std::string ReadPath(const CRegistryKey& key, const char* name) {
   return path;
 }
 
-}  // namespace
-
-CEffectPresetBank::CEffectPresetBank() { ++g_instances; }
-
-CEffectPresetBank::~CEffectPresetBank() {
-  --g_instances;
-  if (g_instances > 0 || !g_loaded) return;
-  SaveChorusFile(m_userChorusPath);
-  SaveReverbFile(m_userReverbPath);
-  g_loaded = false;
+void ResetChorus(ChorusPreset (&bank)[CEffectPresetBank::kSlots]) {
+  std::memset(bank, 0, sizeof(bank));
+  for (int s = 0; s < 7; ++s) {
+    ChorusPreset& r = bank[s];
+    SetName(r.name, kChorusFactory[s].name);
+    r.type = kChorusFactory[s].type;
+    r.level = kChorusFactory[s].level;
+    for (int i = 0; i < 8; ++i) r.params[i] = kChorusFactory[s].params[i];
+    r.send = kChorusFactory[s].send;
+  }
+  for (int s = 7; s < CEffectPresetBank::kSlots; ++s) {
+    bank[s] = bank[2];
+    bank[s].name[0] = 0;
+  }
 }
 
+void ResetReverb(ReverbPreset (&bank)[CEffectPresetBank::kSlots]) {
+  std::memset(bank, 0, sizeof(bank));
+  for (int s = 0; s < 7; ++s) {
+    ReverbPreset& r = bank[s];
+    SetName(r.name, kReverbFactory[s].name);
+    r.type = kReverbFactory[s].type;
+    r.level = kReverbFactory[s].level;
+    for (int i = 0; i < 10; ++i) r.params[i] = kReverbFactory[s].params[i];
+  }
+  for (int s = 7; s < CEffectPresetBank::kSlots; ++s) {
+    bank[s] = bank[3];
+    bank[s].name[0] = 0;
+  }
+}
+
+// The start-up load of one bank over the factory bank. `kept` is set when a
+// file is there that was not taken (unreadable, another size or another kind).
+void LoadStartFile(const std::string& path, uint32_t size, int (*deserialize)(const uint8_t*, uint64_t), bool& kept) {
+  kept = false;
+  if (path.empty()) return;
+  std::vector<uint8_t> data;
+  if (ReadWholeFile(path, size, data) && data.size() == size && deserialize(data.data(), size) == 1) return;
+  kept = FileExists(path);
+}
+
+void SaveAtClose(const std::string& path, bool kept, bool (*save)(const std::string&)) {
+  if (path.empty() || kept) return;
+  if (!save(path)) ShowSaveFailedBox(path);
+}
+
+}  // namespace
+
+CEffectPresetBank::CEffectPresetBank() {
+  CProcessWideLock lock;
+  ++Shared().instances;
+}
+
+CEffectPresetBank::~CEffectPresetBank() {
+  CProcessWideLock lock;
+  SharedBanks& shared = Shared();
+  if (--shared.instances > 0 || !shared.loaded) return;
+  SaveAtClose(shared.chorusPath, shared.chorusFileKept, &SaveChorusFile);
+  SaveAtClose(shared.reverbPath, shared.reverbFileKept, &SaveReverbFile);
+  shared.loaded = false;
+}
+
+// Whatever the registry and the files give, the banks start as the factory
+// banks: without a "UserChorus" or "UserReverb" value that bank is simply not
+// saved.
 bool CEffectPresetBank::Open(CChorus* chorus, CReverb* reverb, const char* registryKey) {
   m_chorus = chorus;
   m_reverb = reverb;
@@ -127,10 +215,18 @@ bool CEffectPresetBank::Open(CChorus* chorus, CReverb* reverb, const char* regis
   if (registryKey != nullptr) key.Open(registryKey);
   m_userChorusPath = ReadPath(key, "UserChorus");
   m_userReverbPath = ReadPath(key, "UserReverb");
-  if (!g_loaded) {
-    LoadChorusFile(m_userChorusPath, true);
-    LoadReverbFile(m_userReverbPath, true);
-    g_loaded = true;
+  {
+    CProcessWideLock lock;
+    SharedBanks& shared = Shared();
+    if (!shared.loaded) {
+      ResetChorusBank();
+      ResetReverbBank();
+      LoadStartFile(m_userChorusPath, kChorusFileSize, &DeserializeChorusBank, shared.chorusFileKept);
+      LoadStartFile(m_userReverbPath, kReverbFileSize, &DeserializeReverbBank, shared.reverbFileKept);
+      shared.chorusPath = m_userChorusPath;
+      shared.reverbPath = m_userReverbPath;
+      shared.loaded = true;
+    }
   }
   ApplyChorus(0);
   ApplyReverb(0);
@@ -138,34 +234,11 @@ bool CEffectPresetBank::Open(CChorus* chorus, CReverb* reverb, const char* regis
 }
 
 void CEffectPresetBank::ResetChorusBank() {
-  std::memset(g_chorusBank, 0, sizeof(g_chorusBank));
-  for (int s = 0; s < 7; ++s) {
-    ChorusPreset& r = g_chorusBank[s];
-    SetName(r.name, kChorusFactory[s].name);
-    r.type = kChorusFactory[s].type;
-    r.level = kChorusFactory[s].level;
-    for (int i = 0; i < 8; ++i) r.params[i] = kChorusFactory[s].params[i];
-    r.send = kChorusFactory[s].send;
-  }
-  for (int s = 7; s < kSlots; ++s) {
-    g_chorusBank[s] = g_chorusBank[2];
-    g_chorusBank[s].name[0] = 0;
-  }
+  WriteBanks([](PresetBanks& banks) { ResetChorus(banks.chorus); });
 }
 
 void CEffectPresetBank::ResetReverbBank() {
-  std::memset(g_reverbBank, 0, sizeof(g_reverbBank));
-  for (int s = 0; s < 7; ++s) {
-    ReverbPreset& r = g_reverbBank[s];
-    SetName(r.name, kReverbFactory[s].name);
-    r.type = kReverbFactory[s].type;
-    r.level = kReverbFactory[s].level;
-    for (int i = 0; i < 10; ++i) r.params[i] = kReverbFactory[s].params[i];
-  }
-  for (int s = 7; s < kSlots; ++s) {
-    g_reverbBank[s] = g_reverbBank[3];
-    g_reverbBank[s].name[0] = 0;
-  }
+  WriteBanks([](PresetBanks& banks) { ResetReverb(banks.reverb); });
 }
 
 bool CEffectPresetBank::LoadChorusFile(const std::string& path, bool reset) {
@@ -207,59 +280,75 @@ bool CEffectPresetBank::SaveReverbFile(const std::string& path) {
 uint32_t CEffectPresetBank::SerializeChorusBank(uint8_t*& out) {
   out = new uint8_t[kChorusFileSize];
   std::memcpy(out, kChorusIdentifier, kIdentifierSize);
-  for (int s = 0; s < kSlots; ++s) WriteChorus(out + kIdentifierSize + s * kChorusRecordSize, g_chorusBank[s]);
+  uint8_t* records = out + kIdentifierSize;
+  ReadBanks([records](const PresetBanks& banks) {
+    for (int s = 0; s < kSlots; ++s) WriteChorus(records + s * kChorusRecordSize, banks.chorus[s]);
+    return 0;
+  });
   return kChorusFileSize;
 }
 
 uint32_t CEffectPresetBank::SerializeReverbBank(uint8_t*& out) {
   out = new uint8_t[kReverbFileSize];
   std::memcpy(out, kReverbIdentifier, kIdentifierSize);
-  for (int s = 0; s < kSlots; ++s) WriteReverb(out + kIdentifierSize + s * kReverbRecordSize, g_reverbBank[s]);
+  uint8_t* records = out + kIdentifierSize;
+  ReadBanks([records](const PresetBanks& banks) {
+    for (int s = 0; s < kSlots; ++s) WriteReverb(records + s * kReverbRecordSize, banks.reverb[s]);
+    return 0;
+  });
   return kReverbFileSize;
 }
 
 int CEffectPresetBank::DeserializeChorusBank(const uint8_t* image, uint64_t size) {
   if (image == nullptr || size != kChorusFileSize) return 0;
   if (std::memcmp(image, kChorusIdentifier, kIdentifierSize) != 0) return 0;
-  for (int s = 0; s < kSlots; ++s) ReadChorus(image + kIdentifierSize + s * kChorusRecordSize, g_chorusBank[s]);
+  const uint8_t* records = image + kIdentifierSize;
+  WriteBanks([records](PresetBanks& banks) {
+    for (int s = 0; s < kSlots; ++s) ReadChorus(records + s * kChorusRecordSize, banks.chorus[s]);
+  });
   return 1;
 }
 
 int CEffectPresetBank::DeserializeReverbBank(const uint8_t* image, uint64_t size) {
   if (image == nullptr || size != kReverbFileSize) return 0;
   if (std::memcmp(image, kReverbIdentifier, kIdentifierSize) != 0) return 0;
-  for (int s = 0; s < kSlots; ++s) ReadReverb(image + kIdentifierSize + s * kReverbRecordSize, g_reverbBank[s]);
+  const uint8_t* records = image + kIdentifierSize;
+  WriteBanks([records](PresetBanks& banks) {
+    for (int s = 0; s < kSlots; ++s) ReadReverb(records + s * kReverbRecordSize, banks.reverb[s]);
+  });
   return 1;
 }
 
 void CEffectPresetBank::StoreChorus(int slot, const uint8_t name[12]) {
   if (!ValidSlot(slot) || m_chorus == nullptr) return;
-  ChorusPreset& r = g_chorusBank[slot];
+  ChorusPreset r{};
   std::memcpy(r.name, name, 12);
   r.type = static_cast<uint16_t>(m_chorus->GetType());
   r.level = static_cast<uint16_t>(m_chorus->GetLevel());
   const uint16_t* params = m_chorus->GetParams();
   for (int i = 0; i < 20; ++i) r.params[i] = params != nullptr ? params[i] : 0;
   r.send = static_cast<uint16_t>(m_chorus->GetSendToReverb());
+  WriteBanks([&](PresetBanks& banks) { banks.chorus[slot] = r; });
   m_chorus->m_presetIndex = static_cast<uint32_t>(slot);
   m_chorus->m_edited = 0;
 }
 
 void CEffectPresetBank::StoreReverb(int slot, const uint8_t name[12]) {
   if (!ValidSlot(slot) || m_reverb == nullptr) return;
-  ReverbPreset& r = g_reverbBank[slot];
+  ReverbPreset r{};
   std::memcpy(r.name, name, 12);
   r.type = m_reverb->GetType();
   r.level = m_reverb->GetLevel();
   const uint16_t* params = m_reverb->GetParams();
   for (int i = 0; i < 20; ++i) r.params[i] = params != nullptr ? params[i] : 0;
+  WriteBanks([&](PresetBanks& banks) { banks.reverb[slot] = r; });
   m_reverb->m_presetIndex = static_cast<uint32_t>(slot);
   m_reverb->m_edited = 0;
 }
 
 void CEffectPresetBank::ApplyChorus(int slot) {
   if (!ValidSlot(slot) || m_chorus == nullptr) return;
-  const ChorusPreset& r = g_chorusBank[slot];
+  const ChorusPreset r = ChorusSlot(slot);
   m_chorus->SetType(r.type);
   m_chorus->SetLevel(r.level);
   m_chorus->SetParamBlock(r.params);
@@ -270,7 +359,7 @@ void CEffectPresetBank::ApplyChorus(int slot) {
 
 void CEffectPresetBank::ApplyReverb(int slot) {
   if (!ValidSlot(slot) || m_reverb == nullptr) return;
-  const ReverbPreset& r = g_reverbBank[slot];
+  const ReverbPreset r = ReverbSlot(slot);
   m_reverb->SetType(r.type);
   m_reverb->SetLevel(r.level);
   m_reverb->SetParamsDeferred(r.params, 65535);
@@ -280,19 +369,28 @@ void CEffectPresetBank::ApplyReverb(int slot) {
 
 void CEffectPresetBank::GetChorusName(int slot, uint8_t out[12]) {
   if (!ValidSlot(slot)) return;
-  std::memcpy(out, g_chorusBank[slot].name, 12);
+  std::memcpy(out, ChorusSlot(slot).name, 12);
 }
 
 void CEffectPresetBank::GetReverbName(int slot, uint8_t out[12]) {
   if (!ValidSlot(slot)) return;
-  std::memcpy(out, g_reverbBank[slot].name, 12);
+  std::memcpy(out, ReverbSlot(slot).name, 12);
 }
 
-const ChorusPreset& CEffectPresetBank::ChorusSlot(int slot) { return g_chorusBank[ValidSlot(slot) ? slot : 0]; }
-const ReverbPreset& CEffectPresetBank::ReverbSlot(int slot) { return g_reverbBank[ValidSlot(slot) ? slot : 0]; }
+ChorusPreset CEffectPresetBank::ChorusSlot(int slot) {
+  const int s = ValidSlot(slot) ? slot : 0;
+  return ReadBanks([s](const PresetBanks& banks) { return banks.chorus[s]; });
+}
+
+ReverbPreset CEffectPresetBank::ReverbSlot(int slot) {
+  const int s = ValidSlot(slot) ? slot : 0;
+  return ReadBanks([s](const PresetBanks& banks) { return banks.reverb[s]; });
+}
 
 void CEffectPresetBank::ResetProcessStateForTest() {
-  std::memset(g_chorusBank, 0, sizeof(g_chorusBank));
-  std::memset(g_reverbBank, 0, sizeof(g_reverbBank));
-  g_loaded = false;
+  WriteBanks([](PresetBanks& banks) { banks = PresetBanks{}; });
+  CProcessWideLock lock;
+  Shared().loaded = false;
+  Shared().chorusFileKept = false;
+  Shared().reverbFileKept = false;
 }

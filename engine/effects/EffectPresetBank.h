@@ -25,7 +25,9 @@ struct ReverbPreset {
 // The chorus and reverb preset banks, 16 slots each (7 factory presets, 9 user
 // slots), shared by every instance of the process: the first engine to open
 // loads them from "UserChorus" and "UserReverb", the last one destroyed saves
-// them. Each instance applies and stores presets on its own units.
+// them (a file that was there but refused stays as it is). Each instance
+// applies and stores presets on its own units; applying reads without a lock,
+// everything that changes the banks runs off the audio thread.
 class CEffectPresetBank {
  public:
   static constexpr int kSlots = 16;
@@ -62,8 +64,9 @@ class CEffectPresetBank {
   static void GetChorusName(int slot, uint8_t out[12]);
   static void GetReverbName(int slot, uint8_t out[12]);
 
-  static const ChorusPreset& ChorusSlot(int slot);
-  static const ReverbPreset& ReverbSlot(int slot);
+  // Copies: the banks may be replaced while a reader holds them.
+  static ChorusPreset ChorusSlot(int slot);
+  static ReverbPreset ReverbSlot(int slot);
   // Test seam: forget the process-wide banks and counts.
   static void ResetProcessStateForTest();
 

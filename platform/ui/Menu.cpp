@@ -1,11 +1,19 @@
 #include "platform/ui/Menu.h"
 
+#include <mutex>
 #include <unordered_set>
 
 #include "platform/ui/MenuData.h"
 #include "platform/ui/MenuScript.h"
 
 namespace {
+
+// Menus come and go with editor objects, which hosts create and delete on
+// several threads at once: the process-wide handle table has a lock.
+std::recursive_mutex& TableLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
 
 std::unordered_set<MenuData*>& Live() {
   static std::unordered_set<MenuData*> live;
@@ -20,11 +28,13 @@ std::vector<std::unique_ptr<CMenu>>& Retired() {
 HMENU NewMenu(CMenu* maker) {
   auto* data = new MenuData;
   data->maker = maker;
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
   Live().insert(data);
   return reinterpret_cast<HMENU>(data);
 }
 
 void Destroy(HMENU menu) {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
   MenuData* data = LiveMenu(menu);
   if (data == nullptr) return;
   Live().erase(data);
@@ -70,6 +80,7 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrSubmenu, const char* text) {
 
 MenuData* LiveMenu(HMENU menu) {
   auto* data = reinterpret_cast<MenuData*>(menu);
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
   return Live().count(data) != 0 ? data : nullptr;
 }
 
@@ -96,6 +107,7 @@ BOOL CMenu::LoadMenu(UINT resourceId) {
 }
 
 BOOL CMenu::DestroyMenu() {
+  std::lock_guard<std::recursive_mutex> guard(TableLock());
   MenuData* data = LiveMenu(m_hMenu);
   if (data == nullptr) {
     m_hMenu = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/LoadingWindow.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/TempFolder.h"
+#include "tests/support/FifoCheck.h"
 
 namespace {
 
@@ -96,6 +97,17 @@ TEST_F(WaveRomTest, LoadFromArchiveReadsTheGroupsPages) {
   ASSERT_TRUE(empty.LoadFromArchive(path, 2));
   EXPECT_EQ(empty.GetSize(), 0u);
   EXPECT_NE(empty.GetData(), nullptr);
+}
+
+TEST_F(WaveRomTest, AFifoAtARomOrBaseDataPathIsRefusedWithoutBlocking) {
+  EXPECT_TRUE(fifotest::RefusedWithoutBlocking(PathOf("rom"), [](const std::string& path) {
+    CWaveRom rom;
+    return rom.LoadFiles(std::vector<std::string>{path}) || rom.LoadFile(path);
+  }));
+  EXPECT_TRUE(fifotest::RefusedWithoutBlocking(PathOf("base.dat"), [](const std::string& path) {
+    CWaveRom rom;
+    return CArchiveSectionReader().Open(path) || rom.LoadFromArchive(path, 0);
+  }));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -194,6 +196,39 @@ TEST(ListenerRegistry, EmptiedListCanBeFilledAgain) {
   registry.Subscribe(&a);
   BroadcastNote(registry);
   EXPECT_EQ(std::vector<int>{1}, log);
+}
+
+// However a run of requests during a broadcast is kept in the queue, the list
+// afterwards is the one that applying every request in order gives.
+TEST(ListenerRegistry, RequestsDuringABroadcastEndAsAppliedOneByOne) {
+  std::mt19937 random(7);
+  for (int run = 0; run < 300; ++run) {
+    CListenerRegistry registry;
+    std::vector<int> log;
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (int i = 0; i < 4; ++i) probes.push_back(std::make_unique<Probe>(i, &log));
+    std::vector<int> expected;
+    auto request = [&](int id, bool subscribe) {
+      const auto at = std::find(expected.begin(), expected.end(), id);
+      if (subscribe && at == expected.end()) expected.push_back(id);
+      if (!subscribe && at != expected.end()) expected.erase(at);
+      if (subscribe) {
+        registry.Subscribe(probes[id].get());
+      } else {
+        registry.Unsubscribe(probes[id].get());
+      }
+    };
+    for (int i = 0; i < 4; ++i) {
+      if (random() % 2 == 0) request(static_cast<int>(random() % 4), true);
+    }
+    {
+      CListenerCursor walking(registry);
+      for (int i = 0; i < 12; ++i) request(static_cast<int>(random() % 4), random() % 2 == 0);
+    }
+    BroadcastNote(registry);
+    ASSERT_EQ(log, expected) << "run " << run;
+    ASSERT_EQ(registry.GetCount(), static_cast<int32_t>(expected.size()));
+  }
 }
 
 // A listener that holds the broadcast open until the test lets it go.

@@ -76,6 +76,8 @@ class ModelFixture : public ::testing::Test {
   }
   void TearDown() override {
     model().RemoveListener(&listener);
+    // The close saves the option file, which needs the folder.
+    instance.controller.Close();
     ClearRegistryOverride();
     std::system(("rm -rf '" + folder + "'").c_str());
   }

@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/FileIo.h"
+#include "platform/MessageBox.h"
 #include "tests/controller/ModelFixture.h"
 
 namespace {
@@ -116,6 +119,35 @@ TEST_F(OptionFileTest, TheInstanceClosedLastLeavesItsSettings) {
   ASSERT_TRUE(ReadWholeFile(OptionPath(), 1 << 16, data));
   ASSERT_EQ(data.size(), 7685u);
   EXPECT_EQ(data[7682], 1);
+}
+
+// An option file that is there but not taken is the user's: the close does
+// not replace it with the current settings.
+TEST_F(OptionFileTest, ADamagedFileIsKeptAtClose) {
+  std::vector<uint8_t> image = Image(1, 1, 1, 1);
+  image.push_back(0);
+  ASSERT_TRUE(WriteWholeFile(OptionPath(), image));
+  EXPECT_EQ(model().LoadUserOptions(), 0);
+  EXPECT_EQ(model().SaveUserOptions(), 0);
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(ReadWholeFile(OptionPath(), 1 << 16, data));
+  EXPECT_EQ(data, image);
+}
+
+int RecordBox(void* context, const char* text, const char*, uint32_t) {
+  static_cast<std::vector<std::string>*>(context)->push_back(text);
+  return IDOK;
+}
+
+TEST_F(OptionFileTest, AFailedSaveIsReportedNamingTheFile) {
+  ASSERT_EQ(mkdir(OptionPath().c_str(), 0755), 0);
+  std::vector<std::string> boxes;
+  SetMessageBoxHandler(&RecordBox, &boxes);
+  EXPECT_EQ(model().LoadUserOptions(), 0);
+  EXPECT_EQ(model().SaveUserOptions(), 0);
+  SetMessageBoxHandler(nullptr, nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"can not save file [" + OptionPath() + "]"});
+  rmdir(OptionPath().c_str());
 }
 
 }  // namespace

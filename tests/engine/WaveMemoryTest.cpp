@@ -105,14 +105,19 @@ TEST_F(WaveMemoryTest, LoadFailures) {
     const char* what;
     std::vector<std::pair<std::string, std::string>> values;
     bool keyMissing;
-    const char* message;
+    std::string message;  // empty: no box
   };
   WriteRomFile("good.rom", 1);
   WriteRomFile("short.rom", 1, kPage - 1);
+  // A ROM that does not load names its file.
+  auto romFailed = [&](const char* name) { return "can not load ROM file [" + JoinPath(m_folder.Path(), name) + "]"; };
   std::vector<Case> cases = {
       {"plug-in key missing", {}, true, "Can not open registry. {C25C3D7B-0FBC-4dbb-BA9F-3A7DDEE3818D}"},
-      {"a file one byte short", {{"ROM000", "good.rom"}, {"ROM001", "short.rom"}}, false, nullptr},
-      {"a missing file", {{"ROM000", "nothere.rom"}}, false, nullptr},
+      {"a file one byte short",
+       {{"ROM000", "good.rom"}, {"ROM001", "short.rom"}, {"ROM002", "good.rom"}},
+       false,
+       romFailed("short.rom")},
+      {"a missing file", {{"ROM000", "good.rom"}, {"ROM000_01", "nothere.rom"}}, false, romFailed("nothere.rom")},
       {"six ROMs",
        {{"ROM000", "good.rom"},
         {"ROM000_01", "good.rom"},
@@ -121,8 +126,8 @@ TEST_F(WaveMemoryTest, LoadFailures) {
         {"ROM000_04", "good.rom"},
         {"ROM000_05", "good.rom"}},
        false,
-       nullptr},
-      {"base data file that does not open", {{"BaseDataFile", "nothere.bin"}}, false, nullptr},
+       ""},
+      {"base data file that does not open", {{"BaseDataFile", "nothere.bin"}}, false, romFailed("nothere.bin")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,7 +145,7 @@ TEST_F(WaveMemoryTest, LoadFailures) {
     }
     EXPECT_EQ(CWaveMemory::InstanceCount(), 0);
     EXPECT_EQ(CWaveMemory::SharedRomCount(), 0u);
-    if (c.message != nullptr) {
+    if (!c.message.empty()) {
       ASSERT_EQ(boxes.texts.size(), 1u);
       EXPECT_EQ(boxes.texts[0], c.message);
     } else {

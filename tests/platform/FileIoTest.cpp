@@ -1,10 +1,19 @@
 #include "platform/FileIo.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "platform/Registry.h"
+#include "platform/RiffFile.h"
+#include "tests/support/FifoCheck.h"
 
 namespace {
 
@@ -59,6 +68,60 @@ TEST_F(FileIoTest, FailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(read, old);
   }
   EXPECT_FALSE(WriteWholeFile(JoinPath(m_folder, "missing/dir/file"), old));
+}
+
+// Every reader of the file layer checks before it opens, so a FIFO left at a
+// data path is refused at once instead of blocking the host.
+TEST_F(FileIoTest, ReadersRefuseAFifoWithoutBlocking) {
+  const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> readers = {
+      {"ReadWholeFile", [](const std::string& path) {
+         std::vector<uint8_t> data;
+         return ReadWholeFile(path, 1000, data);
+       }},
+      {"OpenRegularFile", [](const std::string& path) {
+         int error = 0;
+         const int fd = OpenRegularFile(path, error);
+         if (fd >= 0) close(fd);
+         return fd >= 0 || error != EISDIR;
+       }},
+      {"CRiffFile::Open", [](const std::string& path) { return CRiffFile().Open(path); }},
+      {"CRegistryKey::Open", [](const std::string& path) {
+         setenv("BELVANTINE_REGISTRY", path.c_str(), 1);
+         const bool opened = CRegistryKey().Open("Software\\TALVEN\\Belvantine VST");
+         unsetenv("BELVANTINE_REGISTRY");
+         return opened;
+       }},
+  };
+  int n = 0;
+  for (const auto& [name, reader] : readers) {
+    EXPECT_TRUE(fifotest::RefusedWithoutBlocking(JoinPath(m_folder, "fifo" + std::to_string(n++)), reader)) << name;
+  }
+}
+
+// What a killed save leaves beside its target goes with the next save; a
+// temporary another save holds, and every other file, stay.
+TEST_F(FileIoTest, ASaveRemovesTheStaleTemporariesOfItsTarget) {
+  const std::string path = JoinPath(m_folder, "UserPatch.bin");
+  const std::string prefix = SaveTemporaryPrefix(path);
+  const std::vector<uint8_t> bytes = {1, 2};
+  for (const std::string& name : {prefix + "Ab12Cd", prefix + "Zz99Yy", path + ".backup",
+                                  SaveTemporaryPrefix(JoinPath(m_folder, "UserRhythm.bin")) + "Ab12Cd",
+                                  prefix + "toolong7"}) {
+    ASSERT_TRUE(WriteWholeFile(name, bytes)) << name;
+  }
+  const int live = open((prefix + "Zz99Yy").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  ASSERT_TRUE(WriteWholeFile(path, bytes));
+  close(live);
+  std::set<std::string> names;
+  DIR* dir = opendir(m_folder.c_str());
+  while (const dirent* entry = readdir(dir)) names.insert(entry->d_name);
+  closedir(dir);
+  const std::set<std::string> expected = {".", "..", "UserPatch.bin", "UserPatch.bin.bvtmp-Zz99Yy",
+                                          "UserPatch.bin.backup", "UserRhythm.bin.bvtmp-Ab12Cd",
+                                          "UserPatch.bin.bvtmp-toolong7"};
+  EXPECT_EQ(names, expected);
 }
 
 TEST(PathTest, FolderAndJoin) {

@@ -116,13 +116,11 @@ TEST_F(BlockProcessingTest, EventsTakeEffectAtTheStartOfTheBlockThatCoversThem) 
       ASSERT_EQ(dispatched.size(), events.size());
       for (size_t i = 0; i < events.size(); ++i) {
         const HostEvent& event = events[i];
-        uint32_t expected = after + 1;  // negative offsets: the next block rendered
-        if (event.offset >= 0) {
-          const int64_t at = callStart + event.offset;
-          uint32_t covering = 1;
-          while (starts[covering] <= at) ++covering;
-          expected = std::min(std::max(covering, before + 1), after + 1);
-        }
+        // A negative offset counts as the call's first frame.
+        const int64_t at = callStart + std::max(event.offset, 0);
+        uint32_t covering = 1;
+        while (starts[covering] <= at) ++covering;
+        const uint32_t expected = std::min(std::max(covering, before + 1), after + 1);
         const auto found = std::find_if(dispatched.begin(), dispatched.end(),
                                         [&](const Dispatched& d) { return d.packed == event.packed; });
         ASSERT_NE(found, dispatched.end());
@@ -145,6 +143,31 @@ TEST_F(BlockProcessingTest, EqualOffsetsKeepTheHostsOrder) {
   EXPECT_EQ(dispatched[1].packed, 0x3C90u);
   EXPECT_EQ(dispatched[2].packed, 0x3E90u);
   EXPECT_EQ(dispatched[3].packed, 0x4190u);
+}
+
+// A note-off the host stamps one frame early must not overtake its note-on.
+TEST_F(BlockProcessingTest, NegativeOffsetsComeInOrderAtTheFirstFrame) {
+  Send({{0, 0x643C90}, {-1, 0x003C80}, {3, 0x643E90}, {-40, 0x003E80}});
+  Call(256);
+  ASSERT_EQ(dispatched.size(), 4u);
+  const uint32_t order[] = {0x643C90, 0x003C80, 0x003E80, 0x643E90};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(dispatched[i].packed, order[i]) << i;
+    EXPECT_EQ(dispatched[i].block, 1u) << i;
+  }
+}
+
+// Data 2 is the message's third byte only: a host that leaves something in
+// the fourth byte still gets its controller through.
+TEST_F(BlockProcessingTest, TheFourthByteDoesNotReachData2) {
+  plugin->SetEventTap(nullptr, nullptr);
+  CPartParams& part = plugin->GetController().GetPart(0).GetParams();
+  const uint32_t channel = part.GetReceiveChannel();
+  ASSERT_LT(channel, 16u);
+  ASSERT_NE(part.GetVolume(), 33);
+  Send({{0, (0xB0 | channel) | (7 << 8) | (33 << 16) | (0x7Fu << 24)}});
+  Call(64);
+  EXPECT_EQ(part.GetVolume(), 33);
 }
 
 TEST_F(BlockProcessingTest, SixtyFourFrameBuffersRenderEverySecondCall) {

@@ -45,4 +45,16 @@ TEST(EventQueueTest, SystemExclusiveDataIsHandedOverAndFreed) {
   EXPECT_EQ(queue.Size(), 1u);
 }
 
+// The room is there from the start; an event that finds it full is dropped
+// (a system-exclusive buffer with it) and the queue never grows.
+TEST(EventQueueTest, AFullQueueDropsTheNewEvent) {
+  EventQueue queue;
+  for (size_t i = 0; i < EventQueue::kCapacity; ++i) ASSERT_TRUE(queue.Insert(static_cast<int64_t>(i % 7), 1));
+  EXPECT_FALSE(queue.Insert(0, 2));
+  EXPECT_FALSE(queue.InsertSysEx(0, new uint8_t[2]{0xF0, 0xF7}, 2));
+  EXPECT_EQ(queue.Size(), EventQueue::kCapacity);
+  EXPECT_EQ(Take(queue, 0, 1).size(), (EventQueue::kCapacity + 6) / 7);
+  EXPECT_TRUE(queue.Insert(0, 3));
+}
+
 }  // namespace

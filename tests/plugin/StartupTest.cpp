@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/CpuFeatures.h"
@@ -29,9 +30,10 @@ intptr_t LoggingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void* pt
   }
   if (opcode == audioMasterProcessEvents) {
     const auto* events = static_cast<const VstEvents*>(ptr);
+    VstEvent* const* list = &events->events[0];
     g_log.sentCount = events->numEvents;
     for (int32_t i = 0; i < events->numEvents; ++i) {
-      g_log.sent.push_back(*reinterpret_cast<const VstMidiEvent*>(events->events[i]));
+      g_log.sent.push_back(*reinterpret_cast<const VstMidiEvent*>(list[i]));
     }
   }
   return 0;
@@ -46,6 +48,13 @@ struct Boxes {
     return IDOK;
   }
 };
+
+void Render(CSynthPlugin& plugin, int32_t frames) {
+  std::vector<std::vector<float>> channels(8, std::vector<float>(static_cast<size_t>(frames)));
+  float* outputs[8];
+  for (int c = 0; c < 8; ++c) outputs[c] = channels[c].data();
+  plugin.processReplacing(nullptr, outputs, frames);
+}
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -98,6 +107,8 @@ TEST_F(StartupTest, HostNotifierAutomatesAndEchoesControllers) {
   EXPECT_EQ(g_log.automateIndex, 0);
   EXPECT_EQ(g_log.automateValue, 0.25f);
   plugin.GetHostNotifier().SendControlChange(15, 7, 100);
+  EXPECT_EQ(g_log.sentCount, 0) << "hosts take outgoing MIDI only within a block call";
+  Render(plugin, 64);
   ASSERT_EQ(g_log.sentCount, 1);
   const VstMidiEvent& event = g_log.sent.at(0);
   EXPECT_EQ(event.type, kVstMidiType);
@@ -110,6 +121,35 @@ TEST_F(StartupTest, HostNotifierAutomatesAndEchoesControllers) {
   EXPECT_EQ(event.midiData[3], 0x00);
   EXPECT_EQ(event.noteOffVelocity, 64);
   EXPECT_EQ(event.detune, 0);
+}
+
+// Echoes raised on another thread wait for the next block call and reach the
+// host in order, in one list; a full queue drops what comes after it.
+TEST_F(StartupTest, ControllerEchoesAreSentFromTheNextBlockCallInOrder) {
+  CSynthPlugin plugin(&LoggingHost, 1);
+  ASSERT_FALSE(plugin.InitFailed());
+  const int32_t kCount = static_cast<int32_t>(CControllerEchoQueue::kCapacity) + 5;
+  std::thread editor([&] {
+    for (int32_t i = 0; i < kCount; ++i) plugin.GetHostNotifier().SendControlChange(i % 16, i / 128, i % 128);
+  });
+  editor.join();
+  EXPECT_TRUE(g_log.sent.empty());
+  Render(plugin, 0);
+  ASSERT_EQ(g_log.sentCount, static_cast<int32_t>(CControllerEchoQueue::kCapacity));
+  for (int32_t i = 0; i < g_log.sentCount; ++i) {
+    const VstMidiEvent& event = g_log.sent[static_cast<size_t>(i)];
+    EXPECT_EQ(static_cast<uint8_t>(event.midiData[0]), 0xB0 + i % 16) << i;
+    EXPECT_EQ(event.midiData[1], i / 128) << i;
+    EXPECT_EQ(event.midiData[2], i % 128) << i;
+    EXPECT_EQ(event.deltaFrames, 0);
+  }
+  g_log.sent.clear();
+  Render(plugin, 64);
+  EXPECT_TRUE(g_log.sent.empty()) << "each echo is sent once";
+  plugin.GetHostNotifier().SendControlChange(2, 10, 20);
+  Render(plugin, 64);
+  ASSERT_EQ(g_log.sent.size(), 1u);
+  EXPECT_EQ(static_cast<uint8_t>(g_log.sent[0].midiData[0]), 0xB2);
 }
 
 }  // namespace

@@ -300,6 +300,20 @@ TEST_F(PatchLibraryTest, EmptyPathsAndFailedSaves) {
       << "only the presets, the user patch file and the folder";
 }
 
+// A folder in the user file's place cannot be replaced: the close says so,
+// naming the file, and the other file is saved all the same.
+TEST_F(PatchLibraryTest, AFailedSaveAtCloseIsReportedNamingTheFile) {
+  WritePresets();
+  SetFileRegistry();
+  ASSERT_EQ(mkdir(PathOf("user.pat").c_str(), 0755), 0);
+  CPatchLibrary library;
+  ASSERT_TRUE(LoadQuietly(library));
+  ASSERT_TRUE(m_boxes.empty());
+  library.Shutdown();
+  EXPECT_EQ(m_boxes, std::vector<std::string>{"can not save file [" + PathOf("user.pat") + "]"});
+  EXPECT_EQ(RegularFileSize(PathOf("user.rhy")), 419924);
+}
+
 TEST_F(PatchLibraryTest, FewerPresetRecordsLeaveTheirProgramsEmpty) {
   WritePresets(100, 1);
   SetFileRegistry();

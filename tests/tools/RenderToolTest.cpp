@@ -47,15 +47,34 @@ class RenderToolTest : public ::testing::Test {
   struct Result {
     int status;
     std::string errors;
+    std::string output;
   };
   Result Run(const std::string& arguments) {
-    const std::string log = folder + "/stderr.txt";
-    const std::string command = "'" + kBinary + "/belvantine-render' " + arguments + " 2>'" + log + "' >/dev/null";
+    const std::string errors = folder + "/stderr.txt";
+    const std::string output = folder + "/stdout.txt";
+    const std::string command =
+        "'" + kBinary + "/belvantine-render' " + arguments + " 2>'" + errors + "' >'" + output + "'";
     const int raw = std::system(command.c_str());
-    std::ifstream in(log);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, ReadText(errors), ReadText(output)};
+  }
+  static std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, text.str()};
+    return text.str();
+  }
+  // A format 0 file at 480 ticks a quarter (0.5 s at the default tempo): a
+  // note on key 60 from tick 0, held `ticks` ticks (a variable-length delta).
+  std::string NoteFile(const std::string& name, uint32_t ticks) {
+    std::string delta;
+    for (int shift = 21; shift > 0; shift -= 7) {
+      if ((ticks >> shift) != 0) delta.push_back(static_cast<char>(0x80 | ((ticks >> shift) & 0x7F)));
+    }
+    delta.push_back(static_cast<char>(ticks & 0x7F));
+    const std::string track = std::string("\x00\x90\x3C\x64", 4) + delta + std::string("\x80\x3C\x00\x00\xFF\x2F\x00", 7);
+    std::string length(4, 0);
+    for (int i = 0; i < 4; ++i) length[i] = static_cast<char>(track.size() >> (24 - 8 * i));
+    return Write(name, std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + length + track);
   }
   std::string Plugin() const { return "--plugin '" + kBinary + "/belvantine.so'"; }
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -80,6 +99,7 @@ TEST_F(RenderToolTest, RendersTheDemoToAWavFile) {
   EXPECT_LT(info.frames, 32 * 48000);
   EXPECT_EQ(info.frames % 300, 0);
   sf_close(file);
+  EXPECT_EQ(ReadText(wav).substr(0, 4), "RIFF") << "under 4 GiB the file stays a plain WAV file";
 }
 
 TEST_F(RenderToolTest, AccumulatingProcessAndEveryRateWork) {
@@ -138,6 +158,50 @@ TEST_F(RenderToolTest, ASilentRenderSaysSo) {
   const Result result = Run(Plugin() + " '" + empty + "' '" + folder + "/out.wav'");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.errors.find("silent"), std::string::npos) << result.errors;
+}
+
+// One huge delta time must not render for days: a file whose events reach
+// past the longest render is refused before anything is written.
+TEST_F(RenderToolTest, AFileThatAsksForMoreThanTheLongestRenderIsRefused) {
+  const std::string wav = folder + "/out.wav";
+  const std::string days = NoteFile("days.mid", 0x0FFFFFFF);  // about 77 hours
+  const std::string two = NoteFile("two.mid", 4 * 480);       // 2 s
+  for (const std::string& arguments : {"'" + days + "' '" + wav + "'", "--max-length 1.5 '" + two + "' '" + wav + "'"}) {
+    const Result result = Run(Plugin() + " --quiet " + arguments);
+    EXPECT_EQ(result.status, 1) << arguments;
+    EXPECT_NE(result.errors.find("--max-length"), std::string::npos) << result.errors;
+    EXPECT_EQ(access(wav.c_str(), F_OK), -1) << "nothing written";
+  }
+  EXPECT_NE(Run(Plugin() + " --max-length 0 '" + two + "' '" + wav + "'").errors.find("--max-length must"),
+            std::string::npos);
+}
+
+// The tail counts too: a render stops at the limit, to the frame, and says so.
+TEST_F(RenderToolTest, TheTailIsCutAtTheLongestRender) {
+  const std::string wav = folder + "/out.wav";
+  const Result result = Run(Plugin() + " --quiet --block 300 --max-length 1 '" + NoteFile("held.mid", 864) + "' '" + wav + "'");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.errors.find("cut"), std::string::npos) << result.errors;
+  SF_INFO info{};
+  SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(info.frames, 44100);
+  sf_close(file);
+}
+
+// The plug-in lists its rhythm keys on standard output; the host's own output
+// stays clean, and --verbose shows that text on standard error.
+TEST_F(RenderToolTest, WhatThePluginPrintsReachesStandardErrorOnlyWhenVerbose) {
+  const std::string wav = folder + "/out.wav";
+  const std::string note = NoteFile("note.mid", 240);
+  const Result quiet = Run(Plugin() + " --quiet '" + note + "' '" + wav + "'");
+  ASSERT_EQ(quiet.status, 0) << quiet.errors;
+  EXPECT_EQ(quiet.output, "");
+  EXPECT_EQ(quiet.errors.find("\n00: "), std::string::npos) << quiet.errors;
+  const Result verbose = Run(Plugin() + " --quiet --verbose '" + note + "' '" + wav + "'");
+  ASSERT_EQ(verbose.status, 0) << verbose.errors;
+  EXPECT_EQ(verbose.output, "");
+  EXPECT_NE(verbose.errors.find("00: "), std::string::npos) << verbose.errors;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // belvantine-render: plays a Standard MIDI File through a VST 2 instrument and
 // writes what it renders to a WAV file, the way a host would.
+#include <fcntl.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -26,12 +27,17 @@ constexpr const char* kUsage =
     "  --pairs LIST         output pairs to write, 1 to 4, e.g. 1 or 1,3 or all (default 1)\n"
     "  --process            use the accumulating process call instead of processReplacing\n"
     "  --tail SECONDS       longest tail after the last event, 0 to 600 (default 10)\n"
+    "  --max-length SECONDS longest render, tail included, 1 to 86400 (default 3600);\n"
+    "                       a file whose events reach past it is refused\n"
     "  --host-version N     the host version reported to the plug-in (default 2400)\n"
+    "  --verbose            what the plug-in prints goes to standard error (default: dropped)\n"
     "  --quiet              no progress on standard error\n";
 
 // The tail ends after this long below the threshold (about -100 dB).
 constexpr double kSilenceSeconds = 0.5;
 constexpr float kSilenceThreshold = 1e-5f;
+// --max-length accepts at most a day.
+constexpr double kLongestRender = 86400.0;
 
 struct Options {
   std::string input, output, plugin, registry;
@@ -40,7 +46,9 @@ struct Options {
   std::vector<int> pairs{0};
   bool accumulate = false;
   double tail = 10.0;
+  double maxLength = 3600.0;
   long hostVersion = 2400;
+  bool verbose = false;
   bool quiet = false;
 };
 
@@ -54,6 +62,12 @@ bool ParseLong(const char* text, long low, long high, long& value) {
   errno = 0;
   value = std::strtol(text, &end, 10);
   return errno == 0 && end != text && *end == 0 && value >= low && value <= high;
+}
+
+bool ParseSeconds(const char* text, double low, double high, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text, &end);
+  return end != text && *end == 0 && value >= low && value <= high;
 }
 
 bool ParsePairs(const std::string& text, std::vector<int>& pairs) {
@@ -138,12 +152,19 @@ int ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--tail") {
       const char* v = value("--tail");
       if (v == nullptr) return 1;
-      char* end = nullptr;
-      options.tail = std::strtod(v, &end);
-      if (end == v || *end != 0 || !(options.tail >= 0.0 && options.tail <= 600.0)) {
+      if (!ParseSeconds(v, 0.0, 600.0, options.tail)) {
         Fail("--tail must be 0 to 600 seconds");
         return 1;
       }
+    } else if (arg == "--max-length") {
+      const char* v = value("--max-length");
+      if (v == nullptr) return 1;
+      if (!ParseSeconds(v, 1.0, kLongestRender, options.maxLength)) {
+        Fail("--max-length must be 1 to 86400 seconds");
+        return 1;
+      }
+    } else if (arg == "--verbose") {
+      options.verbose = true;
     } else if (arg == "--host-version") {
       const char* v = value("--host-version");
       if (v == nullptr || !ParseLong(v, 0, 1000000, options.hostVersion)) {
@@ -198,15 +219,59 @@ class CProgress {
   bool m_shown = false;
 };
 
+// The plug-in prints on standard output (its rhythm listing); this host's own
+// output stays clean: with --verbose that text goes to standard error,
+// otherwise nowhere. In effect from construction to destruction.
+class CPluginOutput {
+ public:
+  explicit CPluginOutput(bool verbose) {
+    std::fflush(stdout);
+    m_saved = dup(STDOUT_FILENO);
+    const int target = verbose ? dup(STDERR_FILENO) : open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (m_saved >= 0 && target >= 0) dup2(target, STDOUT_FILENO);
+    if (target >= 0) close(target);
+  }
+  ~CPluginOutput() {
+    std::fflush(stdout);
+    if (m_saved < 0) return;
+    dup2(m_saved, STDOUT_FILENO);
+    close(m_saved);
+  }
+  CPluginOutput(const CPluginOutput&) = delete;
+  CPluginOutput& operator=(const CPluginOutput&) = delete;
+
+ private:
+  int m_saved = -1;
+};
+
+// RF64 from the start, written as a plain WAV file at close when it stays
+// under the 4 GiB that WAV can hold.
+SNDFILE* OpenOutput(const std::string& path, int rate, int channels) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = SF_FORMAT_RF64 | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file != nullptr) sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  return file;
+}
+
 int Render(const Options& options) {
   CMidiFile midi;
   std::string error;
   if (!midi.Load(options.input, error)) return Fail(error);
+  if (midi.LengthSeconds() > options.maxLength) {
+    char text[160];
+    std::snprintf(text, sizeof text, "asks for %.1f s of audio, more than the longest render of %.1f s (--max-length)",
+                  midi.LengthSeconds(), options.maxLength);
+    return Fail("'" + options.input + "' " + text);
+  }
   if (!options.registry.empty()) {
     if (access(options.registry.c_str(), R_OK) != 0)
       return Fail("cannot read the registry file '" + options.registry + "'");
     setenv("BELVANTINE_REGISTRY", options.registry.c_str(), 1);
   }
+  CPluginOutput pluginOutput(options.verbose);
   CPluginHost host;
   if (!host.Load(options.plugin, options.hostVersion, error)) return Fail(error);
   AEffect* effect = host.Effect();
@@ -214,11 +279,7 @@ int Render(const Options& options) {
   for (int pair : options.pairs) {
     if (2 * pair + 1 >= effect->numOutputs) return Fail("the plug-in has no output pair " + std::to_string(pair + 1));
   }
-  SF_INFO info{};
-  info.samplerate = options.rate;
-  info.channels = channelCount;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(options.output.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = OpenOutput(options.output, options.rate, channelCount);
   if (file == nullptr) return Fail("cannot write '" + options.output + "': " + sf_strerror(nullptr));
 
   host.Start(static_cast<float>(options.rate), options.block);
@@ -234,6 +295,7 @@ int Render(const Options& options) {
   const int64_t lastEventFrame = events.empty() ? 0 : std::llround(events.back().seconds * rate);
   const int64_t tailFrames = std::llround(options.tail * rate);
   const int64_t silenceFrames = std::llround(kSilenceSeconds * rate);
+  const int64_t limitFrames = std::llround(options.maxLength * rate);
   CProgress progress(options.quiet, midi.LengthSeconds());
   size_t next = 0;
   int64_t position = 0;
@@ -261,12 +323,19 @@ int Render(const Options& options) {
         }
       }
     }
-    if (sf_writef_float(file, interleaved.data(), options.block) != options.block) {
+    // The whole render stops at the length limit, inside a block if need be.
+    const sf_count_t frames = std::min<int64_t>(options.block, limitFrames - position);
+    if (sf_writef_float(file, interleaved.data(), frames) != frames) {
       writeFailed = true;
       break;
     }
     peak = std::max(peak, blockPeak);
-    position = blockEnd;
+    position += frames;
+    if (position >= limitFrames) {
+      std::fprintf(stderr, "belvantine-render: note: the tail was cut at the longest render of %.1f s (--max-length)\n",
+                   options.maxLength);
+      break;
+    }
     if (blockPeak >= kSilenceThreshold) quietSince = position;
     progress.Show(position / rate);
     if (next < events.size() || position < lastEventFrame) continue;

@@ -12,11 +12,18 @@
 #include "engine/effects/Chorus.h"
 #include "engine/effects/Reverb.h"
 #include "platform/FileIo.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include <sys/stat.h>
 
 namespace {
 
 const char* kKey = "Software\\TALVEN\\Belvantine VST";
+
+int RecordBox(void* context, const char* text, const char*, uint32_t) {
+  static_cast<std::vector<std::string>*>(context)->push_back(text);
+  return IDOK;
+}
 
 // A temporary folder with a registry naming the user chorus and reverb files
 // in it, and fresh process-wide banks.
@@ -26,14 +33,23 @@ class PresetBankTest : public ::testing::Test {
     char pattern[] = "/tmp/belv-presets-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_folder = pattern;
-    SetRegistryOverride(std::string("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\") + kKey +
-                            "]\n\"UserChorus\"=\"user.bch\"\n\"UserReverb\"=\"user.brv\"\n",
-                        m_folder);
+    SetValues("\"UserChorus\"=\"user.bch\"\n\"UserReverb\"=\"user.brv\"\n");
     CEffectPresetBank::ResetProcessStateForTest();
+    SetMessageBoxHandler(&RecordBox, &m_boxes);
   }
   void TearDown() override {
+    SetMessageBoxHandler(nullptr, nullptr);
     ClearRegistryOverride();
     std::filesystem::remove_all(m_folder);
+  }
+  void SetValues(const std::string& values) {
+    SetRegistryOverride(std::string("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\") + kKey + "]\n" + values,
+                        m_folder);
+  }
+  std::vector<uint8_t> Read(const char* name) const {
+    std::vector<uint8_t> data;
+    ReadWholeFile(Path(name), 1 << 16, data);
+    return data;
   }
   std::string Path(const char* name) const { return JoinPath(m_folder, name); }
   struct Units {
@@ -49,6 +65,7 @@ class PresetBankTest : public ::testing::Test {
     return u;
   }
   std::string m_folder;
+  std::vector<std::string> m_boxes;
 };
 
 std::string Name(const uint8_t name[12]) { return std::string(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 12)); }
@@ -146,6 +163,58 @@ TEST_F(PresetBankTest, StoredReverbComesBackThroughTheDeferredBlock) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(u->reverb.GetParams()[i], block[i]) << i;
   u->bank.ApplyReverb(16);  // no such slot: nothing happens
   EXPECT_EQ(u->reverb.m_presetIndex, 11u);
+}
+
+// Without a "UserChorus" or "UserReverb" value the banks are the factory
+// banks all the same (the units play chorus 1 and reverb 1), and nothing is saved.
+TEST_F(PresetBankTest, WithoutFileValuesTheFactoryBanksPlayAndNothingIsSaved) {
+  SetValues("");
+  auto u = OpenInstance();
+  EXPECT_EQ(Name(CEffectPresetBank::ChorusSlot(0).name), "Chorus 1");
+  EXPECT_EQ(Name(CEffectPresetBank::ReverbSlot(6).name), "Cathedral");
+  EXPECT_EQ(u->chorus.GetLevel(), 127u);
+  EXPECT_EQ(u->reverb.GetType(), 2u);
+  EXPECT_EQ(u->reverb.GetLevel(), 86u);
+  u.reset();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), {}), 0);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+// A user file that is there but not taken (another size, another kind) is the
+// user's: the banks start as the factory banks and the file stays as it is.
+TEST_F(PresetBankTest, ARefusedUserFileIsKeptAtClose) {
+  uint8_t* image = nullptr;
+  CEffectPresetBank::ResetChorusBank();
+  CEffectPresetBank::SerializeChorusBank(image);
+  std::vector<uint8_t> chorusLonger(image, image + 944);
+  delete[] image;
+  chorusLonger[16] = 'Z';
+  chorusLonger.push_back(0);
+  CEffectPresetBank::ResetReverbBank();
+  CEffectPresetBank::SerializeReverbBank(image);
+  std::vector<uint8_t> reverbOtherKind(image, image + 976);
+  delete[] image;
+  reverbOtherKind[16] = 'Z';
+  reverbOtherKind[0] ^= 0xFF;
+  ASSERT_TRUE(WriteWholeFile(Path("user.bch"), chorusLonger));
+  ASSERT_TRUE(WriteWholeFile(Path("user.brv"), reverbOtherKind));
+  CEffectPresetBank::ResetProcessStateForTest();
+  auto u = OpenInstance();
+  EXPECT_EQ(Name(CEffectPresetBank::ChorusSlot(0).name), "Chorus 1");
+  EXPECT_EQ(Name(CEffectPresetBank::ReverbSlot(0).name), "Chamber 1");
+  u.reset();
+  EXPECT_EQ(Read("user.bch"), chorusLonger);
+  EXPECT_EQ(Read("user.brv"), reverbOtherKind);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+// A folder in a file's place cannot be replaced: the close says so, naming it.
+TEST_F(PresetBankTest, AFailedSaveAtCloseIsReportedNamingTheFile) {
+  ASSERT_EQ(mkdir(Path("user.bch").c_str(), 0755), 0);
+  auto u = OpenInstance();
+  u.reset();
+  EXPECT_EQ(m_boxes, std::vector<std::string>{"can not save file [" + Path("user.bch") + "]"});
+  EXPECT_EQ(RegularFileSize(Path("user.brv")), 976);
 }
 
 }  // namespace
