@@ -47,8 +47,9 @@ bool CDataSetBuilder::BuildWaveSets() {
     const int count = set == 0 ? static_cast<int>(kPitchedWaveCount) : static_cast<int>(kDrumWaveCount);
     ok[set] = true;
     for (int w = 0; w < count && ok[set]; ++w) {
-      ok[set] = builder.AddInstrument(set == 0 ? PitchedWaveSpec(w) : DrumWaveSpec(w),
-                                      static_cast<uint32_t>(1000 * set + w + 1));
+      const uint32_t seed = static_cast<uint32_t>(1000 * set + w + 1);
+      ok[set] = set == 0 ? builder.AddInstrument(PitchedWaveSpec(w), seed)
+                         : builder.AddInstrument(DrumWaveSpec(w), seed, CPresetBuilder::HighestDrumSource(w));
     }
     m_sets[set] = builder.Finish();
   };
