@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kRate = 44100.0;
+constexpr double kRate = notetest::kRate;
 constexpr double kToleranceDb = 4.0;
 
 class BalanceTest : public plugintest::PluginDataSetTest<BalanceTest> {
@@ -27,7 +27,7 @@ class BalanceTest : public plugintest::PluginDataSetTest<BalanceTest> {
   // The note's loudness as the balance tool takes it from its slot.
   double Loudness(const BalanceNote& note) {
     const double seconds = kBalanceNoteOnSeconds + BalanceMeasureSeconds(note);
-    const notetest::StereoRender sound = notetest::RenderNote(*plugin, note.ours, note.holdSeconds, seconds);
+    const StereoRender sound = notetest::RenderNote(*plugin, note.ours, note.holdSeconds, seconds);
     const auto start = static_cast<size_t>(kBalanceNoteOnSeconds * kRate);
     return CLoudnessMeter(kRate).MomentaryPeakDb(sound.left.data() + start, sound.right.data() + start,
                                                  sound.Frames() - start);

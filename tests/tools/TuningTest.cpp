@@ -3,24 +3,23 @@
 // top keys free of partials folded back below the engine's Nyquist frequency.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <complex>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "soundlib/PresetToneTable.h"
-#include "tools/balance/BalanceNotes.h"
 #include "tests/support/PluginDataSetTest.h"
 #include "tests/tools/NoteRendering.h"
+#include "tools/balance/BalanceNotes.h"
 #include "tools/dataset/InstrumentWaves.h"
 #include "tools/dataset/PresetBuilder.h"
 #include "tools/dataset/WaveSetBuilder.h"
 
 namespace {
 
-constexpr double kRate = 44100.0;
+constexpr double kRate = notetest::kRate;
 constexpr double kPi = 3.14159265358979323846;
 
 void Fft(std::vector<std::complex<double>>& a) {
@@ -46,7 +45,7 @@ void Fft(std::vector<std::complex<double>>& a) {
 }
 
 // The mono sum of `size` frames from `start`, windowed, transformed.
-std::vector<std::complex<double>> Spectrum(const notetest::StereoRender& sound, size_t start, size_t size,
+std::vector<std::complex<double>> Spectrum(const StereoRender& sound, size_t start, size_t size,
                                            bool blackmanHarris) {
   std::vector<std::complex<double>> bins(size);
   for (size_t i = 0; i < size; ++i) {
@@ -65,7 +64,7 @@ double PrincipalArgument(double phase) { return phase - 2.0 * kPi * std::floor((
 // Two windows half a window apart: the frequency of a component comes from
 // the phase it advances between them.
 struct PhaseSpectra {
-  PhaseSpectra(const notetest::StereoRender& sound, size_t start, size_t n)
+  PhaseSpectra(const StereoRender& sound, size_t start, size_t n)
       : size(n), hop(n / 2), a(Spectrum(sound, start, n, false)), b(Spectrum(sound, start + n / 2, n, false)) {}
 
   // The strongest component within `cents` of `hz`: its frequency and level.
@@ -89,7 +88,7 @@ struct PhaseSpectra {
 
 // The energy between the partials against the fundamental's, in dB: each
 // partial owns the bins within 2 % of it or the window's main lobe.
-double InharmonicDb(const notetest::StereoRender& sound, size_t start, size_t size, double f0,
+double InharmonicDb(const StereoRender& sound, size_t start, size_t size, double f0,
                     const std::vector<double>& ratios) {
   const std::vector<std::complex<double>> bins = Spectrum(sound, start, size, true);
   const double binHz = kRate / static_cast<double>(size);
@@ -146,7 +145,7 @@ class TuningTest : public plugintest::PluginDataSetTest<TuningTest> {
   double PitchCents(int row, int key) {
     const size_t size = key < 24 ? 16384 : key < 72 ? 8192 : 2048;
     const double seconds = SteadySeconds(row) + 1.5 * static_cast<double>(size) / kRate;
-    const notetest::StereoRender sound = notetest::RenderNote(*plugin, Voice(row, key), seconds, seconds);
+    const StereoRender sound = notetest::RenderNote(*plugin, Voice(row, key), seconds, seconds);
     const PhaseSpectra spectra(sound, static_cast<size_t>(SteadySeconds(row) * kRate), size);
     std::vector<std::pair<double, double>> found;  // level, cents
     double strongest = 0.0;
@@ -172,7 +171,7 @@ class TuningTest : public plugintest::PluginDataSetTest<TuningTest> {
   double InharmonicAt(int row, int key) {
     const size_t size = IsStruck(row) ? 2048 : 8192;
     const double seconds = SteadySeconds(row) + static_cast<double>(size) / kRate + 0.01;
-    const notetest::StereoRender sound = notetest::RenderNote(*plugin, Voice(row, key), seconds, seconds);
+    const StereoRender sound = notetest::RenderNote(*plugin, Voice(row, key), seconds, seconds);
     return InharmonicDb(sound, static_cast<size_t>(SteadySeconds(row) * kRate), size, KeyHz(key),
                         PartialRatios(row, key, 1000));
   }

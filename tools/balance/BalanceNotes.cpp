@@ -84,16 +84,6 @@ const char* FamilyOfWave(int wave) {
   return "Percussion";
 }
 
-// The tone's playing range; a tone that spans every key plays its wave's.
-void ToneRange(int row, int& low, int& high) {
-  low = kPresetToneTable[row].lowerKey;
-  high = kPresetToneTable[row].upperKey;
-  if (low > 0 || high < 127) return;
-  const WaveSpec& spec = PitchedWaveSpec(CPresetBuilder::PresetWave(row));
-  low = spec.lowRoot;
-  high = spec.highRoot;
-}
-
 BalanceVoice ToneVoice(int row, int key, int velocity) {
   BalanceVoice voice;
   voice.bankLsb = kPresetToneTable[row].bank;
@@ -223,7 +213,7 @@ std::vector<BalanceNote> MakeBalanceNotes() {
   const size_t firstTone = notes.size();
   for (int row = 0; row < kPresetToneRows; ++row) {
     int low = 0, high = 0;
-    ToneRange(row, low, high);
+    CPresetBuilder::PresetRange(row, low, high);
     notes.push_back(ToneNote(row, (low + high) / 2, 100));
   }
   for (const char* name : kFamilyTones) {
@@ -231,7 +221,7 @@ std::vector<BalanceNote> MakeBalanceNotes() {
     if (row < 0) continue;
     notes[firstTone + static_cast<size_t>(row)].familyTone = true;
     int low = 0, high = 0;
-    ToneRange(row, low, high);
+    CPresetBuilder::PresetRange(row, low, high);
     for (BalanceNote note : {ToneNote(row, low + 2, 100), ToneNote(row, std::min(high - 2, kReferenceTopKey), 100)}) {
       note.familyTone = true;
       notes.push_back(note);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/dataset/TimedMessage.h"
+
 // One note as a MIDI channel plays it: the bank and program it selects first,
 // then the key at the velocity.
 struct BalanceVoice {
@@ -25,12 +27,6 @@ struct BalanceNote {
   double holdSeconds = 2.0;
   // One of the tones that stand for their family at several keys and velocities.
   bool familyTone = false;
-};
-
-// A channel message at its time from the start of the notes.
-struct TimedMessage {
-  double seconds;
-  uint8_t bytes[3];
 };
 
 // The notes, the reference note first: a string section at key 60, velocity

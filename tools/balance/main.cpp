@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,15 @@ bool Run(const std::vector<std::string>& arguments) {
   if (waitpid(child, &status, 0) != child) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// The renders live in a folder of their own that goes when the run ends.
+struct WorkFolder {
+  std::string path;
+  ~WorkFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+};
 
 struct StereoFile {
   std::vector<float> left, right;
@@ -209,6 +219,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/belvantine-balance-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return Fail("can not make a work folder");
   const std::string work = pattern;
+  const WorkFolder removed{work};
   const std::vector<BalanceNote> notes = MakeBalanceNotes();
 
   if (!FileExists(options.registry) &&
@@ -247,7 +258,6 @@ int main(int argc, char** argv) {
       theirs.push_back(db);
     }
   }
-  std::system(("rm -rf '" + work + "'").c_str());
 
   PrintTable(notes, ours, theirs, options.tolerance);
   if (!options.writeReference.empty() &&

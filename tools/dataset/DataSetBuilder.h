@@ -13,6 +13,7 @@ struct DataSetOptions {
   Form form = Form::kArchive;   // which files; the registry names the archive unless kFiles
   std::string registryPath;     // default: belvantine.reg in the output folder
   bool userFiles = false;       // also the user patch and rhythm files, seeded from the presets
+  bool demoRecordings = true;   // the templates' demo recordings, rendered through the engine
 };
 
 // Builds a complete installed data set from nothing: the wave sets (ROM
@@ -35,14 +36,18 @@ class CDataSetBuilder {
   static constexpr const char* kArchiveFileName = "belvantine.dat";
   static constexpr const char* kUserPatchFileName = "user.patch";
   static constexpr const char* kUserRhythmFileName = "user.rhythm";
+  // The folder the registry names as "InstallPath": the demo recordings.
+  static constexpr const char* kPreviewFolderName = "preview";
 
  private:
   bool BuildWaveSets();
   bool WriteSeparateFiles(const std::string& folder);
   bool WriteArchive(const std::string& filesFolder);
   bool WriteUserFiles();
-  bool WriteRegistry();
-  std::string RegistryRelative(const std::string& fileInOut) const;
+  // Data paths relative to the registry file; the user files in `userFolder`.
+  bool WriteRegistry(const std::string& registryPath, const std::string& userFolder);
+  bool WriteDemoRecordings();
+  std::string RegistryRelative(const std::string& fileInOut, const std::string& registryPath) const;
   bool Fail(const std::string& what) const;
 
   DataSetOptions m_options;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "soundlib/Patch.h"
+#include "soundlib/PresetToneTable.h"
 #include "soundlib/PatchBank.h"
 #include "soundlib/RhythmBank.h"
 #include "soundlib/RhythmSet.h"
@@ -419,6 +420,18 @@ const char* CPresetBuilder::PresetName(int row) {
 }
 
 int CPresetBuilder::PresetWave(int row) { return row >= 0 && row < kPresetPatches ? kPresetTones[row].wave1 : 0; }
+
+void CPresetBuilder::PresetRange(int row, int& low, int& high) {
+  low = 0;
+  high = 127;
+  if (row < 0 || row >= kPresetPatches) return;
+  low = kPresetToneTable[row].lowerKey;
+  high = kPresetToneTable[row].upperKey;
+  if (low > 0 || high < 127) return;
+  const WaveSpec& spec = PitchedWaveSpec(kPresetTones[row].wave1);
+  low = spec.lowRoot;
+  high = spec.highRoot;
+}
 
 bool CPresetBuilder::IsShortPreset(int row) {
   if (row < 0 || row >= kPresetPatches) return false;

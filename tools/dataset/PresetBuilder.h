@@ -36,6 +36,9 @@ class CPresetBuilder {
   static const char* PresetName(int row);
   // The pitched wave (an instrument of wave set 0) that row r plays first.
   static int PresetWave(int row);
+  // The keys row r is played over: the preset table's range, or its wave's
+  // when the table lets it span every key.
+  static void PresetRange(int row, int& low, int& high);
   // Row r plays short notes whatever the key's length (spiccato, staccato).
   static bool IsShortPreset(int row);
   // Key 21..108 of preset rhythm set `set`.
