@@ -111,8 +111,11 @@ ParamId CCcMap::Get(int32_t channel, int32_t controller) const {
   return GetRaw(channel * kControllers + controller);
 }
 
+// A loaded image may fill the bank select positions, which never bind
+// anything: an edit found there would be echoed as a bank select.
 int32_t CCcMap::Find(ParamId id, int32_t* channel, int32_t* controller) const {
   for (int32_t n = 0; n < kControllers; ++n) {
+    if (!IsValidPosition(0, n)) continue;
     for (int32_t c = 0; c < kChannels; ++c) {
       if (GetRaw(c * kControllers + n) != id) continue;
       if (channel != nullptr) *channel = c;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "common/HostNotifierInterface.h"
 #include "controller/model/ParamConversion.h"
 #include "controller/model/ParamNamer.h"
 #include "controller/model/SynthModel.h"
-#include "plugin/HostNotifier.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ ParamId CCcMapManager::CanonicalParamId(ParamId id) {
 
 int32_t CCcMapManager::IsAssignableParam(ParamId id) {
   static constexpr NumberRange kSystem[] = {{0, 2}, {6, 6}};
-  static constexpr NumberRange kPart[] = {{7, 37}, {44, 50}, {53, 54}};
+  // Tone Inc. and Dec. (53, 54) step on every value written: no host value holds them.
+  static constexpr NumberRange kPart[] = {{7, 37}, {44, 50}};
   static constexpr NumberRange kRhythmKey[] = {{1, 6}, {8, 8}};
   static constexpr NumberRange kScaleTune[] = {{0, 11}};
   static constexpr NumberRange kReverb[] = {{0, 2}, {4, 18}};
@@ -120,7 +121,8 @@ void CCcMapManager::SetHostParamValue(int32_t index, float hostValue) {
   const ParamId id = m_hostSlots.GetParamId(index);
   if (id == kParamNone || GetOutputMode() != 2) return;
   int32_t value = 0;
-  ConvertParamHostValue(id, &value, &hostValue, 1);
+  // A parameter the host cannot carry takes nothing, rather than a 0.
+  if (ConvertParamHostValue(id, &value, &hostValue, 1) == 0) return;
   if (m_model != nullptr) m_model->SetParam(id, value, kNotifyBroadcastOnly);
 }
 

@@ -9,7 +9,7 @@
 #include "controller/HostParamSlots.h"
 
 class CSynthModel;
-class CHostNotifier;
+class IHostNotifier;
 
 // Owns the control-change map, the learn flag (in the map), the "Record Panel
 // Operations" output mode (0 nothing, 1 controller echo, 2 host automation)
@@ -28,7 +28,7 @@ class CCcMapManager {
   CCcMapManager& operator=(const CCcMapManager&) = delete;
 
   void SetModel(CSynthModel* model) { m_model = model; }
-  void SetHostNotifier(CHostNotifier* notifier) { m_notifier = notifier; }
+  void SetHostNotifier(IHostNotifier* notifier) { m_notifier = notifier; }
   CCcMap& GetMap() { return m_map; }
   const CCcMap& GetMap() const { return m_map; }
   CHostParamSlots& GetHostSlots() { return m_hostSlots; }
@@ -92,5 +92,5 @@ class CCcMapManager {
   CHostParamSlots m_hostSlots;
   std::atomic<uint8_t> m_outputMode{kDefaultOutputMode};
   CSynthModel* m_model = nullptr;
-  CHostNotifier* m_notifier = nullptr;
+  IHostNotifier* m_notifier = nullptr;
 };

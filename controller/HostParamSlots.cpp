@@ -1,5 +1,7 @@
 #include "controller/HostParamSlots.h"
 
+#include "controller/model/ParamConversion.h"
+
 ParamId CHostParamSlots::CanonicalParamId(ParamId id) {
   const uint32_t group = ParamGroupOf(id);
   if (group >= 8) return 0;
@@ -20,14 +22,17 @@ int32_t CHostParamSlots::FindSlot(ParamId id) const {
   return m_slot.load(std::memory_order_relaxed) == CanonicalParamId(id) ? 0 : -1;
 }
 
+bool CHostParamSlots::IsBindable(ParamId id) { return ParamGroupOf(id) < 8 && HasHostConversion(id); }
+
 int32_t CHostParamSlots::Assign(ParamId id, int32_t index) {
   if (index != 0 || ParamGroupOf(id) >= 8) return 0;
   const ParamId canonical = CanonicalParamId(id);
   if (m_slot.load(std::memory_order_relaxed) == canonical) {
     m_slot.store(kParamNone, std::memory_order_relaxed);
-  } else {
-    m_slot.store(canonical, std::memory_order_relaxed);
+    return 1;
   }
+  if (!IsBindable(canonical)) return 0;
+  m_slot.store(canonical, std::memory_order_relaxed);
   return 1;
 }
 
@@ -45,8 +50,9 @@ int32_t CHostParamSlots::Load(const uint8_t* data) {
   if (data == nullptr) return -1;
   const uint32_t v = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
                      (static_cast<uint32_t>(data[2]) << 8) | data[3];
-  // No assignment binds groups 8 to 15; a stored one (an editor command, say)
-  // would run whenever the host moved its parameter, so it reads as unbound.
-  m_slot.store(ParamGroupOf(v) >= 8 ? kParamNone : v, std::memory_order_relaxed);
+  // No assignment binds groups 8 to 15 or a parameter the host cannot carry;
+  // a stored one (an editor command, a tone step) would run whenever the host
+  // moved its parameter, so it reads as unbound.
+  m_slot.store(IsBindable(v) ? v : kParamNone, std::memory_order_relaxed);
   return 4;
 }

@@ -21,9 +21,10 @@ class CHostParamSlots {
   ParamId GetParamId(int32_t index) const;
   // 0 when slot 0 holds the identifier's canonical form, else -1.
   int32_t FindSlot(ParamId id) const;
-  // Assigning the bound parameter again unbinds it. 0 for another index or
-  // for a group that is never bound (8..15).
+  // Assigning the bound parameter again unbinds it. 0 for another index, for
+  // a group that is never bound (8..15) or a parameter without host values.
   int32_t Assign(ParamId id, int32_t index);
+  static bool IsBindable(ParamId id);
   // Slot 0 as a big-endian 32-bit value; 4, or -1 for a null buffer.
   int32_t Save(uint8_t* buffer) const;
   int32_t Load(const uint8_t* data);

@@ -54,7 +54,14 @@ void CKeyStateTracker::SetSostenuto(bool on) {
     }
     if (m_sostenuto[key] == 0) continue;
     m_sostenuto[key] = 0;
-    if (m_press[key] == 0) Announce(false, key);
+    if (m_press[key] != 0) continue;
+    // The hold pedal takes over a key the sostenuto kept: it shows until the hold goes up.
+    if (m_holdOn != 0) {
+      m_press[key] = 1;
+      m_hold[key] = 1;
+      continue;
+    }
+    Announce(false, key);
   }
 }
 

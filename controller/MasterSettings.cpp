@@ -65,6 +65,11 @@ void CMasterSettings::SetTuneHz(int32_t tenthsOfHz) {
   MarkAllPartsDirty(kDirtyPitch);
 }
 
+uint32_t CMasterSettings::GetTuneValue14() const {
+  const long value = std::lround(static_cast<double>(m_tuneCents) * 8192.0 / 100.0) + 8192;
+  return static_cast<uint32_t>(std::clamp<long>(value, 0, 16383));
+}
+
 void CMasterSettings::SetTuneCents(float cents) {
   // A NaN would survive the clamp; it is taken as the centre.
   m_tuneCents = cents == cents ? std::clamp(cents, -100.0f, 100.0f) : 0.0f;

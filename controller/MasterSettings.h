@@ -55,6 +55,8 @@ class CMasterSettings : public CParamBlock {
   float GetTuneCents() const { return m_tuneCents; }
   int32_t GetTuneCentsInt() const { return m_tuneCentsInt; }
   uint32_t GetTuneCentre() const { return m_tuneCentre; }
+  // The 14-bit RPN-style value (8192 at 0 cents) of the tuning in force.
+  uint32_t GetTuneValue14() const;
   uint32_t GetTuneHz() const { return m_tuneHz; }
   int32_t GetKeyShift() const { return m_keyShift; }
   uint32_t GetFlag() const { return m_flag; }

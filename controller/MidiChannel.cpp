@@ -199,8 +199,13 @@ void CMidiChannel::OnRpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb)
 }
 
 void CMidiChannel::OnNrpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) {
-  CListenerCursor cursor(m_registry);
-  cursor.BroadcastNrpn(msb, lsb, value, isMsb);
+  CMidiRouter* router = m_controller != nullptr ? m_controller->GetRouter() : nullptr;
+  if (router != nullptr) router->BeginSharedMessage();
+  {
+    CListenerCursor cursor(m_registry);
+    cursor.BroadcastNrpn(msb, lsb, value, isMsb);
+  }
+  if (router != nullptr) router->EndSharedMessage();
 }
 
 void CMidiChannel::OnPitchBend(int32_t value) {

@@ -33,6 +33,12 @@ void CMidiRouter::ResetRpnNrpn(int32_t channel) {
   m_channels[channel].ResetRpnNrpn();
 }
 
+bool CMidiRouter::ClaimSharedMessage() {
+  if (m_sharedMessage == kSharedClaimed) return false;
+  if (m_sharedMessage == kSharedOpen) m_sharedMessage = kSharedClaimed;
+  return true;
+}
+
 int32_t CMidiRouter::FindUnusedChannel() const {
   if (m_channels == nullptr) return -1;
   for (int32_t i = 0; i < kChannels; ++i) {

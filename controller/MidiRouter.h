@@ -25,7 +25,18 @@ class CMidiRouter {
   // The first channel with no subscriber, or -1.
   int32_t FindUnusedChannel() const;
 
+  // A channel message that every part on the channel hears but that acts on
+  // the whole instrument (NRPN 88 system and effect messages): the first part
+  // to claim it acts, the others leave it. Outside a broadcast (a part called
+  // directly) every claim succeeds.
+  void BeginSharedMessage() { m_sharedMessage = kSharedOpen; }
+  void EndSharedMessage() { m_sharedMessage = kSharedNone; }
+  bool ClaimSharedMessage();
+
  private:
+  enum SharedMessage : uint8_t { kSharedNone, kSharedOpen, kSharedClaimed };
+
   CMidiChannel* m_channels = nullptr;
   CSynthController* m_controller = nullptr;
+  SharedMessage m_sharedMessage = kSharedNone;
 };

@@ -1,6 +1,7 @@
 #include "controller/MidiRouter.h"
+
+#include "common/MessageLog.h"
 #include "controller/SynthController.h"
-#include "editor/LogWnd.h"
 
 // The system-exclusive side of the router: a data-set message is decoded
 // through a small address map of ranges, each with a row of handlers that
@@ -43,7 +44,7 @@ constexpr SysExAddressRow kAddressMap[] = {
 void CMidiRouter::ReceiveSysEx(uint32_t length, const uint8_t* buffer) {
   if (buffer == nullptr) return;
   // Every message goes to the log, whatever it holds.
-  CLogWnd::Process().HexDump(buffer, length);
+  LogHexDump(buffer, length);
   // The header, four address bytes and at least one more byte must be there.
   if (length < kHeaderBytes + 5) return;
   if (buffer[1] != kManufacturerId || buffer[3] != kModelId[0] || buffer[4] != kModelId[1]) return;

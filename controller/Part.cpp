@@ -494,6 +494,9 @@ void CPart::TrackLastNote() {
 void CPart::ForgetVoice(const CVoice* voice) {
   TrackLastNote();
   if (m_glideSourceVoice == voice) m_glideSourceVoice = nullptr;
+  // The last voice becomes the glide source once eight blocks have passed;
+  // a voice reused by another note must not.
+  if (m_lastVoice == voice) m_lastVoice = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -608,6 +611,12 @@ void CPart::SostenutoPressed() {
 void CPart::SostenutoReleased() {
   m_keyTracker.SetSostenuto(false);
   m_sounding.SetSostenutoFlag(0);
+  // With the hold pedal down, the hold keeps what the sostenuto kept and
+  // releases it when it goes up.
+  if (PartAccess::Cc(m_state, kHold) >= 64) {
+    m_held.SetSostenutoFlag(0);
+    return;
+  }
   ReleaseHeld(true);
 }
 
@@ -660,8 +669,7 @@ void CPart::OnPitchBend(int32_t value) {
 void CPart::OnChannelPressure(int32_t value) { PartAccess::SetPressure(m_state, value); }
 
 bool CPart::SetBendRangeDirect(int semitones) {
-  if (semitones < 0 || semitones > 24) return false;
-  m_params.SetBendRange(semitones);
+  if (!m_params.StoreBendRange(semitones)) return false;
   PartAccess::SetBendRange(m_state, semitones);
   MarkDirtyBits(kDirtyPitch);
   return true;
@@ -805,21 +813,19 @@ void CPart::ApplyMasterTune14(uint32_t value14) {
   Notify(MakeParamId(kGroupSystem, 1));
 }
 
+bool CPart::ClaimInstrumentMessage() {
+  CMidiRouter* router = m_controller->GetRouter();
+  return router == nullptr || router->ClaimSharedMessage();
+}
+
 void CPart::NrpnSystem(int lsb, int value, int isMsb) {
   CMasterSettings& master = m_controller->GetMaster();
-  const uint32_t centre = master.GetTuneCentre();
+  // Both halves of the master tune complete the value in force.
+  const uint32_t tune = master.GetTuneValue14();
   if (isMsb == 0) {
     // Only the master tune's low bits and the delay times take a data entry LSB.
-    if (lsb == 0x71) ApplyMasterTune14((centre & 0x3F80) + static_cast<uint32_t>(value & 127));
+    if (lsb == 0x71 && ClaimInstrumentMessage()) ApplyMasterTune14((tune & 0x3F80) + static_cast<uint32_t>(value & 127));
     if (lsb >= 0x54 && lsb <= 0x56) NrpnDelayTime(lsb, value);
-    return;
-  }
-  if (lsb >= 0x40 && lsb <= 0x4D) {
-    NrpnReverb(lsb, value);
-    return;
-  }
-  if (lsb >= 0x50 && lsb <= 0x5C) {
-    NrpnChorus(lsb, value);
     return;
   }
   if (lsb >= 0x30 && lsb <= 0x3B) {
@@ -828,13 +834,25 @@ void CPart::NrpnSystem(int lsb, int value, int isMsb) {
     Notify(MakeParamId(kGroupScaleTune, static_cast<uint32_t>(note), static_cast<uint32_t>(m_index)));
     return;
   }
+  if (RememberDelayTimeMsb(lsb, value)) return;
+  // Everything else acts on the whole instrument: once per message, however
+  // many parts receive on the channel.
+  if (!ClaimInstrumentMessage()) return;
+  if (lsb >= 0x40 && lsb <= 0x4D) {
+    NrpnReverb(lsb, value);
+    return;
+  }
+  if (lsb >= 0x50 && lsb <= 0x5C) {
+    NrpnChorus(lsb, value);
+    return;
+  }
   switch (lsb) {
     case 0x70:
       master.SetVolume(value);
       Notify(MakeParamId(kGroupSystem, 0));
       return;
     case 0x71:
-      ApplyMasterTune14(static_cast<uint32_t>(value & 127) * 128 + (centre & 127));
+      ApplyMasterTune14(static_cast<uint32_t>(value & 127) * 128 + (tune & 127));
       return;
     case 0x72: {
       const int shift = value - 64;

@@ -162,6 +162,9 @@ class CPart : public IMidiListener {
   void NrpnReverb(int lsb, int value);
   void NrpnChorus(int lsb, int value);
   void NrpnDelayTime(int lsb, int value);
+  bool RememberDelayTimeMsb(int lsb, int value);
+  // Whether this part acts on an instrument-wide message (CMidiRouter).
+  bool ClaimInstrumentMessage();
   void ApplyChorusElement(int element, uint16_t stored, uint32_t param);
 
   CChannelState m_state;

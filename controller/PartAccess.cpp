@@ -1,5 +1,7 @@
 #include "controller/PartAccess.h"
 
+#include "controller/PartParamsTable.h"
+
 namespace PartAccess {
 
 namespace {
@@ -8,13 +10,13 @@ enum : uint32_t { kPresetPatch = 0, kUserPatch = 1, kPresetRhythm = 2, kUserRhyt
 CPartParams* DefaultsOf(CPatchLibrary& library, const ProgramRef& ref) {
   switch (ref.kind) {
     case kPresetPatch:
-      return library.GetPresetPatchPartParams(ref.index);
+      return PartParamsOf(library.GetPresetPatchPartParams(ref.index));
     case kUserPatch:
-      return library.GetUserPatchPartParams(ref.index);
+      return PartParamsOf(library.GetUserPatchPartParams(ref.index));
     case kPresetRhythm:
-      return library.GetPresetRhythmPartParams(ref.index);
+      return PartParamsOf(library.GetPresetRhythmPartParams(ref.index));
     case kUserRhythm:
-      return library.GetUserRhythmPartParams(ref.index);
+      return PartParamsOf(library.GetUserRhythmPartParams(ref.index));
     default:
       return nullptr;
   }

@@ -31,14 +31,13 @@ inline float BendCents(const CChannelState& state) { return state.m_bend.GetCurr
 
 // Part record.
 inline void SetFineTuneRpn(CPartParams& params, uint32_t value14) { params.SetFineTuneRpnValue(value14); }
+// The MSB gives the semitones with fine 0, the LSB the fine on top of the semitones in force.
 inline void SetModDepthRpn(CPartParams& params, int value, bool isMsb) {
   if (isMsb) {
-    const int semitones = value < 0 ? 0 : (value > 12 ? 12 : value);
-    params.SetModDepthCents(static_cast<float>(semitones * 100));
+    params.StoreModDepthRpn(value, 0);
     return;
   }
-  const float cents = static_cast<float>(params.GetModDepthSemitones() * 100) + static_cast<float>(value) * 100.0f * 0.0078125f;
-  params.SetModDepthCents(cents);
+  params.StoreModDepthRpn(params.GetModDepthSemitones(), value);
 }
 
 // Records.

@@ -142,14 +142,18 @@ void CPart::NrpnChorus(int lsb, int value) {
       break;
   }
   const bool delay = chorus.GetType() == kDelayType;
-  if (delay && IsDelayTimeLsb(lsb)) {
-    // A delay time needs more than seven bits: its MSB waits for the LSB.
-    m_delayTimeMsb[lsb - 0x54] = static_cast<uint8_t>(value & 127);
-    return;
-  }
   const EffectNrpnRow* row = delay ? FindRow(kDelayRows, lsb, value) : FindRow(kChorusRows, lsb, value);
   if (row == nullptr) return;
   ApplyChorusElement(row->element, static_cast<uint16_t>(value - row->offset), row->param);
+}
+
+// A delay time needs more than seven bits: its MSB waits for the LSB. Every
+// part keeps its own, so the part that completes the time has it.
+bool CPart::RememberDelayTimeMsb(int lsb, int value) {
+  CSynthEngine* engine = EffectEngine();
+  if (engine == nullptr || !IsDelayTimeLsb(lsb) || engine->GetChorus().GetType() != kDelayType) return false;
+  m_delayTimeMsb[lsb - 0x54] = static_cast<uint8_t>(value & 127);
+  return true;
 }
 
 void CPart::NrpnDelayTime(int lsb, int value) {
@@ -161,7 +165,7 @@ void CPart::NrpnDelayTime(int lsb, int value) {
   const uint8_t msb = m_delayTimeMsb[index];
   if (msb == kNoDelayMsb) return;
   const uint32_t ms = static_cast<uint32_t>(msb) * 128 + static_cast<uint32_t>(value & 127);
-  if (ms < kDelayTimeLow || ms > kDelayTimeHigh) return;
+  if (ms < kDelayTimeLow || ms > kDelayTimeHigh || !ClaimInstrumentMessage()) return;
   ApplyChorusElement(index, static_cast<uint16_t>(ms), kDelayTimeParams[index]);
 }
 

@@ -555,9 +555,14 @@ bool CPartParams::SetFineTune(int32_t cents) {
 bool CPartParams::SetCoarseTune(int32_t semitones) { return SetOffset(m_coarseTune, semitones, -48, 48); }
 
 bool CPartParams::SetBendRange(int32_t semitones) {
+  if (!StoreBendRange(semitones)) return false;
+  MarkModified();
+  return true;
+}
+
+bool CPartParams::StoreBendRange(int32_t semitones) {
   if (!InRange(semitones, 0, 24)) return false;
   m_bendRange = Byte(semitones);
-  MarkModified();
   return true;
 }
 
@@ -603,6 +608,12 @@ bool CPartParams::SetModDepthValue(int32_t value) {
 }
 
 bool CPartParams::SetModDepthCents(float cents) {
+  if (!StoreModDepthCents(cents)) return false;
+  MarkModified();
+  return true;
+}
+
+bool CPartParams::StoreModDepthCents(float cents) {
   if (!(cents >= 0.0f && cents <= 600.0f)) return false;
   const double semitones = std::floor(static_cast<double>(cents) * static_cast<double>(0.01f));
   const double fine = std::floor((static_cast<double>(cents) - semitones * 100.0) * static_cast<double>(1.28f));
@@ -610,8 +621,16 @@ bool CPartParams::SetModDepthCents(float cents) {
   m_modDepthSemitones = Byte(static_cast<int32_t>(semitones));
   m_modDepthFine = Byte(std::clamp(static_cast<int32_t>(fine), 0, 127));
   m_modDepthValue = Byte(ValueFromLevel(cents));
-  MarkModified();
   return true;
+}
+
+void CPartParams::StoreModDepthRpn(int32_t semitones, int32_t fine) {
+  const int32_t s = std::clamp(semitones, 0, 12);
+  const int32_t f = std::clamp(fine, 0, 127);
+  m_modDepthCents = static_cast<float>(s * 100) + static_cast<float>(f) * 100.0f * 0.0078125f;
+  m_modDepthSemitones = Byte(s);
+  m_modDepthFine = Byte(f);
+  m_modDepthValue = Byte(ValueFromLevel(m_modDepthCents));
 }
 
 bool CPartParams::SetScaleTune(int32_t note, int32_t cents) {

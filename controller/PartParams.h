@@ -2,16 +2,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/PartDefaults.h"
 #include "controller/ParamBlock.h"
 
 // The parameter record of one part: MIDI assignment, mixer settings, the
 // offsets applied to the tone it plays, tuning and the per-key settings of a
 // rhythm part. Each part owns one live; the patch library keeps one beside
 // every tone as the part defaults that come with it.
-class CPartParams : public CParamBlock {
+class CPartParams : public CParamBlock, public IPartDefaults {
  public:
-  static constexpr size_t kPackedSize = 441;  // the packed form in part images and banks
-  static constexpr size_t kImageSize = 504;   // the raw image in the user files
   static constexpr int32_t kFirstRhythmKey = 21;
   static constexpr int32_t kLastRhythmKey = 108;
   static constexpr int32_t kRhythmKeyCount = 88;
@@ -24,16 +23,20 @@ class CPartParams : public CParamBlock {
   void Reset();
   void ResetFields();
   void CopySettings(const CPartParams& source);
+  // The library's records are all part parameter records.
+  void CopySettings(const IPartDefaults& source) override {
+    CopySettings(static_cast<const CPartParams&>(source));
+  }
 
   // Packed form: returns the bytes written or read (441); the buffer must hold them.
-  int32_t Pack(uint8_t* buffer) const;
-  int32_t Unpack(const uint8_t* buffer, int32_t version);
+  int32_t Pack(uint8_t* buffer) const override;
+  int32_t Unpack(const uint8_t* buffer, int32_t version) override;
   static int32_t PackedSize(int32_t version);
 
   // Raw image (504 bytes): the header and part index are written as zeros and
   // kept from this record when read.
-  void WriteImage(uint8_t* image) const;
-  void ReadImage(const uint8_t* image);
+  void WriteImage(uint8_t* image) const override;
+  void ReadImage(const uint8_t* image) override;
 
   // Modulation depth range: a value 0..127 gives the depth in cents at full
   // wheel travel (600 x (value / 127)^2).
@@ -56,9 +59,9 @@ class CPartParams : public CParamBlock {
   bool SetPan(int32_t pan);
   bool SetReverbSend(int32_t send);
   bool SetChorusSend(int32_t send);
-  void SetPhraseNumber(uint32_t phrase) { m_phraseNumber = phrase; }
-  void SetToneMenuCode(uint32_t code) { m_toneMenuCode = code; }
-  bool SetPreviewKey(uint32_t key);
+  void SetPhraseNumber(uint32_t phrase) override { m_phraseNumber = phrase; }
+  void SetToneMenuCode(uint32_t code) override { m_toneMenuCode = code; }
+  bool SetPreviewKey(uint32_t key) override;
   // RPN 1: the 14-bit fine value, centre 8192; derives the cents and the reference.
   bool SetFineTuneRpnValue(uint32_t value14);
 
@@ -66,6 +69,9 @@ class CPartParams : public CParamBlock {
   bool SetFineTune(int32_t cents);
   bool SetCoarseTune(int32_t semitones);
   bool SetBendRange(int32_t semitones);
+  // As the setter, without marking the record modified: the bend range by
+  // RPN 0, the model and the phrase preview is a performance setting.
+  bool StoreBendRange(int32_t semitones);
   bool SetCutoff(int32_t offset);
   bool SetResonance(int32_t offset);
   bool SetCharacter(int32_t value);
@@ -87,20 +93,24 @@ class CPartParams : public CParamBlock {
   bool SetEqHighGain(int32_t gain);
   bool SetModDepthValue(int32_t value);
   bool SetModDepthCents(float cents);
+  // As the setter, without marking the record modified.
+  bool StoreModDepthCents(float cents);
+  // RPN 5: semitones (0..12) and fine (0..127) as sent, not derived from the cents.
+  void StoreModDepthRpn(int32_t semitones, int32_t fine);
   bool SetScaleTune(int32_t note, int32_t cents);  // cents clamped, note refused outside 0..11
   bool SetRhythmKeyCoarse(int32_t key, int32_t semitones);
   bool SetRhythmKeyFine(int32_t key, int32_t cents);
   bool SetRhythmKeySpare(int32_t key, int32_t value);
   bool SetRhythmKeyStereoOff(int32_t key, int32_t flag);
   bool SetVelocitySwitchSens(int32_t offset);
-  bool SetName(const char* name);
-  bool SetKeyRangeUpper(int32_t key);
-  bool SetKeyRangeLower(int32_t key);
+  bool SetName(const char* name) override;
+  bool SetKeyRangeUpper(int32_t key) override;
+  bool SetKeyRangeLower(int32_t key) override;
   bool SetRandomModDepth(int32_t offset);
   bool SetRandomModRate(int32_t offset);
   bool SetStereoOff(int32_t flag);
   bool SetVelocityAttackSens(int32_t offset);
-  bool SetModWheelOff(int32_t flag);
+  bool SetModWheelOff(int32_t flag) override;
 
   uint32_t GetPartIndex() const { return m_partIndex; }
   uint32_t GetReceiveChannel() const { return m_receiveChannel; }

@@ -17,7 +17,7 @@
 
 class CSynthEngine;
 class CSynthModel;
-class CHostNotifier;
+class IHostNotifier;
 class CPatchLibrary;
 class CWpfTable;
 class CSpfTable;
@@ -81,11 +81,11 @@ class CSynthController : public IEngineClient {
   CCcMapManager& GetCcMapManager() { return m_ccMapManager; }
   // The master volume gain: the engine's output pairs ramp to it.
   void ApplyMasterGain(float gain);
-  void SetHostNotifier(CHostNotifier* notifier) {
+  void SetHostNotifier(IHostNotifier* notifier) {
     m_hostNotifier = notifier;
     m_ccMapManager.SetHostNotifier(notifier);
   }
-  CHostNotifier* GetHostNotifier() const { return m_hostNotifier; }
+  IHostNotifier* GetHostNotifier() const { return m_hostNotifier; }
   uint32_t GetVoiceRate() const { return m_voiceRate; }
 
   // Shared by every instance in the process.
@@ -113,7 +113,7 @@ class CSynthController : public IEngineClient {
   CListenerRegistry m_registry;
   CCcMapManager m_ccMapManager;
   CSynthModel* m_model = nullptr;
-  CHostNotifier* m_hostNotifier = nullptr;
+  IHostNotifier* m_hostNotifier = nullptr;
   uint32_t m_voiceRate = 44100;
   bool m_closed = false;
 

@@ -201,6 +201,11 @@ int CVoice::ScaleDepth(int v, int d) {
 
 int CVoice::ClampSum63(int a, int b) { return Clamp(a + b, 0, 63); }
 
+int CVoice::LfoRateIndex(int rate, int offset) {
+  if (rate < 128) return Clamp(rate + offset, 0, 127);
+  return Clamp(rate + offset, 128, 149);
+}
+
 float CVoice::LevelKeyFollow(int point, int depth, int direction, int key) {
   if (key == point) return 1.0f;
   int slope = 0;
@@ -630,7 +635,7 @@ void CVoice::UpdateLfos(int t, int j) {
   const int depthOffset = j == 0 ? s.vibratoDepth : s.randomModDepth;
   const int delay = j == 0 ? ScaleTowardLimit(Val(partial.GetLfoDelayTime(j)), s.vibratoDelay) : Val(partial.GetLfoDelayTime(j));
   lfo.delayTime = SynthTable::LfoTime(delay, m_tunedKey, delayKeyfollow);
-  lfo.period = SynthTable::LfoPeriod(Clamp(static_cast<int>(Val(partial.GetLfoRate(j))) + rateOffset, 0, 127), s.tempo) *
+  lfo.period = SynthTable::LfoPeriod(LfoRateIndex(Val(partial.GetLfoRate(j)), rateOffset), s.tempo) *
                (1.0f - static_cast<float>(Val(partial.GetLfoRateDetune(j))) * m_lfoRandom[t][j] / 256.0f);
   m_part->SetLfoClockPeriod(t, j, lfo.period);
 

@@ -109,6 +109,9 @@ class CVoice {
   static int ScaleTowardLimit(int v, int d);
   static int ScaleDepth(int v, int d);
   static int ClampSum63(int a, int b);
+  // LFO rate plus a part's rate offset: a free rate stays within the period
+  // table (0..127), a tempo-synced one within the note lengths (128..149).
+  static int LfoRateIndex(int rate, int offset);
   static float LevelKeyFollow(int point, int depth, int direction, int key);
   static float LevelCurve(int v);
   static int PartialKeyFromCents(int cents);

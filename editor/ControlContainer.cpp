@@ -1,6 +1,7 @@
 #include "editor/ControlContainer.h"
 
 #include "editor/controls/SkinControl.h"
+#include "platform/ui/UiContext.h"
 
 CControlContainer::~CControlContainer() { DestroyControls(); }
 
@@ -11,7 +12,8 @@ void CControlContainer::DestroyControls() {
     CSkinControl* control = m_controls.front();
     m_controls.erase(m_controls.begin());
     control->DestroyWindow();
-    delete control;
+    // Not at once: the control may be the one whose handler is running.
+    CUiContext::Get().DeleteLater(control);
   }
 }
 

@@ -21,11 +21,7 @@ namespace {
 
 template <typename Button>
 CSkinControl* MakeButton(const LayoutRecord& record) {
-  const ButtonStyle* style = ButtonStyleForCode(record.type);
-  if (style == nullptr) return nullptr;
-  auto* button = new Button();
-  button->Init(record.id, record.x, record.y, *style);
-  return button;
+  return MakeButtonOf<Button>(record);
 }
 
 CSkinControl* MakeSwitch(const LayoutRecord& record) {

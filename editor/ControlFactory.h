@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/Layout.h"
+#include "editor/controls/SkinButton.h"
+
 class CSkinControl;
 struct LayoutRecord;
 
@@ -21,3 +24,15 @@ struct ControlMakerRow {
 const ControlMakerRow* FindControlMaker(int32_t code);
 // The control the record's code names, initialised from it; null when none.
 CSkinControl* MakeLayoutControl(const LayoutRecord& record);
+
+// A button of a class of the caller's choice with the style of the record's
+// code, for panels that build another button class for a code; null when the
+// code has no button style.
+template <typename Button>
+Button* MakeButtonOf(const LayoutRecord& record) {
+  const ButtonStyle* style = ButtonStyleForCode(record.type);
+  if (style == nullptr) return nullptr;
+  auto* button = new Button();
+  button->Init(record.id, record.x, record.y, *style);
+  return button;
+}

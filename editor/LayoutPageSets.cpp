@@ -1,4 +1,5 @@
 #include "editor/Layout.h"
+#include "editor/MainPageLayout.h"
 
 namespace {
 
@@ -7,10 +8,6 @@ constexpr RECT kSettingsTabs[] = {{0, 0, 102, 15}, {102, 0, 204, 15}, {204, 0, 3
 
 // The pages' controls come with the panels that show them; until a panel
 // supplies its records, its page is its bare face.
-constexpr LayoutHeader kEffectMiniPages[] = {
-    {100, 377, nullptr, 0},  // chorus
-    {101, 392, nullptr, 0},  // reverb
-};
 constexpr LayoutHeader kSettingsPages[] = {
     {200, 486, nullptr, 0},  // tuning
     {201, 485, nullptr, 0},  // files

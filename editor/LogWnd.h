@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/MessageLog.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Wnd.h"
 
@@ -14,8 +15,12 @@ class CLogEdit : public CEdit {
 // The process's diagnostic log. Text goes only into its own window, which
 // nothing in the editor opens: without it a dump is dropped at once, so the
 // audio thread can hand every message over at no cost.
-class CLogWnd : public CWnd {
+class CLogWnd : public CWnd, public IMessageLog {
  public:
+  // The process's one log is the message log of the layers below while it lives.
+  CLogWnd() { SetMessageLog(this); }
+  ~CLogWnd() override { ClearMessageLog(this); }
+
   // The one log of the process, alive from load to unload.
   static CLogWnd& Process();
 
@@ -24,7 +29,7 @@ class CLogWnd : public CWnd {
   // Each byte as "%02X ", a line end after every 16 bytes and one more at the
   // end; each line is posted to the text field, one WM_CHAR per character,
   // once complete. Any thread.
-  void HexDump(const uint8_t* bytes, uint32_t count);
+  void HexDump(const uint8_t* bytes, uint32_t count) override;
 
   CLogEdit& Edit() { return m_edit; }
   int OnCreate(LPCREATESTRUCT createStruct) override;

@@ -1,5 +1,60 @@
 #include "editor/PluginEditor.h"
 
+#include <cstdint>
+
+#include "platform/ui/DisplayHost.h"
+#include "platform/ui/UiHost.h"
 #include "plugin/SynthPlugin.h"
 
-CPluginEditor::CPluginEditor(CSynthPlugin* plugin) : AEffEditor(plugin), m_plugin(plugin) {}
+namespace {
+// Shared by every instance, as hosts expect the pointer to stay valid.
+ERect g_editorRect{};
+}  // namespace
+
+CPluginEditor::CPluginEditor(CSynthPlugin* plugin)
+    : AEffEditor(plugin), m_plugin(plugin), m_model(plugin != nullptr ? &plugin->GetModel() : nullptr) {}
+
+CPluginEditor::~CPluginEditor() { close(); }
+
+bool CPluginEditor::getRect(ERect** rect) {
+  if (rect == nullptr) return false;
+  g_editorRect.top = 0;
+  g_editorRect.left = 0;
+  g_editorRect.bottom = static_cast<int16_t>(m_mainWnd.GetHeight());
+  g_editorRect.right = static_cast<int16_t>(m_mainWnd.GetWidth());
+  *rect = &g_editorRect;
+  return true;
+}
+
+bool CPluginEditor::open(void* parentWindow) {
+  close();
+  if (parentWindow == nullptr) return false;
+  std::unique_ptr<CUiHost> display = OpenDisplayHost(reinterpret_cast<uintptr_t>(parentWindow), m_mainWnd.GetWidth(),
+                                                     m_mainWnd.GetHeight(), "Belvantine");
+  if (display == nullptr) return false;
+  m_display = std::move(display);
+  if (!OpenIn(m_display.get())) {
+    m_display.reset();
+    return false;
+  }
+  m_systemWindow = parentWindow;
+  return true;
+}
+
+bool CPluginEditor::OpenIn(CUiHost* host) {
+  if (host == nullptr || m_model == nullptr || m_mainWnd.IsOpen()) return false;
+  if (!m_mainWnd.Create(host->Root(), m_model, 0, 0)) return false;
+  // Drawn before the host's first idle call, so the window is never blank.
+  PumpMessages();
+  return m_mainWnd.IsOpen();
+}
+
+void CPluginEditor::close() {
+  m_mainWnd.DestroyIfOpen();
+  m_display.reset();
+  m_systemWindow = nullptr;
+}
+
+void CPluginEditor::idle() {
+  if (m_mainWnd.IsOpen()) PumpMessages();
+}

@@ -108,8 +108,8 @@ void CSkinPanel::SetLayoutFace(int windowId, int bitmapId) {
   m_height = m_background != nullptr ? m_background->Height() : 0;
 }
 
-bool CSkinPanel::BuildControls(const LayoutHeader* header) {
-  DestroyIfOpen();
+bool CSkinPanel::BuildControls(const LayoutHeader* header, bool destroyWindow) {
+  if (destroyWindow) DestroyIfOpen();
   DestroyControls();
   if (header == nullptr) return true;
   SetLayoutFace(header->panelId, static_cast<int>(header->bitmapId));

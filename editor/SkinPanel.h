@@ -49,6 +49,8 @@ class CSkinPanel : public CWnd, public CControlContainer, public IMidiListener {
   CWnd* GetParentWindow() const { return m_parentWindow; }
   CPoint GetRememberedPosition() const { return CPoint(m_posX, m_posY); }
   bool IsMovable() const { return m_movable; }
+  bool IsOpen() const { return GetSafeHwnd() != nullptr; }
+  void DestroyIfOpen();
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -58,17 +60,17 @@ class CSkinPanel : public CWnd, public CControlContainer, public IMidiListener {
   // WM_EDITOR_NOTIFY on the user-interface thread.
   virtual void OnEditorNotify(WPARAM wParam, LPARAM lParam);
 
-  // The common factory: destroys the window and the controls, takes the
-  // header's id and face, and makes one control per record in table order
-  // with MakeControl. Panels call it from their CreateControls.
-  bool BuildControls(const LayoutHeader* header);
+  // The common factory: destroys the window (unless a page is swapped inside
+  // it) and the controls, takes the header's id and face, and makes one
+  // control per record in table order with MakeControl. Panels call it from
+  // their CreateControls.
+  bool BuildControls(const LayoutHeader* header, bool destroyWindow = true);
   // The control a record stands for; null skips the record. The default
   // takes the class the type code names.
   virtual CSkinControl* MakeControl(const LayoutRecord& record);
   // The embedded paged panel that page-set records configure, if any.
   virtual CTabbedPanel* GetPagedPanel() { return nullptr; }
   void SetLayoutFace(int windowId, int bitmapId);
-  void DestroyIfOpen();
 
   int m_windowId = 0;
   int m_backgroundId = 0;

@@ -590,6 +590,9 @@ void CGenerator::RunRelease(bool forced) {
       d.keyOnCount = 0;
       d.released = 1;
     }
+    // A mode-0 partial that has already sounded releases now; only one
+    // released during its delay waits a full delay time before it starts.
+    if (d.mode == kDelayKeyOn && d.startedAtKeyOn != 0) d.keyOffCount = 0;
     // Released, held again by a resume, and released anew: the key-off step
     // will not run again, so the envelopes are released here.
     if (d.startedAtKeyOff != 0 && m_inUse->partials[t].on != 0) ReleasePartial(t, forced);

@@ -1,210 +1,160 @@
 #include "platform/PngImage.h"
 
-#include <zlib.h>
+#include <png.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/ModuleResources.h"
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// No deflate stream expands more than 1032 to 1; a file whose compressed data
-// could never fill its picture is refused before anything is allocated.
-constexpr uint64_t kMaxInflateRatio = 1100;
-
-uint32_t ReadBe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
-}
-
-uint32_t ChunkType(const char (&name)[5]) {
-  return ReadBe32(reinterpret_cast<const uint8_t*>(name));
-}
-
-struct PngHeader {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint8_t colourType = 0;
-  int channels = 0;
+// The bytes libpng reads from.
+struct PngSource {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t at = 0;
 };
 
-// Everything the chunks say, before the pixels are unpacked.
-struct PngParts {
-  PngHeader header;
-  bool haveHeader = false;
-  bool haveEnd = false;
-  int paletteCount = 0;
+// Everything one decode reads and fills. It lives in DecodePng's frame, above
+// the one that calls setjmp, so a libpng error that jumps back skips no
+// destructor and leaves nothing indeterminate.
+struct PngReadJob {
+  PngSource source;
+  RgbaImage image;
+  std::vector<uint8_t> indices;  // one row of palette indices
   uint8_t palette[256][4] = {};
-  std::vector<uint8_t> compressed;
+  int paletteCount = 0;
 };
 
-int ChannelsOf(uint8_t colourType) {
-  switch (colourType) {
-    case 0: return 1;  // grey
-    case 2: return 3;  // RGB
-    case 3: return 1;  // palette index
-    case 4: return 2;  // grey, alpha
-    case 6: return 4;  // RGBA
-    default: return 0;
+void ReadFromSource(png_structp png, png_bytep out, size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (length > source->size - source->at) png_error(png, "truncated");
+  std::memcpy(out, source->data + source->at, length);
+  source->at += length;
+}
+
+// libpng would print its messages; a refused file is only a false here.
+void JumpOnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+// Destroys the read structures however the decode ended.
+class CPngReadGuard {
+ public:
+  CPngReadGuard() {
+    m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
+    if (m_png != nullptr) m_info = png_create_info_struct(m_png);
+  }
+  ~CPngReadGuard() {
+    if (m_png != nullptr) png_destroy_read_struct(&m_png, m_info != nullptr ? &m_info : nullptr, nullptr);
+  }
+  CPngReadGuard(const CPngReadGuard&) = delete;
+  CPngReadGuard& operator=(const CPngReadGuard&) = delete;
+  png_structp Png() const { return m_png; }
+  png_infop Info() const { return m_info; }
+
+ private:
+  png_structp m_png = nullptr;
+  png_infop m_info = nullptr;
+};
+
+// Damage of any kind is an error, not a warning: a bad CRC in any chunk, and
+// the faults libpng calls benign (too much image data, a palette index past
+// the palette, a malformed ancillary chunk).
+void RefuseDamage(png_structp png) {
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  png_set_benign_errors(png, 0);
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+}
+
+// The forms the skins and the screenshots use: 8 bits, not interlaced.
+bool IsAcceptedForm(png_structp png, png_infop info) {
+  if (png_get_bit_depth(png, info) != 8) return false;
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) return false;
+  switch (png_get_color_type(png, info)) {
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_RGB:
+    case PNG_COLOR_TYPE_PALETTE:
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return true;
+    default:
+      return false;
   }
 }
 
-bool ParseHeader(const uint8_t* body, uint32_t length, PngHeader* header) {
-  if (length != 13) return false;
-  header->width = ReadBe32(body);
-  header->height = ReadBe32(body + 4);
-  const uint8_t bitDepth = body[8];
-  header->colourType = body[9];
-  header->channels = ChannelsOf(header->colourType);
-  if (header->width == 0 || header->height == 0) return false;
-  if (header->width > static_cast<uint32_t>(kMaxPngSide)) return false;
-  if (header->height > static_cast<uint32_t>(kMaxPngSide)) return false;
-  if (bitDepth != 8 || header->channels == 0) return false;
-  // Compression and filter method 0; no interlacing.
-  return body[10] == 0 && body[11] == 0 && body[12] == 0;
+// Grey, grey with alpha and RGB come out as RGBA from libpng; their single
+// key colour of a transparency chunk is not used.
+void ExpandToRgba(png_structp png, png_infop info) {
+  const int colourType = png_get_color_type(png, info);
+  if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
 }
 
-bool ParsePalette(const uint8_t* body, uint32_t length, PngParts* parts) {
-  if (length == 0 || length % 3 != 0 || length / 3 > 256) return false;
-  parts->paletteCount = static_cast<int>(length / 3);
-  for (int i = 0; i < parts->paletteCount; ++i) {
-    std::memcpy(parts->palette[i], body + 3 * i, 3);
-    parts->palette[i][3] = 255;
+// A palette picture is expanded here, not by libpng, which reads an index
+// past the palette as black instead of refusing it. Its alphas come from the
+// transparency chunk.
+void TakePalette(png_structp png, png_infop info, PngReadJob* job) {
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) == 0) count = 0;
+  job->paletteCount = count;
+  for (int i = 0; i < count; ++i) {
+    job->palette[i][0] = colours[i].red;
+    job->palette[i][1] = colours[i].green;
+    job->palette[i][2] = colours[i].blue;
+    job->palette[i][3] = 255;
+  }
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) == 0) alphaCount = 0;
+  for (int i = 0; i < alphaCount && i < count; ++i) job->palette[i][3] = alphas[i];
+}
+
+bool ExpandPaletteRow(const PngReadJob& job, uint8_t* out) {
+  for (uint8_t index : job.indices) {
+    if (index >= job.paletteCount) return false;
+    std::memcpy(out, job.palette[index], 4);
+    out += 4;
   }
   return true;
 }
 
-bool ParseTransparency(const uint8_t* body, uint32_t length, PngParts* parts) {
-  // Only the palette's alphas are used; the single key colour of the other
-  // types is not.
-  if (parts->header.colourType != 3) return true;
-  if (static_cast<int>(length) > parts->paletteCount) return false;
-  for (uint32_t i = 0; i < length; ++i) parts->palette[i][3] = body[i];
-  return true;
-}
-
-bool TakeChunk(uint32_t type, const uint8_t* body, uint32_t length, PngParts* parts) {
-  if (type == ChunkType("IHDR")) {
-    if (parts->haveHeader) return false;
-    parts->haveHeader = true;
-    return ParseHeader(body, length, &parts->header);
-  }
-  if (!parts->haveHeader) return false;
-  if (type == ChunkType("PLTE")) {
-    if (!parts->compressed.empty() || parts->paletteCount != 0) return false;
-    return ParsePalette(body, length, parts);
-  }
-  if (type == ChunkType("tRNS")) return ParseTransparency(body, length, parts);
-  if (type == ChunkType("IDAT")) {
-    parts->compressed.insert(parts->compressed.end(), body, body + length);
-    return true;
-  }
-  if (type == ChunkType("IEND")) {
-    parts->haveEnd = true;
-    return length == 0;
-  }
-  // An unknown chunk may be skipped only when it is ancillary (lower-case first letter).
-  return (type & 0x20000000u) != 0;
-}
-
-bool ReadChunks(const uint8_t* data, size_t size, PngParts* parts) {
-  if (size < sizeof(kSignature) || std::memcmp(data, kSignature, sizeof(kSignature)) != 0) return false;
-  size_t at = sizeof(kSignature);
-  while (!parts->haveEnd) {
-    if (size - at < 12) return false;
-    const uint32_t length = ReadBe32(data + at);
-    if (length > 0x7FFFFFFFu || length > size - at - 12) return false;
-    const uint8_t* typeAndBody = data + at + 4;
-    const uint32_t storedCrc = ReadBe32(typeAndBody + 4 + length);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), typeAndBody, length + 4);
-    if (crc != storedCrc) return false;
-    if (!TakeChunk(ReadBe32(typeAndBody), typeAndBody + 4, length, parts)) return false;
-    at += 12 + static_cast<size_t>(length);
-  }
-  if (parts->header.colourType == 3 && parts->paletteCount == 0) return false;
-  return !parts->compressed.empty();
-}
-
-// Inflates exactly `expected` bytes: a stream that ends early, runs on or is
-// damaged is refused.
-bool Inflate(const std::vector<uint8_t>& compressed, size_t expected, std::vector<uint8_t>* raw) {
-  if (compressed.size() > 0xFFFFFFFFu || expected > 0xFFFFFFFFu) return false;
-  if (static_cast<uint64_t>(compressed.size()) * kMaxInflateRatio + 4096 < expected) return false;
-  raw->assign(expected + 1, 0);  // one spare byte shows data beyond the picture
-  z_stream stream;
-  std::memset(&stream, 0, sizeof(stream));
-  if (inflateInit(&stream) != Z_OK) return false;
-  stream.next_in = const_cast<Bytef*>(compressed.data());
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  stream.next_out = raw->data();
-  stream.avail_out = static_cast<uInt>(raw->size());
-  int result = Z_OK;
-  while (result == Z_OK) result = inflate(&stream, Z_NO_FLUSH);
-  const size_t produced = stream.total_out;
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END || produced != expected) return false;
-  raw->resize(expected);
-  return true;
-}
-
-uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a);
-  const int pb = std::abs(p - b);
-  const int pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
-}
-
-// Undoes each row's filter in place; the rows then lie at 1 + y * (stride + 1).
-bool Unfilter(std::vector<uint8_t>* raw, size_t stride, size_t rows, int bytesPerPixel) {
-  const size_t bpp = static_cast<size_t>(bytesPerPixel);
-  uint8_t* previous = nullptr;
-  for (size_t y = 0; y < rows; ++y) {
-    uint8_t* row = raw->data() + y * (stride + 1);
-    const uint8_t filter = row[0];
-    ++row;
-    if (filter > 4) return false;
-    for (size_t i = 0; i < stride; ++i) {
-      const int a = i >= bpp ? row[i - bpp] : 0;
-      const int b = previous != nullptr ? previous[i] : 0;
-      const int c = (previous != nullptr && i >= bpp) ? previous[i - bpp] : 0;
-      int predictor = 0;
-      if (filter == 1) predictor = a;
-      if (filter == 2) predictor = b;
-      if (filter == 3) predictor = (a + b) >> 1;
-      if (filter == 4) predictor = Paeth(a, b, c);
-      row[i] = static_cast<uint8_t>(row[i] + predictor);
+// Reads the whole file into the job's image. The rows are added as they
+// arrive, so a file that claims a large picture but holds little data fails
+// before much is allocated. No object with a destructor lives in this frame.
+bool ReadPng(png_structp png, png_infop info, PngReadJob* job) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_read_fn(png, &job->source, ReadFromSource);
+  RefuseDamage(png);
+  png_read_info(png, info);
+  if (!IsAcceptedForm(png, info)) return false;
+  const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
+  if (indexed) TakePalette(png, info, job);
+  else ExpandToRgba(png, info);
+  png_read_update_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const size_t stride = static_cast<size_t>(width) * 4;
+  if (png_get_rowbytes(png, info) != (indexed ? width : stride)) return false;
+  job->indices.resize(indexed ? width : 0);
+  RgbaImage& image = job->image;
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  for (png_uint_32 y = 0; y < height; ++y) {
+    image.pixels.resize((static_cast<size_t>(y) + 1) * stride);
+    uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * stride;
+    if (!indexed) {
+      png_read_row(png, row, nullptr);
+      continue;
     }
-    previous = row;
+    png_read_row(png, job->indices.data(), nullptr);
+    if (!ExpandPaletteRow(*job, row)) return false;
   }
-  return true;
-}
-
-bool ToRgba(const PngParts& parts, const std::vector<uint8_t>& raw, size_t stride, RgbaImage* image) {
-  const PngHeader& header = parts.header;
-  image->width = static_cast<int>(header.width);
-  image->height = static_cast<int>(header.height);
-  image->pixels.resize(static_cast<size_t>(header.width) * header.height * 4);
-  uint8_t* out = image->pixels.data();
-  for (size_t y = 0; y < header.height; ++y) {
-    const uint8_t* in = raw.data() + y * (stride + 1) + 1;
-    for (size_t x = 0; x < header.width; ++x, out += 4, in += header.channels) {
-      switch (header.colourType) {
-        case 0: out[0] = out[1] = out[2] = in[0]; out[3] = 255; break;
-        case 2: out[0] = in[0]; out[1] = in[1]; out[2] = in[2]; out[3] = 255; break;
-        case 3:
-          if (in[0] >= parts.paletteCount) return false;
-          std::memcpy(out, parts.palette[in[0]], 4);
-          break;
-        case 4: out[0] = out[1] = out[2] = in[0]; out[3] = in[1]; break;
-        default: std::memcpy(out, in, 4); break;
-      }
-    }
-  }
+  // With the info structure, chunks after the image data are checked too (an
+  // unknown critical chunk there is refused).
+  png_read_end(png, info);
   return true;
 }
 
@@ -212,15 +162,13 @@ bool ToRgba(const PngParts& parts, const std::vector<uint8_t>& raw, size_t strid
 
 bool DecodePng(const uint8_t* data, size_t size, RgbaImage* out) {
   if (data == nullptr || out == nullptr) return false;
-  PngParts parts;
-  if (!ReadChunks(data, size, &parts)) return false;
-  const size_t stride = static_cast<size_t>(parts.header.width) * parts.header.channels;
-  std::vector<uint8_t> raw;
-  if (!Inflate(parts.compressed, (stride + 1) * parts.header.height, &raw)) return false;
-  if (!Unfilter(&raw, stride, parts.header.height, parts.header.channels)) return false;
-  RgbaImage image;
-  if (!ToRgba(parts, raw, stride, &image)) return false;
-  *out = std::move(image);
+  if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  CPngReadGuard guard;
+  if (guard.Png() == nullptr || guard.Info() == nullptr) return false;
+  PngReadJob job;
+  job.source = PngSource{data, size, 0};
+  if (!ReadPng(guard.Png(), guard.Info(), &job)) return false;
+  *out = std::move(job.image);
   return true;
 }
 

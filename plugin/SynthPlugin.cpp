@@ -32,8 +32,7 @@ CSynthPlugin::CSynthPlugin(audioMasterCallback audioMaster, int32_t numParams)
   auto* editor = new (std::nothrow) CPluginEditor(this);
   if (editor != nullptr) {
     setEditor(editor);
-    // Hosts must never be offered a window that cannot exist.
-    hasEditor(editor->CanOpenWindow());
+    hasEditor(true);
   } else {
     m_initFailed = true;
   }
@@ -42,6 +41,8 @@ CSynthPlugin::CSynthPlugin(audioMasterCallback audioMaster, int32_t numParams)
 }
 
 CSynthPlugin::~CSynthPlugin() {
+  // The editor's windows listen to the model, which goes before the kit deletes the editor.
+  if (auto* editor = static_cast<CPluginEditor*>(getEditor())) editor->close();
   FreeRenderBuffers();
   // The controller closes while the engine still exists (it reads the
   // engine's light-load flag for the option file); the members then go in

@@ -7,15 +7,28 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
-flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# Every option is given, so a folder that another command configured (the
+# main job turns the tests off) is set up for testing again.
+sanitize=OFF
+tsan=OFF
+bench=ON
 filter=()
 if [ "${SANITIZE:-0}" = 1 ]; then
-  flags+=(-DBELVANTINE_SANITIZE=ON -DBELVANTINE_BENCH=OFF)
+  sanitize=ON
+  bench=OFF
 fi
 if [ "${TSAN:-0}" = 1 ]; then
-  flags+=(-DBELVANTINE_TSAN=ON -DBELVANTINE_BENCH=OFF)
+  tsan=ON
+  bench=OFF
   filter=(-R "Concurrency")
 fi
-cmake -S . -B "$build" "${flags[@]}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELVANTINE_TESTS=ON \
+  -DBELVANTINE_SANITIZE=$sanitize -DBELVANTINE_TSAN=$tsan -DBELVANTINE_BENCH=$bench
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${filter[@]}"
+# A run in which no test ran is a failure, not a pass.
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" --timeout 600 "${filter[@]}"
+# The editor in a real X11 window: on a virtual display of its own.
+if [ "${TSAN:-0}" != 1 ]; then
+  xvfb-run -a -s "-screen 0 1600x1200x24" \
+    ctest --test-dir "$build" --output-on-failure --timeout 600 -R X11
+fi

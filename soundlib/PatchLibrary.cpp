@@ -52,9 +52,9 @@ int StepRowOf(uint32_t bank) {
 }  // namespace
 
 bool CPatchLibrary::PartParamsArray::Create(uint32_t n) {
-  records.reset(new (std::nothrow) CPartParams[n]);
-  count = records ? n : 0;
-  return records != nullptr;
+  table = MakePartDefaultsTable(n);
+  count = table ? n : 0;
+  return table != nullptr;
 }
 
 CPatchLibrary::CPatchLibrary() = default;
@@ -142,7 +142,7 @@ bool CPatchLibrary::BuildPresetPartParams() {
   }
   for (uint32_t r = 0; r < kPresetPatches; ++r) {
     const PresetToneRow& row = kPresetToneTable[r];
-    CPartParams& params = m_presetPatchParams.records[r];
+    IPartDefaults& params = m_presetPatchParams.Record(r);
     // Each setter marks the record modified and keeps the key range strictly ordered.
     params.SetName(row.name);
     params.SetKeyRangeLower(row.lowerKey);
@@ -158,7 +158,7 @@ bool CPatchLibrary::BuildPresetPartParams() {
   }
   for (uint32_t r = 0; r < kPresetRhythmSets; ++r) {
     const PresetToneRow& row = kPresetRhythmTable[r];
-    CPartParams& params = m_presetRhythmParams.records[r];
+    IPartDefaults& params = m_presetRhythmParams.Record(r);
     params.SetName(row.name);
     params.SetPhraseNumber(row.phrase);
     params.SetToneMenuCode(row.menuCode);
@@ -192,8 +192,8 @@ bool CPatchLibrary::InitUserAreas() {
     return false;
   }
   for (uint32_t i = 0; i < kUserPatches; ++i) {
-    const CPartParams* seed = m_presetPatchParams.At(seeds[i / kUserBankPrograms]);
-    if (seed != nullptr) m_userPatchParams.records[i].CopySettings(*seed);
+    const IPartDefaults* seed = m_presetPatchParams.At(seeds[i / kUserBankPrograms]);
+    if (seed != nullptr) m_userPatchParams.Record(i).CopySettings(*seed);
   }
 
   if (!m_userRhythmSets.Allocate(kUserRhythmSets)) {
@@ -208,9 +208,9 @@ bool CPatchLibrary::InitUserAreas() {
     ShowErrorBox("Can not allocate memory. {45D6D6ED-A9D0-4ffe-8C21-D607E9A69863}");
     return false;
   }
-  const CPartParams* kitSeed = m_presetRhythmParams.At(0);
+  const IPartDefaults* kitSeed = m_presetRhythmParams.At(0);
   for (uint32_t i = 0; i < kUserRhythmSets && kitSeed != nullptr; ++i) {
-    m_userRhythmParams.records[i].CopySettings(*kitSeed);
+    m_userRhythmParams.Record(i).CopySettings(*kitSeed);
   }
   return true;
 }
@@ -248,7 +248,7 @@ bool CPatchLibrary::LoadUserImage(UserFile which, const uint8_t* data, size_t le
   PartParamsArray& params = patches ? m_userPatchParams : m_userRhythmParams;
   const uint32_t count = patches ? kUserPatches : kUserRhythmSets;
   for (uint32_t i = 0; i < count && i < params.count; ++i) {
-    params.records[i].ReadImage(data + bankBytes + kPartImageSize * i);
+    params.Record(i).ReadImage(data + bankBytes + kPartImageSize * i);
   }
   return true;
 }
@@ -268,7 +268,7 @@ bool CPatchLibrary::SaveUserFile(UserFile which, const std::string& path) {
   std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[total]);
   if (!file) return false;
   std::memcpy(file.get(), packed.get(), packedSize);
-  for (uint32_t i = 0; i < count; ++i) params.records[i].WriteImage(file.get() + packedSize + kPartImageSize * i);
+  for (uint32_t i = 0; i < count; ++i) params.Record(i).WriteImage(file.get() + packedSize + kPartImageSize * i);
   // The old file stays whole unless all of the new one was written.
   return WriteWholeFile(path, file.get(), total);
 }
@@ -335,10 +335,10 @@ int CPatchLibrary::GetRecord(uint32_t bank, uint32_t program, CPatch*& patch, CR
   return patch != nullptr || rhythm != nullptr ? 1 : 0;
 }
 
-CPartParams* CPatchLibrary::GetPresetPatchPartParams(uint32_t index) { return m_presetPatchParams.At(index); }
-CPartParams* CPatchLibrary::GetPresetRhythmPartParams(uint32_t index) { return m_presetRhythmParams.At(index); }
-CPartParams* CPatchLibrary::GetUserPatchPartParams(uint32_t index) { return m_userPatchParams.At(index); }
-CPartParams* CPatchLibrary::GetUserRhythmPartParams(uint32_t index) { return m_userRhythmParams.At(index); }
+IPartDefaults* CPatchLibrary::GetPresetPatchPartParams(uint32_t index) { return m_presetPatchParams.At(index); }
+IPartDefaults* CPatchLibrary::GetPresetRhythmPartParams(uint32_t index) { return m_presetRhythmParams.At(index); }
+IPartDefaults* CPatchLibrary::GetUserPatchPartParams(uint32_t index) { return m_userPatchParams.At(index); }
+IPartDefaults* CPatchLibrary::GetUserRhythmPartParams(uint32_t index) { return m_userRhythmParams.At(index); }
 
 bool CPatchLibrary::MapUserBanks(uint32_t firstBank, uint32_t kind, uint32_t records) {
   for (uint32_t next = 0, bank = firstBank; next < records; ++bank) {
@@ -411,7 +411,7 @@ bool CPatchLibrary::ChunkFirstRecord(uint32_t bank, uint32_t& kind, uint32_t& fi
 uint64_t CPatchLibrary::ChunkSize(uint32_t kind) const {
   const uint64_t bankBytes = kind == ProgramRef::kUserPatch ? CPatchBank::GetPackedSize(kChunkPrograms)
                                                             : CRhythmBank::GetPackedSize(kChunkPrograms);
-  return kChunkHeaderSize + bankBytes + uint64_t{kChunkPrograms} * CPartParams::kPackedSize;
+  return kChunkHeaderSize + bankBytes + uint64_t{kChunkPrograms} * IPartDefaults::kPackedSize;
 }
 
 bool CPatchLibrary::ExportUserBank(uint32_t bank, std::unique_ptr<uint8_t[]>& out, size_t& outSize) const {
@@ -430,13 +430,13 @@ bool CPatchLibrary::ExportUserBank(uint32_t bank, std::unique_ptr<uint8_t[]>& ou
   std::memcpy(chunk.get(), patches ? kPatchChunkId : kRhythmChunkId, 16);
   chunk[16] = static_cast<uint8_t>(kChunkPrograms);
   PutU32LE(chunk.get() + 20, static_cast<uint32_t>(packedSize));
-  PutU32LE(chunk.get() + 24, kChunkPrograms * static_cast<uint32_t>(CPartParams::kPackedSize));
+  PutU32LE(chunk.get() + 24, kChunkPrograms * static_cast<uint32_t>(IPartDefaults::kPackedSize));
   std::memcpy(chunk.get() + kChunkHeaderSize, packed.get(), packedSize);
   const PartParamsArray& params = patches ? m_userPatchParams : m_userRhythmParams;
   uint8_t* records = chunk.get() + kChunkHeaderSize + packedSize;
   for (uint32_t i = 0; i < kChunkPrograms; ++i) {
     if (first + i >= params.count) return false;
-    params.records[first + i].Pack(records + CPartParams::kPackedSize * i);
+    params.Record(first + i).Pack(records + IPartDefaults::kPackedSize * i);
   }
   out = std::move(chunk);
   outSize = total;
@@ -466,7 +466,7 @@ bool CPatchLibrary::ImportUserBank(uint32_t bank, const uint8_t* data, size_t le
   PartParamsArray& params = patches ? m_userPatchParams : m_userRhythmParams;
   const uint8_t* records = bankPart + bankBytes;
   for (uint32_t i = 0; i < kChunkPrograms && first + i < params.count; ++i) {
-    params.records[first + i].Unpack(records + CPartParams::kPackedSize * i, 0);
+    params.Record(first + i).Unpack(records + IPartDefaults::kPackedSize * i, 0);
   }
   return true;
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "controller/PartParams.h"
+#include "common/PartDefaults.h"
 #include "soundlib/PatchBank.h"
 #include "soundlib/RhythmBank.h"
 
@@ -39,7 +39,7 @@ class CPatchLibrary {
   static constexpr uint32_t kUserBankPrograms = 36;
   static constexpr uint32_t kFirstUserPatchBank = 128;
   static constexpr uint32_t kFirstUserRhythmBank = 134;
-  static constexpr size_t kPartImageSize = CPartParams::kImageSize;
+  static constexpr size_t kPartImageSize = IPartDefaults::kImageSize;
   static constexpr uint64_t kUserPatchBankBytes = 123998;
   static constexpr uint64_t kUserPatchFileSize = kUserPatchBankBytes + kUserPatches * kPartImageSize;  // 232,862
   static constexpr uint64_t kUserRhythmBankBytes = 401780;
@@ -78,10 +78,10 @@ class CPatchLibrary {
   int GetRecord(uint32_t bank, uint32_t program, CPatch*& patch, CRhythmSet*& rhythm);
 
   // Part-default records by record index, or nullptr outside the array.
-  CPartParams* GetPresetPatchPartParams(uint32_t index);
-  CPartParams* GetPresetRhythmPartParams(uint32_t index);
-  CPartParams* GetUserPatchPartParams(uint32_t index);
-  CPartParams* GetUserRhythmPartParams(uint32_t index);
+  IPartDefaults* GetPresetPatchPartParams(uint32_t index);
+  IPartDefaults* GetPresetRhythmPartParams(uint32_t index);
+  IPartDefaults* GetUserPatchPartParams(uint32_t index);
+  IPartDefaults* GetUserRhythmPartParams(uint32_t index);
 
   void NextProgram(uint32_t& program, uint32_t& bank) const;
   void PrevProgram(uint32_t& program, uint32_t& bank) const;
@@ -102,11 +102,14 @@ class CPatchLibrary {
   void SetUserPaths(const std::string& patchPath, const std::string& rhythmPath);
 
  private:
+  // The records come from the layer that owns them (MakePartDefaultsTable).
   struct PartParamsArray {
-    std::unique_ptr<CPartParams[]> records;
+    std::unique_ptr<IPartDefaultsTable> table;
     uint32_t count = 0;
     bool Create(uint32_t n);
-    CPartParams* At(uint32_t index) { return index < count ? &records[index] : nullptr; }
+    IPartDefaults* At(uint32_t index) { return index < count ? table->At(index) : nullptr; }
+    IPartDefaults& Record(uint32_t index) { return *table->At(index); }
+    const IPartDefaults& Record(uint32_t index) const { return *table->At(index); }
   };
   enum class UserFile { Patch, Rhythm };
 

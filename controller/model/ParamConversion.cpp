@@ -56,6 +56,8 @@ constexpr HostRule HSwitch() { return {HostKind::kSwitch}; }
 constexpr HostRule HSteps(int32_t n, int32_t base, int32_t lo, int32_t hi) {
   return {HostKind::kSteps, n, base, lo, hi};
 }
+// Stereo off (1) and on (2) at the two halves of the host's span.
+constexpr HostRule HStereo() { return HSteps(1, 1, 1, 2); }
 constexpr HostRule H(HostKind kind) { return {kind}; }
 constexpr HostRule HNone() { return {}; }
 
@@ -81,8 +83,9 @@ Rule PartRule(uint32_t n) {
   switch (n) {
     case 7: case 9: case 10: case 29: case 31:
       return {HLinear(), CIdentity()};
+    // The host's whole span reaches the setters' -63..63: 0.0 gives -63, not a refused -64.
     case 8: case 11: case 12: case 20: case 21: case 22: case 23: case 24: case 25: case 32: case 33: case 34: case 36:
-      return {HCentred(-64, 63), CCentred(-63, 63)};
+      return {HCentred(-63, 63), CCentred(-63, 63)};
     case 13: return {HCentred(-36, 36), CCentred(-36, 36)};
     case 14: case 28: case 30: return {HSwitch(), CSwitch()};
     case 15: case 16: case 19: return {H(HostKind::kEqGain), CCentred(-12, 12)};
@@ -92,10 +95,11 @@ Rule PartRule(uint32_t n) {
     case 27: return {HCentred(-50, 50), CCentred(-50, 50)};
     case 35: return {HSteps(25, 0, 0, 24), CClamped(24)};
     case 37: return {HSteps(5, -2, -2, 2), CBounded(0, 4, -2)};
-    case 44: return {HNone(), CSwitch()};
-    case 45: case 46: case 47: case 48: return {HNone(), CCentred(-63, 63)};
-    case 49: return {HNone(), CCentred(-10, 10)};
-    case 50: return {HNone(), C(CcKind::kStereo)};
+    case 44: return {HSwitch(), CSwitch()};
+    case 45: case 46: case 47: case 48: return {HCentred(-63, 63), CCentred(-63, 63)};
+    case 49: return {HSteps(20, -10, -10, 10), CCentred(-10, 10)};
+    case 50: return {HStereo(), C(CcKind::kStereo)};
+    // A step acts on every value written, so the host cannot hold one.
     case 53: case 54: return {HNone(), C(CcKind::kToneStep)};
     default: return {};
   }
@@ -107,14 +111,14 @@ Rule RhythmKeyRule(uint32_t n) {
     case 2: return {HCentred(-64, 63), CCentred(-63, 63)};
     case 3: return {HCentred(-48, 48), CCentred(-48, 48)};
     case 4: return {HCentred(-50, 50), CCentred(-50, 50)};
-    case 8: return {HNone(), C(CcKind::kStereo)};
+    case 8: return {HStereo(), C(CcKind::kStereo)};
     default: return {};
   }
 }
 
 Rule ScaleTuneRule(uint32_t n) {
   if (n > 11) return {};
-  return {HCentred(-64, 63), CCentred(-63, 63)};
+  return {HCentred(-63, 63), CCentred(-63, 63)};
 }
 
 Rule ReverbRule(uint32_t n) {
@@ -130,7 +134,7 @@ Rule ReverbRule(uint32_t n) {
     case 14: return {HSteps(20, 0, 0, 19), CBounded(0, 19, 0)};
     case 15: case 17: return {H(HostKind::kDampGain), CBounded(0, 36, -36)};
     case 16: return {HSteps(6, 0, 0, 5), CBounded(0, 5, 0)};
-    case 18: return {HNone(), CBounded(0, 15, 0)};
+    case 18: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
     default: return {};
   }
 }
@@ -147,7 +151,7 @@ Rule ChorusRule(uint32_t n) {
     case 12: case 13: case 14: return {H(HostKind::kDelayTime), C(CcKind::kDelayTime)};
     case 18: return {H(HostKind::kDelayFeedback), C(CcKind::kDelayFeedback)};
     case 19: return {HSteps(18, 0, 0, 17), CBounded(0, 17, 0)};
-    case 20: return {HNone(), CBounded(0, 15, 0)};
+    case 20: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
     default: return {};
   }
 }
@@ -293,6 +297,8 @@ int32_t ConvertParamHostValue(ParamId id, int32_t* value, float* hostValue, int3
   *hostValue = std::clamp(ToHost(rule, Limit(*value)), 0.0f, 1.0f);
   return 1;
 }
+
+bool HasHostConversion(ParamId id) { return FindRule(id).host.kind != HostKind::kNone; }
 
 int32_t ConvertParamCcValue(ParamId id, int32_t* ccValue, int32_t* value, int32_t toParameter) {
   if (ccValue == nullptr || value == nullptr) return 0;

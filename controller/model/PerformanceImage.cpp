@@ -1,5 +1,6 @@
 #include "controller/model/PerformanceImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "controller/CcMapManager.h"
@@ -162,7 +163,8 @@ void CPerformanceImage::WriteEffects(uint8_t* p) const {
   if (engine == nullptr) return;
   const CReverb& reverb = engine->GetReverb();
   const CChorus& chorus = engine->GetChorus();
-  p[0] = static_cast<uint8_t>(m_model.GetReverbParam(kReverbType));
+  // The unit's own type: the model reads type 1 back as 2.
+  p[0] = static_cast<uint8_t>(std::clamp<uint32_t>(reverb.GetType(), 1, 4));
   p[1] = m_model.GetReverbParam(kReverbSwitch) != 0 ? 1 : 0;
   PutBlock(p + 2, reverb.GetParams());
   p[42] = static_cast<uint8_t>(m_model.GetReverbParam(kReverbLevel));
@@ -185,7 +187,12 @@ void CPerformanceImage::ReadEffects(const uint8_t* p) {
   CSynthEngine* engine = m_controller->GetEngine();
   if (engine == nullptr) return;
   uint16_t block[kEffectParams];
-  m_model.SetReverbParam(kReverbType, p[0], 1);
+  // The model never offers type 1, but a performance that names it keeps it.
+  if (p[0] == 1) {
+    engine->GetReverb().SetType(1);
+  } else {
+    m_model.SetReverbParam(kReverbType, p[0], 1);
+  }
   m_model.SetReverbParam(kReverbSwitch, p[1] == 1 ? 1 : 0, 1);
   GetBlock(p + 2, block);
   engine->GetReverb().ApplyParams(block, 65535u, true, false);

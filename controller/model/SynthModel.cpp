@@ -6,6 +6,7 @@
 #include "common/ScopedLock.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
+#include "controller/PartParamsTable.h"
 #include "controller/SynthController.h"
 #include "controller/model/EffectParamAccess.h"
 #include "controller/model/MeterReader.h"
@@ -55,10 +56,10 @@ class EngineLockHold {
 const CPartParams* SlotDefaults(CPatchLibrary* library, const ProgramRef* ref) {
   if (library == nullptr || ref == nullptr || ref->IsEmpty()) return nullptr;
   switch (ref->kind) {
-    case ProgramRef::kPresetPatch: return library->GetPresetPatchPartParams(ref->index);
-    case ProgramRef::kUserPatch: return library->GetUserPatchPartParams(ref->index);
-    case ProgramRef::kPresetRhythm: return library->GetPresetRhythmPartParams(ref->index);
-    case ProgramRef::kUserRhythm: return library->GetUserRhythmPartParams(ref->index);
+    case ProgramRef::kPresetPatch: return PartParamsOf(library->GetPresetPatchPartParams(ref->index));
+    case ProgramRef::kUserPatch: return PartParamsOf(library->GetUserPatchPartParams(ref->index));
+    case ProgramRef::kPresetRhythm: return PartParamsOf(library->GetPresetRhythmPartParams(ref->index));
+    case ProgramRef::kUserRhythm: return PartParamsOf(library->GetUserRhythmPartParams(ref->index));
     default: return nullptr;
   }
 }
@@ -318,6 +319,16 @@ void CSynthModel::ResetPeakVoiceCount() {
 
 // ---------------------------------------------------------------------------
 // Part parameters
+
+int32_t CSynthModel::GetPartKeyRangeLow(int32_t part) {
+  if (part < 0 || part >= kPartCount) return 0;
+  return GetPartParam(static_cast<uint32_t>(part), 51) & 0xFF;
+}
+
+int32_t CSynthModel::GetPartKeyRangeHigh(int32_t part) {
+  if (part < 0 || part >= kPartCount) return 0;
+  return GetPartParam(static_cast<uint32_t>(part), 52) & 0xFF;
+}
 
 int32_t CSynthModel::GetPartParam(uint32_t part, uint32_t number) {
   if (m_controller == nullptr || !IsPart(part)) return -1;

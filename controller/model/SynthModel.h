@@ -78,6 +78,9 @@ class CSynthModel : public IEnginePreviews {
   int32_t GetPartParam(uint32_t part, uint32_t number);
   int32_t SetPartParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
   void ResetPartParam(uint32_t part, uint32_t number, int32_t notifyMode);
+  // The lowest and highest key the part's tone plays (part parameters 51 and 52), as bytes.
+  int32_t GetPartKeyRangeLow(int32_t part);
+  int32_t GetPartKeyRangeHigh(int32_t part);
 
   // Rhythm keys, scale tune, reverb and chorus (groups 2 to 5).
   int32_t GetRhythmKeyParam(uint32_t part, uint32_t number, uint32_t key);
@@ -91,6 +94,8 @@ class CSynthModel : public IEnginePreviews {
 
   // Editor commands (group 8), meters (group 10), output assignment (group 14).
   int32_t ExecuteCommand(uint32_t command, uint32_t part, uint32_t key, int32_t value);
+  // Plays (value not 0) or releases a key on a part, as the on-screen keyboard does.
+  void PreviewNote(uint32_t part, uint32_t key, int32_t value);
   int32_t GetMeterParam(ParamId id);
   // The meter and MIDI activity reads over this instance's engine and channels.
   CMeterReader Meters() const;
@@ -186,7 +191,6 @@ class CSynthModel : public IEnginePreviews {
   CCcMapManager* Manager() const;
   void Broadcast(ParamId id, int32_t notifyMode) const;
   void Report(ParamId id, int32_t value, int32_t notifyMode) const;
-  void PreviewNote(uint32_t part, uint32_t key, int32_t value);
   CCriticalSection* EngineLockOf() const;
   int32_t SetPartMixer(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
 

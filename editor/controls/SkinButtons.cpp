@@ -1,5 +1,7 @@
 #include "editor/controls/SkinButtons.h"
 
+#include <algorithm>
+
 #include "controller/model/SynthModel.h"
 #include "editor/SkinPanel.h"
 #include "platform/ui/Menu.h"
@@ -98,11 +100,22 @@ void CMomentaryButton::OnLButtonDown(UINT, CPoint) {
   Invalidate();
 }
 
-void CMomentaryButton::OnLButtonUp(UINT, CPoint) {
+void CMomentaryButton::OnLButtonUp(UINT, CPoint) { EndHold(); }
+
+void CMomentaryButton::OnCaptureChanged(CWnd*) { EndHold(); }
+
+void CMomentaryButton::OnDestroy() {
+  EndHold();
+  CSkinButton::OnDestroy();
+}
+
+void CMomentaryButton::EndHold() {
   if (!m_pressed) return;
+  // Not pressed first: releasing the capture comes back here.
+  m_pressed = false;
   m_frame = 0;
   SetParamValue(0);
-  ReleasePress();
+  if (GetCapture() == this) ReleaseCapture();
   Invalidate();
 }
 
@@ -114,6 +127,12 @@ ParamId CMomentaryButton::GetWriteParamId() const {
   const uint32_t part = ParamPartOf(m_id);
   const bool rhythm = model != nullptr && model->IsRhythmPart(static_cast<int32_t>(part)) != 0;
   return (m_id & 0x0FFFFF00u) | (rhythm ? kRhythmPartKey : kTonePartKey);
+}
+
+// Panel command button
+
+void CPanelCommandButton::SetParamValue(int) {
+  if (m_owner != nullptr) m_owner->PostMessage(WM_EDITOR_NOTIFY, m_id, 0);
 }
 
 // Message button
@@ -197,6 +216,11 @@ CKeyFollowButton::~CKeyFollowButton() {
   Listen(false);
 }
 
+void CKeyFollowButton::SetKeyRange(int low, int high) {
+  m_lowKey = std::clamp(std::min(low, high), kLowestKey, kHighestKey);
+  m_highKey = std::clamp(std::max(low, high), kLowestKey, kHighestKey);
+}
+
 void CKeyFollowButton::Listen(bool on) {
   CSynthModel* model = Model();
   if (model == nullptr || on == m_listening) return;
@@ -245,7 +269,8 @@ void CKeyFollowButton::OnPartNoteOn(int32_t part, int32_t key, int32_t velocity)
 LRESULT CKeyFollowButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_EDITOR_NOTIFY) return CSkinButton::WindowProc(message, wParam, lParam);
   if (m_owner != nullptr) {
-    m_owner->SetSubIndex(static_cast<int>(wParam));
+    // A key the selector cannot show would leave the panel editing a key it does not show.
+    m_owner->SetSubIndex(std::clamp(static_cast<int>(wParam), m_lowKey, m_highKey));
     m_owner->OnSubIndexChanged();
   }
   return 0;

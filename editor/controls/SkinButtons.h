@@ -43,15 +43,30 @@ class CCloseButton : public CSkinButton {
   void OnLButtonUp(UINT flags, CPoint point) override;
 };
 
-// Sends 1 while held down and 0 when let go, wherever the mouse is.
+// Sends 1 while held down and 0 when let go, wherever the mouse is. A hold
+// that ends another way (the capture taken away, the page rebuilt under the
+// mouse) sends its 0 too, so that no preview keeps sounding.
 class CMomentaryButton : public CSkinButton {
  public:
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
   void OnRButtonDown(UINT, CPoint) override { Default(); }
+  void OnCaptureChanged(CWnd* window) override;
+  void OnDestroy() override;
   // With no part and key shown: the part of the stored id and the key that
   // part's kind uses.
   ParamId GetWriteParamId() const override;
+
+ private:
+  void EndHold();
+};
+
+// A push button whose command concerns its own panel only: a completed click
+// is posted to the panel as (stored id, 0) instead of going through the
+// model, whose broadcast would reach every other panel that knows the command.
+class CPanelCommandButton : public CSkinButton {
+ public:
+  void SetParamValue(int) override;
 };
 
 // Tells its panel (stored id, 1) when pressed and (stored id, 0) when let go.
@@ -90,12 +105,15 @@ class CScaleKeyButton : public CSkinButton {
   void PassToOwner(UINT message, CPoint point);
 };
 
-// While on, every note its panel's part plays selects that key in the panel.
+// While on, every note its panel's part plays selects that key in the panel,
+// kept within the keys the panel's key selector offers.
 class CKeyFollowButton : public CSkinButton, public IMidiListener {
  public:
   static constexpr int kLowestKey = 21;
   static constexpr int kHighestKey = 108;
   ~CKeyFollowButton() override;
+  // The keys that can be selected (its layout record's range); 21..108 unless set.
+  void SetKeyRange(int low, int high);
   int OnCreate(LPCREATESTRUCT createStruct) override;
   void OnDestroy() override;
   void SetValue(int) override {}
@@ -112,4 +130,6 @@ class CKeyFollowButton : public CSkinButton, public IMidiListener {
   void Listen(bool on);
   bool m_on = false;
   bool m_listening = false;
+  int m_lowKey = kLowestKey;
+  int m_highKey = kHighestKey;
 };

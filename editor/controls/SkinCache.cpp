@@ -1,6 +1,7 @@
 #include "editor/controls/SkinCache.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "editor/controls/SkinBitmap.h"
@@ -13,6 +14,9 @@ struct SkinStore {
   std::vector<std::unique_ptr<CSkinBitmap>> bitmaps;
   std::vector<std::unique_ptr<CSkinFilmstrip>> filmstrips;
   int editors = 0;
+  // Hosts create and delete instances on several threads at once, and each
+  // instance's editor object takes its skins when it is made.
+  std::mutex mutex;
 
   void Clear() {
     imageLists.clear();
@@ -47,33 +51,49 @@ T* LoadInto(std::vector<std::unique_ptr<T>>& list, Loader load) {
 }  // namespace
 
 CSkinBitmap* CSkinCache::GetBitmap(int resourceId) {
+  std::lock_guard<std::mutex> lock(Store().mutex);
   if (CSkinBitmap* found = Find(Store().bitmaps, resourceId)) return found;
   return LoadInto(Store().bitmaps, [&](CSkinBitmap& b) { return b.Load(resourceId); });
 }
 
 CSkinFilmstrip* CSkinCache::GetFilmstrip(int resourceId, int frameCount) {
+  std::lock_guard<std::mutex> lock(Store().mutex);
   if (CSkinFilmstrip* found = Find(Store().filmstrips, resourceId)) return found;
   return LoadInto(Store().filmstrips, [&](CSkinFilmstrip& f) { return f.Load(resourceId, frameCount); });
 }
 
 CSkinImageList* CSkinCache::GetImageList(int resourceId, int frameWidth, int frameHeight, COLORREF keyColour) {
+  std::lock_guard<std::mutex> lock(Store().mutex);
   if (CSkinImageList* found = Find(Store().imageLists, resourceId)) return found;
   return LoadInto(Store().imageLists,
                   [&](CSkinImageList& l) { return l.Load(resourceId, frameWidth, frameHeight, keyColour); });
 }
 
-bool CSkinCache::HasBitmap(int resourceId) { return Find(Store().bitmaps, resourceId) != nullptr; }
-bool CSkinCache::HasFilmstrip(int resourceId) { return Find(Store().filmstrips, resourceId) != nullptr; }
-bool CSkinCache::HasImageList(int resourceId) { return Find(Store().imageLists, resourceId) != nullptr; }
+template <typename T>
+bool Has(const std::vector<std::unique_ptr<T>>& list, int resourceId) {
+  std::lock_guard<std::mutex> lock(Store().mutex);
+  return Find(list, resourceId) != nullptr;
+}
 
-void CSkinCache::AddEditor() { ++Store().editors; }
+bool CSkinCache::HasBitmap(int resourceId) { return Has(Store().bitmaps, resourceId); }
+bool CSkinCache::HasFilmstrip(int resourceId) { return Has(Store().filmstrips, resourceId); }
+bool CSkinCache::HasImageList(int resourceId) { return Has(Store().imageLists, resourceId); }
+
+void CSkinCache::AddEditor() {
+  std::lock_guard<std::mutex> lock(Store().mutex);
+  ++Store().editors;
+}
 
 int CSkinCache::ReleaseEditor() {
   SkinStore& store = Store();
+  std::lock_guard<std::mutex> lock(store.mutex);
   if (store.editors > 0) --store.editors;
   if (store.editors > 0) return store.editors;
-  FreeAll();
+  store.Clear();
   return 0;
 }
 
-void CSkinCache::FreeAll() { Store().Clear(); }
+void CSkinCache::FreeAll() {
+  std::lock_guard<std::mutex> lock(Store().mutex);
+  Store().Clear();
+}

@@ -4,6 +4,7 @@
 #include "controller/HostParamSlots.h"
 #include "controller/model/SynthModel.h"
 #include "editor/SkinPanel.h"
+#include "editor/controls/PanelFace.h"
 #include "editor/dialogs/CcAssignDlg.h"
 
 namespace {
@@ -83,6 +84,8 @@ ParamId CSkinControl::GetWriteParamId() const {
 
 void CSkinControl::OnPaint() {
   CPaintDC dc(this);
+  // The face first: key-coloured parts of a control's picture let it show through.
+  CopyPanelFace(&dc, m_owner, m_x, m_y, m_width, m_height);
   Draw(&dc);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/controls/SkinSlider.h"
 
+#include <algorithm>
+
 #include "controller/model/SynthModel.h"
 #include "editor/Layout.h"
 #include "editor/controls/SkinBitmap.h"
@@ -83,7 +85,8 @@ void CSkinSlider::Init(ParamId id, const SliderStyle& style, int x, int y, int m
   m_x = x;
   m_y = y;
   SetRange(min, max);
-  m_steps = m_max - m_min + 1;
+  // The same mapping as a drag reads back, so the ends are drawn at the ends.
+  m_steps = std::max(1, m_max - m_min);
   m_track.Init(style);
   m_width = m_track.Track() != nullptr ? m_track.Track()->Width() : style.trackWidth;
   m_height = m_track.Track() != nullptr ? m_track.Track()->Height() : style.trackHeight;

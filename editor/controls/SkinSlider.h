@@ -28,7 +28,7 @@ class CSliderTrack {
   void Init(const SliderStyle& style);
   // The track, then the thumb at its position along the axis.
   void Draw(CDC* dc, int along);
-  // The thumb's position along the axis for a value of min..max with the given steps.
+  // The thumb's position along the axis for a value of min..max, steps being max - min.
   int ThumbPosition(int value, int min, int steps) const;
   // The value for a thumb position along the axis: beyond an end the end's value.
   int ValueAt(int along, int min, int max) const;

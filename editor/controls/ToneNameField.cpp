@@ -65,7 +65,8 @@ void CToneNameField::ReadName() {
   CSynthModel* model = Model();
   if (model == nullptr) return;
   char name[kNameBufferSize] = {};
-  if (model->GetParamText(GetLiveParamId(), name, sizeof(name)) > 0) SetWindowText(name);
+  // An empty name is shown as empty: the field never shows a name the part no longer has.
+  if (model->GetParamText(GetLiveParamId(), name, sizeof(name)) >= 0) SetWindowText(name);
 }
 
 void CToneNameField::Refresh() {

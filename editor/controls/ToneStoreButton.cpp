@@ -66,15 +66,19 @@ bool CToneStoreButton::ConfirmOverwrite(uint32_t bankMsb, uint32_t bankLsb, uint
   const uint32_t program = menuId & 0xFF;
   char name[kNameBufferSize] = {};
   model->GetParamText(MakeParamId(kGroupProgramName, bankMsb, bankLsb, program), name, sizeof(name));
+  const char* bankName = bankLsb < kUserBankCount ? kUserBankNames[bankLsb] : "";
+  return AskToOverwrite(bankName, program + 1, name);
+}
+
+bool CToneStoreButton::AskToOverwrite(const std::string& bankName, uint32_t number, const std::string& name) {
   std::string trimmed(name);
   trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-  const char* bankName = bankLsb < kUserBankCount ? kUserBankNames[bankLsb] : "";
-  char number[8] = {};
-  std::snprintf(number, sizeof(number), "%03d", static_cast<int>(program) + 1);
+  char shownNumber[16] = {};
+  std::snprintf(shownNumber, sizeof(shownNumber), "%03u", number);
   // Filled by substitution, so a tone name is never read as a format.
   std::string message = LoadString(kOverwriteQuestion);
   size_t from = 0;
-  for (const std::string& value : {std::string(bankName), std::string(number), trimmed}) {
+  for (const std::string& value : {bankName, std::string(shownNumber), trimmed}) {
     const size_t at = message.find('%', from);
     const size_t end = at == std::string::npos ? at : message.find_first_of("sd", at);
     if (end == std::string::npos) break;

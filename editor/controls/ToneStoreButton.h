@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "editor/controls/SkinButton.h"
 
 struct LayoutRecord;
@@ -22,6 +24,9 @@ class CToneStoreButton : public CSkinButton {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Press, show the menu, then back to the released look.
   void PressAndPopup(CPoint point);
+  // "%s : %03d %s will be overwritten." with the bank, the slot's number and
+  // its name (trailing blanks removed); true on OK.
+  static bool AskToOverwrite(const std::string& bankName, uint32_t number, const std::string& name);
 };
 
 CSkinControl* MakeToneStoreButton(const LayoutRecord& record);

@@ -9,9 +9,6 @@ namespace {
 // String table id of the refusal of a name.
 constexpr uint32_t kUnusableCharacters = 5;
 
-constexpr signed char kFirstUsable = 32;
-constexpr signed char kLastUsable = 125;
-
 std::string WithoutTrailingSpace(const std::string& text) {
   const size_t end = text.find_last_not_of(" \t\r\n\v\f");
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
@@ -28,9 +25,7 @@ void CEnterNameDlg::Setup(std::string* text, int maxLength) {
 
 bool CEnterNameDlg::IsUsableName(const std::string& text) {
   for (char c : text) {
-    // As signed bytes: any byte of 128 or more is below 32.
-    const auto value = static_cast<signed char>(c);
-    if (value < kFirstUsable || value > kLastUsable) return false;
+    if (!CNameEdit::IsUsable(static_cast<unsigned char>(c))) return false;
   }
   return true;
 }

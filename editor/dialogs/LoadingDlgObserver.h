@@ -5,9 +5,12 @@
 #include "editor/dialogs/LoadingDlg.h"
 #include "platform/LoadingWindow.h"
 
-// Gives the sample load's progress a window where a display host exists;
-// without one (no display, start-up) it keeps the standard-error form, so
-// the load never waits on a window.
+class CUiHost;
+
+// Gives the sample load's progress a window where a display exists: inside
+// an open editor, or at start-up in a small window of its own at the centre
+// of the screen. Without a display it keeps the standard-error form; the
+// load never waits on a window.
 class CLoadingDlgObserver : public ILoadingWindowObserver {
  public:
   ~CLoadingDlgObserver() override = default;
@@ -19,9 +22,16 @@ class CLoadingDlgObserver : public ILoadingWindowObserver {
   CLoadingDlg* Dialog() const { return m_dialog.get(); }
 
  private:
+  // The window of its own, while no other back end is there to draw in.
+  bool OpenOwnHost();
+  void CloseDialog();
+
+  std::unique_ptr<CUiHost> m_ownHost;
   std::unique_ptr<CLoadingDlg> m_dialog;
 };
 
 // Routes every loading window of the process through the observer above;
 // returns the observer it replaced so the caller can put it back.
 ILoadingWindowObserver* InstallLoadingDialogs();
+// Installs them only where a display exists; true when installed.
+bool InstallLoadingDialogsWhereDisplayed();

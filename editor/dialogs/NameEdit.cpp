@@ -1,23 +1,28 @@
 #include "editor/dialogs/NameEdit.h"
 
+#include "common/ErrorBox.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+
 namespace {
+
+// String table id of the refusal of a character.
+constexpr uint32_t kUnusableCharacters = 5;
 
 constexpr UINT kBackspace = 8;
 constexpr UINT kFirstUsable = 32;
 constexpr UINT kLastUsable = 125;
-constexpr UINT kFirstLeadByte = 128;
+constexpr UINT kDelete = 127;
 
 }  // namespace
 
+bool CNameEdit::IsUsable(UINT character) { return character >= kFirstUsable && character <= kLastUsable; }
+
 void CNameEdit::OnChar(UINT character, UINT repeat, UINT flags) {
-  if (m_dropNext) {
-    m_dropNext = false;
+  if (IsUsable(character) || character == kBackspace) {
+    CEdit::OnChar(character, repeat, flags);
     return;
   }
-  if (character >= kFirstLeadByte) {
-    m_dropNext = true;
-    return;
-  }
-  const bool usable = (character >= kFirstUsable && character <= kLastUsable) || character == kBackspace;
-  if (usable) CEdit::OnChar(character, repeat, flags);
+  if (character < kFirstUsable || character == kDelete) return;
+  ShowMessageBox(LoadString(kUnusableCharacters).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
 }

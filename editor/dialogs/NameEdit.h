@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/ui/Controls.h"
 
-// An edit field that takes only the characters a stored name can hold. A
-// byte of 128 or more starts a double-byte character: it and the byte after
-// it are dropped.
+// An edit field that takes only the characters a stored name can hold
+// (32..125). Any other printable character (126 and every byte of 128 or
+// more, which is how Latin-1 letters arrive) is refused with the message of
+// the name dialog; the characters typed after it are kept. Control
+// characters other than backspace are dropped without a word.
 class CNameEdit : public CEdit {
  public:
   void OnChar(UINT character, UINT repeat, UINT flags) override;
-
- private:
-  bool m_dropNext = false;
+  static bool IsUsable(UINT character);
 };

@@ -69,6 +69,8 @@ bool CPartEq::SetSampleRate(uint32_t rate) {
 void CPartEq::SetSwitch(int part, uint8_t on) {
   if (part < 0 || part >= kPartCount) return;
   CScopedLock lock(m_lock);
+  // Part updates repeat the value they already set; only a change counts.
+  if (m_switch[part] == on) return;
   // A part switched on for the first time starts from silence; one switched
   // off and on again keeps the states it had.
   if (m_previousSwitch[part] == 0 && on == 1 && m_filters != nullptr) {

@@ -154,7 +154,7 @@ void CReverbAlgoB::Convert(int entry, uint16_t v) {
 }
 
 void CReverbAlgoB::SetPreDelay(uint16_t v) {
-  m_preDelayRead = m_preDelayWrite + kPreDelay[v] * m_sampleRate / 32000u;
+  m_preDelayRead = m_preDelayWrite + ReverbPreDelayAt(m_sampleRate, v);
 }
 
 void CReverbAlgoB::SetTime(uint16_t v) {

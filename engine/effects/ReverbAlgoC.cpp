@@ -160,7 +160,7 @@ void CReverbAlgoC::Convert(int entry, uint16_t v) {
   }
 }
 
-void CReverbAlgoC::SetPreDelay(uint16_t v) { m_preDelayRead = kPreDelay[v] * m_sampleRate / 32000u; }
+void CReverbAlgoC::SetPreDelay(uint16_t v) { m_preDelayRead = ReverbPreDelayAt(m_sampleRate, v); }
 
 void CReverbAlgoC::SetTime(uint16_t v) {
   const int32_t t = kReverbTime[v];

@@ -17,6 +17,12 @@ ReverbHighCut ReverbHighCutAt(uint32_t rate, uint16_t v) {
   return ReverbHighCut{static_cast<float>(32768 - a) / 32768.0f, static_cast<float>(a) / 32768.0f};
 }
 
+uint32_t ReverbPreDelayAt(uint32_t rate, uint16_t v) {
+  constexpr uint32_t kPreDelayRegionEnd = 4800;
+  const uint32_t offset = kPreDelay[v] * rate / 32000u;
+  return offset < kPreDelayRegionEnd ? offset : kPreDelayRegionEnd;
+}
+
 ReverbShelf ReverbLowShelfAt(uint32_t rate, uint16_t freq, uint16_t gain) {
   return LowShelfFrom(kShelfLowCorner[EffectRateRow(rate)][freq], kShelfGain[gain]);
 }

@@ -20,5 +20,9 @@ struct ReverbHighCut {
 // Value 20 is the open filter.
 ReverbHighCut ReverbHighCutAt(uint32_t rate, uint16_t v);
 
+// Read offset of the pre-delay line, kept within its region (offsets 1..4800)
+// so the longest values at 48000 Hz never read the input diffusers' memory.
+uint32_t ReverbPreDelayAt(uint32_t rate, uint16_t v);
+
 ReverbShelf ReverbLowShelfAt(uint32_t rate, uint16_t freq, uint16_t gain);
 ReverbShelf ReverbHighShelfAt(uint32_t rate, uint16_t freq, uint16_t gain);

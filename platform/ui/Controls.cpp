@@ -5,6 +5,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/UiHost.h"
 
 namespace {
 
@@ -123,6 +124,12 @@ void CButton::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 void CButton::Click() {
   if (m_checkBox) SetCheck(m_checked ? BST_UNCHECKED : BST_CHECKED);
   Notify(this, BN_CLICKED);
+}
+
+void CEdit::OnSetFocus(CWnd* old) {
+  Invalidate(0);
+  if (CUiHost* host = Host()) host->WantKeyboard();
+  CWnd::OnSetFocus(old);
 }
 
 void CEdit::SetText(const std::string& text) {

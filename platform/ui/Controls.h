@@ -48,7 +48,7 @@ class CEdit : public CWnd {
   void OnChar(UINT character, UINT repeat, UINT flags) override;
   void OnPaint() override;
   void OnLButtonDown(UINT flags, CPoint point) override;
-  void OnSetFocus(CWnd* old) override { Invalidate(0); CWnd::OnSetFocus(old); }
+  void OnSetFocus(CWnd* old) override;
   void OnKillFocus(CWnd* next) override { Invalidate(0); CWnd::OnKillFocus(next); }
 
  private:

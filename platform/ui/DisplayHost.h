@@ -10,3 +10,6 @@
 // back end or no display can be opened. The plug-in drives it from the host's
 // editor-idle call with PumpMessages().
 std::unique_ptr<CUiHost> OpenDisplayHost(uintptr_t parentWindow, int width, int height, const char* title);
+
+// Whether this build can show windows and the environment names a display.
+bool DisplayAvailable();

@@ -14,10 +14,29 @@ std::recursive_mutex g_libraryMutex;
 FT_Library g_library = nullptr;
 std::string g_fontFolder = "/usr/share/fonts/truetype/liberation";
 
+// The library stays while faces are open; it goes with the last of them once
+// the module unloads (a host may load and unload the plug-in many times).
+int g_openFaces = 0;
+bool g_unloading = false;
+
 FT_Library Library() {
   if (g_library == nullptr && FT_Init_FreeType(&g_library) != 0) g_library = nullptr;
   return g_library;
 }
+
+void ReleaseLibraryIfUnused() {
+  if (!g_unloading || g_openFaces > 0 || g_library == nullptr) return;
+  FT_Done_FreeType(g_library);
+  g_library = nullptr;
+}
+
+struct LibraryCloser {
+  ~LibraryCloser() {
+    std::lock_guard<std::recursive_mutex> lock(g_libraryMutex);
+    g_unloading = true;
+    ReleaseLibraryIfUnused();
+  }
+} g_libraryCloser;
 
 std::string FontFileName(const char* face, int weight, bool italic) {
   std::string family = "LiberationSans";
@@ -36,7 +55,10 @@ struct CFont::Face {
   int height = 0;
   ~Face() {
     std::lock_guard<std::recursive_mutex> lock(g_libraryMutex);
-    if (face != nullptr) FT_Done_Face(face);
+    if (face == nullptr) return;
+    FT_Done_Face(face);
+    --g_openFaces;
+    ReleaseLibraryIfUnused();
   }
 };
 
@@ -90,6 +112,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
     face->face = nullptr;
     return 0;
   }
+  ++g_openFaces;
   FT_Face f = face->face;
   const int units = f->units_per_EM > 0 ? f->units_per_EM : 2048;
   const int cellUnits = f->ascender - f->descender > 0 ? f->ascender - f->descender : units;

@@ -13,6 +13,10 @@ constexpr int kDoubleClickSlop = 2;
 
 bool IsDue(uint32_t now, uint32_t due) { return static_cast<int32_t>(now - due) >= 0; }
 
+// Per thread: messages being handled (nested) and the windows waiting for them to return.
+thread_local int t_depth = 0;
+thread_local std::vector<CWnd*> t_graveyard;
+
 }  // namespace
 
 CUiContext& CUiContext::Get() {
@@ -57,9 +61,31 @@ LRESULT CUiContext::Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lP
   if (window == nullptr) return 0;
   const CWnd::CurrentMessage saved = window->m_current;
   window->m_current = CWnd::CurrentMessage{message, wParam, lParam};
+  ++t_depth;
   const LRESULT result = window->WindowProc(message, wParam, lParam);
   window->m_current = saved;
+  if (--t_depth == 0) EmptyGraveyard();
   return result;
+}
+
+bool CUiContext::IsDispatching() { return t_depth > 0; }
+
+void CUiContext::DeleteLater(CWnd* window) {
+  if (window == nullptr) return;
+  if (t_depth == 0) {
+    delete window;
+    return;
+  }
+  t_graveyard.push_back(window);
+}
+
+void CUiContext::EmptyGraveyard() {
+  // Deleting may destroy windows, which handles messages and may bury more.
+  while (!t_graveyard.empty()) {
+    std::vector<CWnd*> dead;
+    dead.swap(t_graveyard);
+    for (CWnd* window : dead) delete window;
+  }
 }
 
 void CUiContext::AddHost(CUiHost* host) {

@@ -18,6 +18,12 @@ class CUiContext {
   CWnd* Lookup(HWND hwnd);
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Deletes the window object once no message is being handled: a handler
+  // may destroy the control it runs in (a page rebuilt from its own part
+  // selector), and the dispatcher still touches the object after it returns.
+  void DeleteLater(CWnd* window);
+  // On the calling thread; an instance may be deleted on another thread than the editor's.
+  static bool IsDispatching();
 
   void AddHost(CUiHost* host);
   void RemoveHost(CUiHost* host);
@@ -63,6 +69,7 @@ class CUiContext {
     uint32_t due;
   };
   void DispatchPosted();
+  static void EmptyGraveyard();
   void FireTimers();
   void Paint(CUiHost* host);
   CWnd* HitTest(CWnd* window, POINT surfacePoint);

@@ -34,6 +34,8 @@ class CUiHost {
   // Shows what was drawn in this surface rectangle.
   virtual void Present(const CRect& /*area*/) {}
   virtual void CursorChanged(int /*cursorId*/) {}
+  // A text field took the focus: keys should come to this window (never a grab).
+  virtual void WantKeyboard() {}
   void AddDirty(const CRect& area) { m_dirty.UnionRect(m_dirty, area); }
   CRect TakeDirty() {
     const CRect d = m_dirty;
@@ -41,6 +43,10 @@ class CUiHost {
     return d;
   }
   void Resize(int width, int height);
+  // Everything paints again at the next round.
+  void InvalidateAll() { m_root.InvalidateSurfaceArea(CRect(0, 0, m_surface.Width(), m_surface.Height())); }
+  // Places a top-level back end's window on the screen at this size; the surface follows.
+  virtual void MoveResize(int /*x*/, int /*y*/, int width, int height) { Resize(width, height); }
 
  private:
   class CRootWnd : public CWnd {

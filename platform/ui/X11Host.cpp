@@ -6,8 +6,12 @@
 #include <X11/keysym.h>
 #include <sys/select.h>
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -19,6 +23,8 @@ int NoteError(Display*, XErrorEvent*) {
   g_createFailed = true;
   return 0;
 }
+
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 int ShiftOf(unsigned long mask) {
   int shift = 0;
@@ -62,9 +68,20 @@ UINT VirtualKey(KeySym sym) {
 
 }  // namespace
 
+Display* OpenDisplayConnection() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == 0) return nullptr;
+  // A busy server refuses connections for a moment (its listen queue is full); try again briefly.
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return nullptr;
+}
+
 std::unique_ptr<CX11Host> CX11Host::Open(uintptr_t parentWindow, int width, int height, const char* title) {
   if (width <= 0 || height <= 0 || width > 8192 || height > 8192) return nullptr;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplayConnection();
   if (display == nullptr) return nullptr;
   const int screen = DefaultScreen(display);
   Visual* visual = DefaultVisual(display, screen);
@@ -139,13 +156,17 @@ void CX11Host::Present(const CRect& area) {
   if (image == nullptr || m_gone) return;
   CRect r;
   if (!r.IntersectRect(area, CRect(0, 0, std::min(Surface().Width(), image->width), std::min(Surface().Height(), image->height)))) return;
+  // The usual 32-bit image in the machine's byte order is written a row at a time.
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == (kLittleEndian ? LSBFirst : MSBFirst);
   for (int y = r.top; y < r.bottom; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(image->data + static_cast<ptrdiff_t>(y) * image->bytes_per_line);
     for (int x = r.left; x < r.right; ++x) {
       const COLORREF c = Surface().GetPixel(x, y);
       const unsigned long v = (static_cast<unsigned long>(GetRValue(c)) << m_shifts[0]) |
                               (static_cast<unsigned long>(GetGValue(c)) << m_shifts[1]) |
                               (static_cast<unsigned long>(GetBValue(c)) << m_shifts[2]);
-      XPutPixel(image, x, y, v);
+      if (direct) row[x] = static_cast<uint32_t>(v);
+      else XPutPixel(image, x, y, v);
     }
   }
   XPutImage(D(m_display), static_cast<Window>(m_window), static_cast<GC>(m_gc), image, r.left, r.top, r.left, r.top,
@@ -163,6 +184,31 @@ void CX11Host::CursorChanged(int cursorId) {
   if (m_cursors[slot] == 0) m_cursors[slot] = XCreateFontCursor(D(m_display), shape);
   XDefineCursor(D(m_display), static_cast<Window>(m_window), m_cursors[slot]);
   XFlush(D(m_display));
+}
+
+void CX11Host::MoveResize(int x, int y, int width, int height) {
+  if (m_gone || width <= 0 || height <= 0 || width > 8192 || height > 8192) return;
+  XMoveResizeWindow(D(m_display), static_cast<Window>(m_window), x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  m_origin = POINT{x, y};
+  Resize(width, height);
+  ResizeImage(width, height);
+  XFlush(D(m_display));
+}
+
+void CX11Host::WantKeyboard() {
+  if (m_gone) return;
+  Display* display = D(m_display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, static_cast<Window>(m_window), &attributes) || attributes.map_state != IsViewable) {
+    return;
+  }
+  // A window that went away in between must not end the host's process.
+  XSync(display, False);
+  XErrorHandler previous = XSetErrorHandler(&NoteError);
+  XSetInputFocus(display, static_cast<Window>(m_window), RevertToParent, CurrentTime);
+  XSync(display, False);
+  XSetErrorHandler(previous);
 }
 
 RECT CX11Host::DesktopRect() const {

@@ -5,6 +5,10 @@
 
 #include "platform/ui/UiHost.h"
 
+struct _XDisplay;
+// The display named by DISPLAY, or null; retries while the server is too busy to accept.
+_XDisplay* OpenDisplayConnection();
+
 // The X11 back end: one window on its own display connection, showing the
 // surface through an image, with X events turned into the layer's input.
 // Only built where libX11 is found; reach it through OpenDisplayHost.
@@ -16,6 +20,8 @@ class CX11Host : public CUiHost {
   bool ReadEvents(int timeoutMs) override;
   void Present(const CRect& area) override;
   void CursorChanged(int cursorId) override;
+  void MoveResize(int x, int y, int width, int height) override;
+  void WantKeyboard() override;
   POINT ScreenOrigin() const override { return m_origin; }
   RECT DesktopRect() const override;
   uintptr_t WindowId() const { return m_window; }

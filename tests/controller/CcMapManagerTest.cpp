@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "controller/SynthController.h"
+#include "controller/model/ParamConversion.h"
 #include "controller/model/SynthModel.h"
 #include "plugin/HostNotifier.h"
+#include "soundlib/Patch.h"
 #include "tests/controller/ControllerFixture.h"
 
 namespace {
@@ -256,14 +258,59 @@ TEST_F(CcMapManagerTest, TheManagerBlockKeepsTheModeWhenItsByteIsOutOfRange) {
 }
 
 TEST_F(CcMapManagerTest, AssignableParametersFollowTheTable) {
-  const ParamId yes[] = {0x00000000, 0x00060000, 0x01070000, 0x01250F00, 0x012C0000, 0x01360000,
+  const ParamId yes[] = {0x00000000, 0x00060000, 0x01070000, 0x01250F00, 0x012C0000, 0x01320000,
                          0x02010000, 0x02080000, 0x030B0000, 0x04000000, 0x04040000, 0x04120000,
                          0x05000000, 0x05050000, 0x05140000, 0x06010000, 0x07030000};
-  const ParamId no[] = {0x00030000, 0x00070000, 0x01000000, 0x01060000, 0x01260000, 0x01330000, 0x01370000,
-                        0x02000000, 0x02070000, 0x030C0000, 0x04030000, 0x05040000, 0x06020000, 0x07040000,
-                        0x08000000, 0x0E020000, kParamNone};
+  const ParamId no[] = {0x00030000, 0x00070000, 0x01000000, 0x01060000, 0x01260000, 0x01330000, 0x01350000,
+                        0x01360000, 0x01370000, 0x02000000, 0x02070000, 0x030C0000, 0x04030000, 0x05040000,
+                        0x06020000, 0x07040000, 0x08000000, 0x0E020000, kParamNone};
   for (ParamId id : yes) EXPECT_EQ(CCcMapManager::IsAssignableParam(id), 1) << std::hex << id;
   for (ParamId id : no) EXPECT_EQ(CCcMapManager::IsAssignableParam(id), 0) << std::hex << id;
+}
+
+// The host parameter carries a value of every parameter it can be bound to;
+// one it cannot carry (a tone step) is never bound, not even from a file.
+TEST_F(CcMapManagerTest, TheHostParameterBindsOnlyWhatItCanCarry) {
+  for (uint32_t group = 0; group < 16; ++group) {
+    for (uint32_t n = 0; n < 64; ++n) {
+      const ParamId id = MakeParamId(group, n);
+      if (CCcMapManager::IsAssignableParam(id) == 0) continue;
+      EXPECT_TRUE(HasHostConversion(id)) << std::hex << id;
+    }
+  }
+  CHostParamSlots& slots = Manager().GetHostSlots();
+  EXPECT_EQ(slots.Assign(PartParam(53, 0), 0), 0);
+  EXPECT_EQ(slots.GetParamId(0), kVolume1);
+  const uint8_t stored[4] = {0x01, 0x35, 0x00, 0x00};
+  slots.Load(stored);
+  EXPECT_EQ(slots.GetParamId(0), kParamNone);
+}
+
+// Host values reach each bound parameter's whole range, both ways.
+TEST_F(CcMapManagerTest, TheHostValueReachesTheWholeRangeOfTheBoundParameter) {
+  struct Case {
+    ParamId id;
+    float host;
+    int32_t value;
+  } const cases[] = {
+      {PartParam(8, 0), 0.0f, -63},  {PartParam(8, 0), 1.0f, 63},   {PartParam(45, 0), 0.0f, -63},
+      {PartParam(44, 0), 1.0f, 1},   {PartParam(44, 0), 0.0f, 0},   {PartParam(49, 0), 0.0f, -10},
+      {PartParam(50, 0), 1.0f, 2},   {PartParam(50, 0), 0.0f, 1},
+  };
+  CPatch stereo;  // stereo applies to a tone with a two-wave partial
+  stereo.Partial(0).SetWaveNumber1(1);
+  stereo.Partial(0).SetWaveNumber2(2);
+  Part(0).SelectTone(&stereo, nullptr, nullptr);
+  for (const Case& c : cases) {
+    Manager().GetHostSlots().SetDefaults();
+    ASSERT_EQ(model.SetHostParamId(c.id, 0), 1) << std::hex << c.id;
+    Manager().SetHostParamValue(0, c.host);
+    EXPECT_EQ(model.GetParam(c.id), c.value) << std::hex << c.id << " " << c.host;
+    int32_t back = 0;
+    float host = Manager().GetHostParamValue(0);
+    ConvertParamHostValue(c.id, &back, &host, 1);
+    EXPECT_EQ(back, c.value) << std::hex << c.id << " " << c.host;
+  }
 }
 
 TEST_F(CcMapManagerTest, LearningIsNeverStoredAndAMapFileIsExactlyOneImage) {

@@ -92,6 +92,14 @@ TEST(CcMapTest, FindSearchesLowestControllerFirstThenLowestChannel) {
   EXPECT_EQ(channel, 3);
   EXPECT_EQ(controller, 40);
   EXPECT_EQ(map.Find(PartParam(8, 2), &channel, &controller), 0);
+  // Bank select positions filled by a loaded image are not found.
+  map.SetRaw(0 * CCcMap::kControllers + 0, id);
+  map.SetRaw(1 * CCcMap::kControllers + 32, id);
+  ASSERT_EQ(map.Find(id, &channel, &controller), 1);
+  EXPECT_EQ(controller, 40);
+  map.Clear();
+  map.SetRaw(4 * CCcMap::kControllers + 32, id);
+  EXPECT_EQ(map.Find(id, &channel, &controller), 0);
 }
 
 TEST(CcMapTest, TheImageRoundTripsLittleEndianAndRefusesShortData) {

@@ -52,7 +52,18 @@ TEST(ParamConversionTest, HostToParameterTruncatesAndClamps) {
       {Part(7), 1.0f, 127},                // trunc(128) clamped
       {Part(7), 0.5f, 64},
       {Part(8), 1.0f, 63},                 // pan
-      {Part(8), 0.0f, -64},
+      {Part(8), 0.0f, -63},                // the setter's lowest, not a refused -64
+      {Part(45), 0.0f, -63},
+      {MakeParamId(kGroupScaleTune, 0), 0.0f, -63},
+      {MakeParamId(kGroupRhythmKey, 2), 0.0f, -64},  // the key pan takes -64
+      {Part(44), 0.5f, 1},                 // solo retrigger: a switch
+      {Part(49), 0.0f, -10},               // pan keyfollow in 21 steps
+      {Part(49), 1.0f, 10},
+      {Part(50), 0.49f, 1},                // stereo off and on
+      {Part(50), 0.5f, 2},
+      {MakeParamId(kGroupRhythmKey, 8), 1.0f, 2},
+      {Reverb(18), 1.0f, 15},              // presets in 16 steps
+      {Chorus(20), 0.5f, 8},
       {System(1), 0.0f, 4153},             // master tune
       {System(1), 1.0f, 4662},             // 4663 clamped
       {Part(18), 1.0f, 4},                 // mid Q: trunc(5.5) = 5 clamped
@@ -88,7 +99,10 @@ TEST(ParamConversionTest, ParameterToHostUsesTheRowsFactors) {
   EXPECT_FLOAT_EQ(ToHost(Part(18), 4), 4.0f * (1.0f / 5.0f));
   EXPECT_FLOAT_EQ(ToHost(Chorus(13), 512), 0.5f);
   // Every in-range value goes back to itself.
-  for (int32_t e = -64; e <= 63; ++e) EXPECT_EQ(FromHost(Part(8), ToHost(Part(8), e)).value, e);
+  for (int32_t e = -63; e <= 63; ++e) EXPECT_EQ(FromHost(Part(8), ToHost(Part(8), e)).value, e);
+  for (int32_t e = -10; e <= 10; ++e) EXPECT_EQ(FromHost(Part(49), ToHost(Part(49), e)).value, e);
+  for (int32_t e = 0; e <= 15; ++e) EXPECT_EQ(FromHost(Reverb(18), ToHost(Reverb(18), e)).value, e);
+  for (int32_t e = 1; e <= 2; ++e) EXPECT_EQ(FromHost(Part(50), ToHost(Part(50), e)).value, e);
   for (int32_t e = 0; e <= 16; ++e) EXPECT_EQ(FromHost(Part(17), ToHost(Part(17), e)).value, e);
 }
 
@@ -166,13 +180,15 @@ TEST(ParamConversionTest, UnknownParametersWriteZeroAndFail) {
     EXPECT_EQ(cc.value, 0) << std::hex << id;
     EXPECT_EQ(FromCc(id, 50).value, 0) << std::hex << id;
   }
-  // Group 6 knows host values only; parameter 44 knows controller values only.
+  // Group 6 knows host values only; Tone Inc. (53) knows controller values only.
   EXPECT_EQ(FromHost(MakeParamId(6, 1), 0.5f).ok, 1);
-  const Result host = FromHost(Part(44), 0.7f);
+  const Result host = FromHost(Part(53), 0.7f);
   EXPECT_EQ(host.ok, 0);
   EXPECT_EQ(host.value, 0);
-  EXPECT_EQ(ToHost(Part(44), 1), 0.0f);
-  EXPECT_EQ(FromCc(Part(44), 100).ok, 1);
+  EXPECT_EQ(ToHost(Part(53), 1), 0.0f);
+  EXPECT_EQ(FromCc(Part(53), 100).ok, 1);
+  EXPECT_FALSE(HasHostConversion(Part(53)));
+  EXPECT_TRUE(HasHostConversion(MakeParamId(6, 1)));
 }
 
 TEST(ParamConversionTest, PartAndKeyFieldsDoNotSelectTheRule) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/MidiListener.h"
+#include "controller/MidiRouter.h"
 #include "controller/Part.h"
 #include "controller/PartParams.h"
 #include "controller/SynthController.h"
@@ -192,6 +194,45 @@ TEST_F(PartEffectsTest, ChorusAndDelayNrpnsFollowTheType) {
   EXPECT_EQ(chorus.GetSwitch(), 0);
   Nrpn(0x5C, 2);
   EXPECT_EQ(chorus.m_presetIndex, 2u);
+}
+
+// Parts 0 and 3 both receive on channel 1: an NRPN 88 message that acts on
+// the instrument acts once; a scale tune acts on each part.
+TEST_F(PartEffectsTest, InstrumentNrpnsActOncePerMessageHoweverManyPartsListen) {
+  controller.GetPart(3).SetReceiveChannel(0);
+  CMidiRouter& router = *controller.GetRouter();
+  auto data = [&](int lsb, int value, int dataController = 6) {
+    router.ReceiveShortMessage(0xB0, 99, 88);
+    router.ReceiveShortMessage(0xB0, 98, static_cast<uint32_t>(lsb));
+    router.ReceiveShortMessage(0xB0, static_cast<uint32_t>(dataController), static_cast<uint32_t>(value));
+  };
+  auto count = [&](uint32_t id) { return std::count(heard.ids.begin(), heard.ids.end(), id); };
+  struct Case {
+    int lsb, value;
+    uint32_t id;
+  } const cases[] = {
+      {0x42, 33, 0x04010000}, {0x53, 40, 0x05020000}, {0x70, 90, 0x00000000},
+      {0x71, 0x50, 0x00010000}, {0x7F, 0, 0x0B000000},
+  };
+  for (const Case& c : cases) {
+    controller.GetPart(3).SetReceiveChannel(0);  // the reset sends it home
+    heard.ids.clear();
+    data(c.lsb, c.value);
+    EXPECT_EQ(count(c.id), 1) << c.lsb;
+  }
+
+  controller.GetPart(3).SetReceiveChannel(0);
+  data(0x51, 1);
+  ASSERT_EQ(engine.GetChorus().GetType(), 2u);
+  heard.ids.clear();
+  data(0x54, 3);
+  data(0x54, 40, 38);
+  EXPECT_EQ(engine.GetChorus().GetParams()[0], 424);
+  EXPECT_EQ(count(0x050D0000), 1);
+
+  data(0x34, 64 + 20);
+  EXPECT_EQ(controller.GetPart(0).GetParams().GetScaleTune(4), 20);
+  EXPECT_EQ(controller.GetPart(3).GetParams().GetScaleTune(4), 20);
 }
 
 }  // namespace

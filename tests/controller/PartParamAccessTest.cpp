@@ -57,7 +57,7 @@ const RangeCase kRangeCases[] = {
     {24, -63, 63, 0, kDirtyModulation, true}, {25, -63, 63, 0, kDirtyModulation, true},
     {26, -48, 48, 0, 0, true},                {29, 0, 127, 20, 0, true},
     {31, 0, 127, 37, kDirtyModulation, true}, {33, -63, 63, 0, kDirtyModulation, true},
-    {34, -63, 63, 0, kDirtyModulation, true}, {35, 0, 24, 2, kDirtyPitch, true},
+    {34, -63, 63, 0, kDirtyModulation, true}, {35, 0, 24, 2, kDirtyPitch, false},
     {36, -63, 63, 0, 0, true},                {37, -2, 2, 0, 0, true},
     {45, -63, 63, 0, 0, true},                {46, -63, 63, 0, 0, true},
     {47, -63, 63, 0, kDirtyModulation, true}, {48, -63, 63, 0, kDirtyModulation, true},

@@ -105,6 +105,18 @@ TEST_F(PerformanceFileTest, ASavedPerformanceLoadsBackIntoAFreshInstance) {
   EXPECT_EQ(fresh.model.GetHostParamId(0), MakeParamId(kGroupPart, 7, 1));
 }
 
+TEST_F(PerformanceFileTest, EveryReverbTypeSurvivesAFile) {
+  for (uint32_t type = 1; type <= 4; ++type) {
+    instance.engine.GetReverb().SetType(type);
+    std::vector<uint8_t> file;
+    ASSERT_EQ(model().SavePerformanceFile(file), 306733);
+    ModelInstance fresh;
+    ASSERT_TRUE(fresh.Open());
+    ASSERT_EQ(fresh.model.LoadPerformanceFile(file.data(), file.size()), 1);
+    EXPECT_EQ(fresh.engine.GetReverb().GetType(), type);
+  }
+}
+
 TEST_F(PerformanceFileTest, TheOlderFormAppliesItsMapAndHostSlot) {
   ChangeSettings();
   const std::vector<uint8_t> saved = Body();

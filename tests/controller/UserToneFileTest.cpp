@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LibraryModelFixture.h"
+#include "controller/PartParamsTable.h"
 #include "controller/model/UserToneImage.h"
 
 namespace {
@@ -17,8 +18,8 @@ class UserToneFileTest : public LibraryModelFixture {
   void Mark(const char* patchName, const char* rhythmName, int32_t volume) {
     Library().UserPatches().GetRecord(5)->Common().SetName(patchName);
     Library().UserRhythmSets().GetRecord(35)->Common().SetName(rhythmName);
-    ASSERT_TRUE(Library().GetUserPatchPartParams(215)->SetVolume(volume));
-    ASSERT_TRUE(Library().GetUserRhythmPartParams(3)->SetVolume(volume));
+    ASSERT_TRUE(PartParamsOf(Library().GetUserPatchPartParams(215))->SetVolume(volume));
+    ASSERT_TRUE(PartParamsOf(Library().GetUserRhythmPartParams(3))->SetVolume(volume));
   }
   void ExpectMarks(const char* patchName, const char* rhythmName, int32_t volume) {
     char name[13] = {};
@@ -26,8 +27,8 @@ class UserToneFileTest : public LibraryModelFixture {
     EXPECT_STREQ(name, patchName);
     Library().UserRhythmSets().GetRecord(35)->Common().GetName(name);
     EXPECT_STREQ(name, rhythmName);
-    EXPECT_EQ(Library().GetUserPatchPartParams(215)->GetVolume(), volume);
-    EXPECT_EQ(Library().GetUserRhythmPartParams(3)->GetVolume(), volume);
+    EXPECT_EQ(PartParamsOf(Library().GetUserPatchPartParams(215))->GetVolume(), volume);
+    EXPECT_EQ(PartParamsOf(Library().GetUserRhythmPartParams(3))->GetVolume(), volume);
   }
   int32_t Load(const std::vector<uint8_t>& image) {
     testing::internal::CaptureStdout();  // the rhythm loader lists its keys

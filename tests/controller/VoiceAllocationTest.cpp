@@ -6,6 +6,7 @@
 #include "soundlib/Patch.h"
 #include "soundlib/RhythmSet.h"
 #include "tests/controller/ControllerFixture.h"
+#include "tests/controller/ModelFixture.h"
 
 namespace {
 
@@ -180,6 +181,23 @@ TEST_F(VoiceAllocationTest, SoftPedalLowersTheVelocityOfPedalTonesOnly) {
     Part(0).OnControlChange(67, 0);
     controller->ClearBlockVoiceCount();
   }
+}
+
+// The allocator tells every part of a voice it reuses: no part glides from
+// it afterwards, neither from its glide source nor from its last note.
+class GlideSourceTest : public ModelFixture {};
+
+TEST_F(GlideSourceTest, AReusedVoiceBecomesNoPartsGlideSource) {
+  CPart& part = controller().GetPart(0);
+  part.OnNoteOn(60, 100);
+  CVoice* voice = part.GetSounding().GetHead();
+  ASSERT_NE(voice, nullptr);
+  part.AllSoundOff();
+  for (int p = 0; p < kPartCount; ++p) controller().GetPart(p).ForgetVoice(voice);
+  for (int b = 0; b < 8; ++b) instance.engine.RenderBlock(nullptr);
+  part.TrackLastNote();
+  EXPECT_EQ(part.GetGlideSourceVoice(), nullptr);
+  EXPECT_EQ(part.GetGlideSourceKey(), 60);
 }
 
 }  // namespace

@@ -5,11 +5,22 @@
 
 #include "controller/Part.h"
 #include "controller/SynthController.h"
+#include "controller/SynthTable.h"
 #include "controller/Voice.h"
 #include "soundlib/Patch.h"
 #include "tests/controller/ControllerFixture.h"
 
 namespace {
+
+TEST(VoiceConversionTest, LfoRateOffsetStaysWithinTheRateKind) {
+  struct Case {
+    int rate, offset, index;
+  } const cases[] = {
+      {92, 0, 92},    {100, 40, 127}, {10, -20, 0},   {128, 0, 128},
+      {146, 0, 146},  {149, 10, 149}, {130, -10, 128}, {200, 0, 149},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CVoice::LfoRateIndex(c.rate, c.offset), c.index) << c.rate << " " << c.offset;
+}
 
 TEST(VoiceConversionTest, PartialKeysRoundHalvesUpwards) {
   struct Case {
@@ -115,6 +126,18 @@ TEST_F(VoiceSetupTest, EveryPartialAndLfoKeepsItsOwnRandomFactor) {
     EXPECT_EQ(p.lfo1.period, periods[t][0]) << t;
     EXPECT_EQ(p.lfo2.period, periods[t][1]) << t;
   }
+}
+
+TEST_F(VoiceSetupTest, TempoSyncedLfoRatesReachTheNoteLengths) {
+  CPatch patch;
+  patch.Partial(0).SetLfoRate(0, 146);  // 4 beats at 120: 2 s
+  patch.Partial(0).SetLfoRate(1, 140);  // 1 beat: 0.5 s
+  Part(0).SelectTone(&patch, nullptr, nullptr);
+  ASSERT_TRUE(Part(0).GetParams().SetRandomModRate(5));
+  Part(0).OnNoteOn(60, 100);
+  const PartialParams& p = Newest(0)->GetParams()->partials[0];
+  EXPECT_FLOAT_EQ(p.lfo1.period, 2.0f);
+  EXPECT_FLOAT_EQ(p.lfo2.period, SynthTable::LfoPeriod(145, 120));
 }
 
 TEST_F(VoiceSetupTest, PanSumsRecordPartAndOffsetsWithinTheLimits) {

@@ -145,4 +145,31 @@ TEST_F(VoiceStealTest, SoloRetriggerHandsTheSoundingGeneratorToTheNextNote) {
   EXPECT_EQ(Part(0).GetSounding().GetCount(), 1);
 }
 
+// A linked legato note whose generator is still fading out a stolen note
+// (a take-over merged into a fade) takes state 8 and hands its link on.
+TEST_F(VoiceStealTest, AFadingLinkedLegatoNoteTakesTheStopAndHandsItsLinkOn) {
+  controller->GetMaster().SetVoiceLimit(2);
+  Part(1).OnNoteOn(40, 127);
+  Part(0).GetParams().SetPoly(0);
+  Part(0).SetSoloRetrigger(1);
+  Part(0).OnNoteOn(60, 100);
+  Render(2);
+  CVoice* first = Part(0).GetSounding().GetHead();
+  Part(0).OnNoteOn(62, 100);  // steals the other part's sounding voice: its take-over fades first
+  CVoice* second = Part(0).GetSounding().GetHead();
+  ASSERT_NE(second, first);
+  ASSERT_EQ(second->GetLinkedVoice(), first);
+  CGenerator* fading = second->GetGenerator();
+  ASSERT_EQ(fading->GetPendingCommand(), kCmdFadeThenTakeOver);
+  Part(0).OnNoteOn(64, 100);
+  EXPECT_EQ(fading->GetPendingCommand(), kCmdStop);
+  EXPECT_EQ(second->GetList(), controller->GetIdleList());
+  CVoice* third = Part(0).GetSounding().GetHead();
+  EXPECT_EQ(third->GetLinkedVoice(), first);
+  EXPECT_EQ(third->GetCurrentKey(), 64);
+  Render(1);
+  EXPECT_EQ(fading->GetStatusFlags() & kStatusSounding, 0u);
+  EXPECT_EQ(third->GetStatusFlags() & kStatusSounding, kStatusSounding);
+}
+
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinButton.h"
+#include "editor/controls/SkinCache.h"
 #include "editor/controls/SkinKnob.h"
 #include "editor/controls/SkinSwitch.h"
 #include "tests/editor/PanelFixture.h"
@@ -187,6 +189,81 @@ TEST_F(SkinPanelTest, PressingAPanelRaisesItAboveItsSiblings) {
   // A non-movable panel is raised as well when its frame is pressed.
   upper.SendMessage(WM_NCLBUTTONDOWN, HTCLIENT, 0);
   EXPECT_EQ(host.Root()->Children().back(), &upper);
+}
+
+// A control whose click empties its own panel, as a part selector does when
+// the page it sits on is rebuilt for another part.
+class CSelfRemovingControl : public CCountingControl {
+ public:
+  CSelfRemovingControl(const LayoutRecord& r, bool* deleted, bool* aliveAfter)
+      : CCountingControl(r), m_deleted(deleted), m_aliveAfter(aliveAfter) {}
+  ~CSelfRemovingControl() override { *m_deleted = true; }
+  void OnLButtonDown(UINT, CPoint) override {
+    bool* deleted = m_deleted;
+    bool* aliveAfter = m_aliveAfter;
+    GetOwner()->DestroyControls();
+    // Still this control's handler: the object must outlive it.
+    *aliveAfter = !*deleted;
+  }
+
+ private:
+  bool* m_deleted;
+  bool* m_aliveAfter;
+};
+
+TEST_F(SkinPanelTest, AControlThatEmptiesItsPanelFromItsOwnHandlerIsDeletedAfterTheHandler) {
+  const LayoutRecord records[] = {{kCountingCode, 10, 10, System(0), 0, 0, 0}};
+  const LayoutHeader layout{5, kFace, records, 1};
+  CTablePanel panel(nullptr);
+  panel.CreateControls(&layout);
+  bool deleted = false, aliveAfter = false;
+  auto* control = new CSelfRemovingControl(records[0], &deleted, &aliveAfter);
+  panel.DestroyControls();
+  panel.AddControl(control);
+  ASSERT_TRUE(panel.Open(host.Root(), &model()));
+  Click(On(control, 2, 2));
+  EXPECT_TRUE(aliveAfter);
+  EXPECT_TRUE(deleted);
+  EXPECT_TRUE(panel.Controls().empty());
+  // The handler ran to its end on a live object (ASan would report it otherwise).
+  panel.DestroyWindow();
+}
+
+TEST_F(SkinPanelTest, KeyColouredPartsOfButtonsAndSwitchesShowTheFaceUnderThem) {
+  std::vector<LayoutRecord> records;
+  std::vector<int> bitmaps;
+  int x = 2, y = 2;
+  for (int32_t code : {401, 402, 403, 404, 405, 406, 408, 409, 410, 411, 414, 415, 416, 417, 422, 917, 922}) {
+    const int width = code < 900 ? ButtonStyleForCode(code)->frameWidth : SwitchStyleForCode(code)->width;
+    if (x + width > 300) x = 2, y += 26;
+    records.push_back({code, x, y, System(10), 0, 0, 1});
+    bitmaps.push_back(code < 900 ? ButtonStyleForCode(code)->bitmapId : SwitchStyleForCode(code)->bitmapId);
+    x += width + 4;
+  }
+  const LayoutHeader layout{5, kFace, records.data(), static_cast<int32_t>(records.size())};
+  CTablePanel panel(&layout);
+  ASSERT_EQ(panel.Controls().size(), records.size());
+  ASSERT_TRUE(panel.Open(host.Root(), &model()));
+  host.Pump();
+  CSkinBitmap* face = CSkinCache::GetBitmap(kFace);
+  ASSERT_NE(face, nullptr);
+  int keyed = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const CSkinControl* control = panel.Controls()[i];
+    const CSkinBitmap* art = CSkinCache::GetBitmap(bitmaps[i]);
+    ASSERT_NE(art, nullptr);
+    // Every control here shows its first frame, at the left of its bitmap.
+    for (int cy = 0; cy < control->Height(); ++cy) {
+      for (int cx = 0; cx < control->Width(); ++cx) {
+        if (art->Surface().GetPixel(cx, cy) != RGB(0, 0, 255)) continue;
+        ++keyed;
+        ASSERT_EQ(host.Surface().GetPixel(control->X() + cx, control->Y() + cy),
+                  face->Surface().GetPixel(control->X() + cx, control->Y() + cy))
+            << "code " << records[i].type << " at " << cx << "," << cy;
+      }
+    }
+  }
+  EXPECT_GT(keyed, 0) << "no control's picture has a key-coloured part";
 }
 
 }  // namespace

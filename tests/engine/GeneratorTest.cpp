@@ -466,23 +466,25 @@ TEST_F(GeneratorFixture, ResumeHoldsAReleasedNoteAgain) {
   EXPECT_TRUE(gen[0].GetAmpEnvelope(0).IsReleasing());
 }
 
-TEST_F(GeneratorFixture, DeltasDoNotReplayOnStreamsTheBlockDoesNotWrite) {
-  // A mode-0 partial that started at key-on waits out its delay again after
-  // the release, and its streams are not written meanwhile.
-  PartialParams p = FlatPartial();
+TEST_F(GeneratorFixture, ModeZeroPartialThatHasSoundedReleasesAtOnce) {
+  PartialParams p = FlatPartial(4 * kSpb);
   p.delayMode = kDelayKeyOn;
-  p.delayTime = 3 * kSpb;
-  p.ampEnvTimes[0] = 20 * kSpb;  // still rising when released
+  p.delayTime = 30 * kSpb;
+  p.ampEnvTimes[0] = 60 * kSpb;  // still rising when released
   FillPatch(0, p);
   gen[0].PostCommand(kCmdStart, 0);
-  Block(8);
-  gen[0].PostCommand(kCmdRelease, 0);
-  gen[0].UpdateBlock();
+  Block(40);
   SampleStream& s = Stream(0, 0);
   ASSERT_EQ(s.active, 1);
-  EXPECT_EQ(s.amplitudeDelta, 0.0f);
-  EXPECT_EQ(s.leftGainDelta, 0.0f);
-  EXPECT_EQ(s.filterFreqDelta, 0.0f);
+  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].UpdateBlock();
+  EXPECT_TRUE(gen[0].GetAmpEnvelope(0).IsReleasing());
+  EXPECT_EQ(s.ending, 1);
+  EXPECT_LT(s.amplitudeDelta, 0.0f);
+  Render();
+  Block(10);  // the release time, not the delay time again
+  EXPECT_EQ(s.active, 0);
+  EXPECT_EQ(client.resets.size(), 1u);
 }
 
 // --- take-over ---------------------------------------------------------------

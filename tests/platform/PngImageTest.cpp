@@ -113,6 +113,16 @@ TEST(PngImageTest, GreyGreyAlphaAndPaletteExpandToRgba) {
   ASSERT_TRUE(DecodePng(indexed.data(), indexed.size(), &image));
   EXPECT_EQ(image.pixels, (std::vector<uint8_t>{0, 0, 255, 255, 1, 2, 3, 255}));
 
+  // A transparency chunk shorter than the palette: the rest stay opaque.
+  std::vector<uint8_t> translucent = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  PutChunk(&translucent, "IHDR", Header(2, 1, 3));
+  PutChunk(&translucent, "PLTE", palette);
+  PutChunk(&translucent, "tRNS", {40});
+  PutChunk(&translucent, "IDAT", Compress({0, 1, 0}));
+  PutChunk(&translucent, "IEND", {});
+  ASSERT_TRUE(DecodePng(translucent.data(), translucent.size(), &image));
+  EXPECT_EQ(image.pixels, (std::vector<uint8_t>{0, 0, 255, 255, 1, 2, 3, 40}));
+
   // An index past the palette, or a palette picture without a palette.
   const std::vector<uint8_t> outside = Png(Header(1, 1, 3), Compress({0, 2}), palette);
   EXPECT_FALSE(DecodePng(outside.data(), outside.size(), &image));

@@ -104,8 +104,8 @@ TEST_F(PluginModuleTest, EffectRecordReportsTheIdentity) {
   EXPECT_EQ(effect->version, 1);
   EXPECT_NE(effect->flags & effFlagsIsSynth, 0);
   EXPECT_NE(effect->flags & effFlagsCanReplacing, 0);
-  EXPECT_EQ(effect->flags & (effFlagsHasEditor | effFlagsHasVu | effFlagsHasClip | effFlagsProgramChunks), 0)
-      << "no window can be opened yet, and no chunks";
+  EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+  EXPECT_EQ(effect->flags & (effFlagsHasVu | effFlagsHasClip | effFlagsProgramChunks), 0) << "no chunks";
   EXPECT_NE(effect->process, nullptr);
   EXPECT_NE(effect->processReplacing, nullptr);
   EXPECT_EQ(Call(effect, effGetPlugCategory), kPlugCategSynth);
@@ -119,6 +119,22 @@ TEST_F(PluginModuleTest, EffectRecordReportsTheIdentity) {
   EXPECT_NE(Text(effect, effGetParamName), "") << "part 1's volume is bound to the host parameter";
   EXPECT_EQ(Text(effect, effGetParamLabel), "");
   EXPECT_EQ(Text(effect, effGetParamDisplay), "");
+  Call(effect, effClose);
+}
+
+TEST_F(PluginModuleTest, EditorRectBeforeOpenAndNoWindowWithoutAParent) {
+  AEffect* effect = s_entry(&HostCallback);
+  ASSERT_NE(effect, nullptr);
+  ERect* rect = nullptr;
+  ASSERT_EQ(Call(effect, effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 566);
+  EXPECT_EQ(rect->right, 700);
+  EXPECT_EQ(Call(effect, effEditOpen, 0, 0, nullptr), 0);
+  Call(effect, effEditIdle);
+  Call(effect, effEditClose);
   Call(effect, effClose);
 }
 

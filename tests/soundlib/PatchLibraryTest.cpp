@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "controller/PartParamsTable.h"
 #include "platform/FileIo.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -168,19 +169,19 @@ TEST_F(PatchLibraryTest, UserAreasAreSeededFromThePresets) {
   EXPECT_EQ(SetName(set), "K0          ");
 
   // Part defaults: names, key ranges and the crossfade rows come from the tone table.
-  const CPartParams* violin = library.GetPresetPatchPartParams(0);
+  const CPartParams* violin = PartParamsOf(library.GetPresetPatchPartParams(0));
   EXPECT_STREQ(violin->GetName(), "Violin Warm Section");
   EXPECT_EQ(violin->GetKeyRangeLower(), 55);
   EXPECT_EQ(violin->GetKeyRangeUpper(), 105);
   EXPECT_EQ(violin->GetModWheelOff(), 0);
   EXPECT_EQ(violin->GetPhraseNumber(), 1u);
-  EXPECT_EQ(library.GetPresetPatchPartParams(36)->GetModWheelOff(), 1) << "Violin /Msw crossfades";
-  EXPECT_STREQ(library.GetPresetPatchPartParams(141)->GetName(), "Timpani/Timpani Roll");
-  EXPECT_STREQ(library.GetPresetRhythmPartParams(2)->GetName(), "Timpani Kit  ");
-  EXPECT_EQ(library.GetPresetRhythmPartParams(0)->GetToneMenuCode(), 600u);
+  EXPECT_EQ(PartParamsOf(library.GetPresetPatchPartParams(36))->GetModWheelOff(), 1) << "Violin /Msw crossfades";
+  EXPECT_STREQ(PartParamsOf(library.GetPresetPatchPartParams(141))->GetName(), "Timpani/Timpani Roll");
+  EXPECT_STREQ(PartParamsOf(library.GetPresetRhythmPartParams(2))->GetName(), "Timpani Kit  ");
+  EXPECT_EQ(PartParamsOf(library.GetPresetRhythmPartParams(0))->GetToneMenuCode(), 600u);
   EXPECT_EQ(library.GetPresetPatchPartParams(142), nullptr);
   EXPECT_EQ(library.GetUserRhythmPartParams(36), nullptr);
-  EXPECT_EQ(library.GetUserPatchPartParams(215)->GetPoly(), library.GetPresetPatchPartParams(129)->GetPoly());
+  EXPECT_EQ(PartParamsOf(library.GetUserPatchPartParams(215))->GetPoly(), PartParamsOf(library.GetPresetPatchPartParams(129))->GetPoly());
 }
 
 TEST_F(PatchLibraryTest, SteppingCrossesTheEnds) {
@@ -221,9 +222,9 @@ TEST_F(PatchLibraryTest, UserFilesRoundTripWithExactSizesAndHeaders) {
     ASSERT_TRUE(LoadQuietly(library));
     library.UserPatches().GetRecord(5)->Common().SetName("Edited");
     library.UserPatches().GetRecord(215)->Partial(2).SetCutoff(3);
-    library.GetUserPatchPartParams(5)->SetVolume(77);
+    PartParamsOf(library.GetUserPatchPartParams(5))->SetVolume(77);
     library.UserRhythmSets().GetRecord(35)->Key(87)->SetName("Gong");
-    library.GetUserRhythmPartParams(35)->SetPan(-20);
+    PartParamsOf(library.GetUserRhythmPartParams(35))->SetPan(-20);
     library.Shutdown();
   }
   std::vector<uint8_t> patchFile, rhythmFile;
@@ -245,11 +246,11 @@ TEST_F(PatchLibraryTest, UserFilesRoundTripWithExactSizesAndHeaders) {
   ASSERT_TRUE(LoadQuietly(again));
   EXPECT_EQ(RecordName(again.UserPatches().GetRecord(5)), "Edited      ");
   EXPECT_EQ(again.UserPatches().GetRecord(215)->Partial(2).GetCutoff(), 3u);
-  EXPECT_EQ(again.GetUserPatchPartParams(5)->GetVolume(), 77);
+  EXPECT_EQ(PartParamsOf(again.GetUserPatchPartParams(5))->GetVolume(), 77);
   char name[13];
   again.UserRhythmSets().GetRecord(35)->Key(87)->GetName(name);
   EXPECT_STREQ(name, "Gong        ");
-  EXPECT_EQ(again.GetUserRhythmPartParams(35)->GetPan(), -20);
+  EXPECT_EQ(PartParamsOf(again.GetUserRhythmPartParams(35))->GetPan(), -20);
   // What was read writes back the same bytes.
   ASSERT_TRUE(again.SaveUserPatchFile(PathOf("copy.pat")));
   std::vector<uint8_t> copy;
@@ -368,7 +369,7 @@ TEST_F(PatchLibraryTest, UserBankChunk) {
   CPatchLibrary library;
   ASSERT_TRUE(LoadQuietly(library));
   library.UserPatches().GetRecord(40)->Common().SetName("Chunked");
-  library.GetUserPatchPartParams(40)->SetCutoff(12);
+  PartParamsOf(library.GetUserPatchPartParams(40))->SetCutoff(12);
   std::unique_ptr<uint8_t[]> chunk;
   size_t size = 0;
   ASSERT_TRUE(library.ExportUserBank(129, chunk, size));
@@ -379,10 +380,10 @@ TEST_F(PatchLibraryTest, UserBankChunk) {
   EXPECT_FALSE(library.CheckUserBankChunk(chunk.get(), size - 1));
 
   library.UserPatches().GetRecord(40)->Common().SetName("Changed");
-  library.GetUserPatchPartParams(40)->SetCutoff(-9);
+  PartParamsOf(library.GetUserPatchPartParams(40))->SetCutoff(-9);
   ASSERT_TRUE(library.ImportUserBank(129, chunk.get(), size));
   EXPECT_EQ(RecordName(library.UserPatches().GetRecord(40)), "Chunked     ");
-  EXPECT_EQ(library.GetUserPatchPartParams(40)->GetCutoff(), 12);
+  EXPECT_EQ(PartParamsOf(library.GetUserPatchPartParams(40))->GetCutoff(), 12);
 
   EXPECT_FALSE(library.ImportUserBank(133, chunk.get(), size)) << "128 records from 180 do not fit";
   EXPECT_FALSE(library.ImportUserBank(0, chunk.get(), size)) << "not a user bank";

@@ -136,6 +136,17 @@ TEST_F(SkinButtonTest, AMomentaryButtonHoldsOneWhileDownWhereverItIsLetGo) {
   EXPECT_EQ(model().GetParam(System(10)), 0);
   EXPECT_EQ(b->GetFrame(), 0);
 
+  // A hold that ends without a release (the capture taken, the page rebuilt) still sends 0, once.
+  for (bool destroy : {false, true}) {
+    Press(b);
+    ASSERT_EQ(model().GetParam(System(10)), 1);
+    if (destroy) b->DestroyWindow();
+    else m_panel->SetCapture();
+    EXPECT_EQ(model().GetParam(System(10)), 0) << destroy;
+    EXPECT_FALSE(b->IsPressed()) << destroy;
+    ReleaseCapture();
+  }
+
   // With no part shown it writes to its own part, at the tone key.
   const ParamId stored = MakeParamId(kGroupEditorCommand, 3, 4, 0);
   Make(415, stored);

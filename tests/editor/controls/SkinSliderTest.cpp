@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/editor/controls/ControlFixture.h"
 
 namespace {
@@ -37,8 +39,8 @@ TEST_F(SkinSliderTest, TheThumbSitsWhereTheValueSaysAndFollowsTheModel) {
     CPoint thumb;
   };
   const Case cases[] = {
-      {301, 0, CPoint(0, 119)}, {301, 64, CPoint(0, 60)}, {301, 127, CPoint(0, 1)},
-      {302, 0, CPoint(0, 0)},   {302, 64, CPoint(50, 0)}, {302, 127, CPoint(99, 0)},
+      {301, 0, CPoint(0, 119)}, {301, 64, CPoint(0, 59)}, {301, 127, CPoint(0, 0)},
+      {302, 0, CPoint(0, 0)},   {302, 64, CPoint(50, 0)}, {302, 127, CPoint(100, 0)},
   };
   for (const Case& c : cases) {
     CSkinSlider* slider = OpenSlider(c.code, 10);
@@ -58,9 +60,9 @@ TEST_F(SkinSliderTest, DraggingTheThumbSendsTheValueOfItsPlace) {
     bool shift;
     int value;
   };
-  // From 64: the vertical thumb's top at 60, the horizontal one's left at 50.
+  // From 64: the vertical thumb's top at 59, the horizontal one's left at 50.
   const Case cases[] = {
-      {301, 0, 100, false, 0},   {301, 0, -100, false, 127}, {301, 0, -30, false, 95},
+      {301, 0, 100, false, 0},   {301, 0, -100, false, 127}, {301, 0, -30, false, 96},
       {301, 0, -60, false, 127}, {301, 0, -2, true, 65},     {301, 0, 2, true, 63},
       {301, 4, 0, true, 64},     {302, -80, 0, false, 0},    {302, 80, 0, false, 127},
       {302, -25, 0, false, 32},  {302, 1, 0, true, 65},      {302, -1, 0, true, 63},
@@ -81,6 +83,34 @@ TEST_F(SkinSliderTest, DraggingTheThumbSendsTheValueOfItsPlace) {
     EXPECT_FALSE(slider->IsDragging());
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
     EXPECT_EQ(CurrentCursorId(), IDC_ARROW);
+  }
+}
+
+TEST_F(SkinSliderTest, ADragReadsBackTheValueTheThumbIsDrawnFor) {
+  struct Case {
+    int code, min, max, value;
+  };
+  const Case cases[] = {{301, 0, 127, 127}, {301, 0, 127, 0}, {302, 0, 127, 127}, {302, 0, 127, 0},
+                        {302, 10, 20, 20},  {301, 10, 20, 15}};
+  for (const Case& c : cases) {
+    CSkinSlider* slider = OpenSlider(c.code, c.value, c.min, c.max);
+    ASSERT_NE(slider, nullptr);
+    // Every value lands within one step of itself, and the ends exactly.
+    const CSliderTrack& track = slider->GetTrack();
+    for (int v = c.min; v <= c.max; ++v) {
+      const int back = track.ValueAt(track.ThumbPosition(v, c.min, c.max - c.min), c.min, c.max);
+      EXPECT_LE(std::abs(back - v), 1) << c.code << " " << v;
+      if (v == c.min || v == c.max) EXPECT_EQ(back, v) << c.code << " " << v;
+    }
+    // Grabbing the thumb and moving across the axis leaves the value as it is.
+    const CRect thumb = track.ThumbRect();
+    const CPoint grab = On(slider, thumb.left + 5, thumb.top + 5);
+    const CPoint across = c.code == 301 ? CPoint(grab.x + 2, grab.y) : CPoint(grab.x, grab.y + 2);
+    host.MouseButton(grab.x, grab.y, 0, true);
+    host.MouseMove(across.x, across.y);
+    host.MouseButton(across.x, across.y, 0, false);
+    Pump();
+    EXPECT_EQ(model().GetParam(kVolume), c.value) << c.code << " " << c.value;
   }
 }
 

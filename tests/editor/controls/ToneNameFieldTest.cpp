@@ -108,6 +108,14 @@ TEST_F(ToneNameFieldTest, ADoubleClickRenamesThroughTheDialogAndNeverPopsTheMenu
   DoubleClick(field);
   EXPECT_EQ(PartToneName(2).substr(0, 8), "Old Tone");
   EXPECT_TRUE(boxes.empty());
+
+  // An emptied name is what the part has, and so what the field shows.
+  Type(std::string(24, '\b'));
+  Press(VK_RETURN);
+  DoubleClick(field);
+  host.Pump();
+  EXPECT_EQ(PartToneName(2), "");
+  EXPECT_EQ(field->GetWindowText(), PartToneName(2));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,29 @@ TEST_F(ZelKeyBdTest, AGlissandoMovesTheNoteFromKeyToKey) {
                    "off65"}),
             m_recorder.m_heard);
   EXPECT_EQ(nullptr, CWnd::GetCapture());
+}
+
+TEST_F(ZelKeyBdTest, AHoldThatEndsAnyOtherWayStillLetsTheNoteGoOnce) {
+  CWnd other;
+  ASSERT_TRUE(other.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 60, 10, 70), m_host.Root(), 1));
+  const struct {
+    const char* how;
+    std::function<void()> end;
+  } cases[] = {
+      {"capture taken", [&] { other.SetCapture(); }},
+      {"release unseen", [&] { m_keyboard.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(kXC4 + 3, 30)); }},
+      {"window destroyed", [&] { m_keyboard.DestroyWindow(); }},
+  };
+  for (const auto& c : cases) {
+    m_recorder.m_heard.clear();
+    Press(kXC4 + 3, 30);
+    c.end();
+    EXPECT_EQ((Heard{"on60", "off60"}), m_recorder.m_heard) << c.how;
+    Release(kXC4 + 3, 30);
+    EXPECT_EQ((Heard{"on60", "off60"}), m_recorder.m_heard) << c.how << ": never a second off";
+    EXPECT_FALSE(m_keyboard.IsSounding()) << c.how;
+    ReleaseCapture();
+  }
 }
 
 }  // namespace

@@ -57,22 +57,24 @@ TEST_F(EnterNameDlgTest, TypingKeepsOnlyUsableCharactersWithinTheLimit) {
     const char* typed;
     int maxLength;
     const char* result;
+    size_t refusals;  // printable characters a name cannot hold, each refused with the message
   };
   const Case cases[] = {
-      {"Strings   ", "!", 20, "Strings!"},            // trailing blanks go first
-      {"A", "~{}\x7f\t", 20, "A{}"},                   // 126, 127 and controls are dropped
-      {"A", "\x82\xa0" "B\x93" "C", 20, "AB"},        // double-byte characters enter nothing
-      {"", "0123456789abcdef", 12, "0123456789ab"},  // the limit
-      {"Old", "\b\bak", 20, "Oak"},
+      {"Strings   ", "!", 20, "Strings!", 0},          // trailing blanks go first
+      {"A", "~{}\x7f\t", 20, "A{}", 1},                // 126 is refused, 127 and controls dropped
+      {"A", "\xe9" "B\xa0\xff" "C", 20, "ABC", 3},     // Latin-1 bytes: the next character is kept
+      {"", "0123456789abcdef", 12, "0123456789ab", 0},  // the limit
+      {"Old", "\b\bak", 20, "Oak", 0},
   };
   for (const Case& c : cases) {
     std::string text = c.start;
+    boxes.clear();
     Type(c.typed);
     Press(VK_RETURN);
     EXPECT_EQ(Run(text, c.maxLength), IDOK) << c.start;
     EXPECT_EQ(text, c.result) << c.start;
+    EXPECT_EQ(boxes, std::vector<std::string>(c.refusals, "Contains unusable character(s).")) << c.start;
   }
-  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(EnterNameDlgTest, UnusableCharactersAreRefusedAndCancelKeepsTheName) {

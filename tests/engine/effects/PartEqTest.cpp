@@ -226,30 +226,24 @@ TEST(PartEqTest, RoutesClearsBusesOnceAndRaisesMeters) {
   }
 }
 
-TEST(PartEqTest, FirstSwitchOnClearsTheStatesLaterOnesKeepThem) {
-  Rig rig(kCpuSse);
-  rig.groupUsed[0] = 1;
-  rig.eq->SetSwitch(0, 1);
-  rig.eq->SetMidGain(0, 27);
-  rig.FillPart(0, 0);
-  rig.eq->Process();
-  const float kept = rig.eq->FilterBlock(0).s3[0];
-  ASSERT_NE(kept, 0.0f);
-  rig.eq->SetSwitch(0, 0);
-  rig.eq->SetSwitch(0, 1);  // previous value was on: states stay
-  EXPECT_EQ(rig.eq->FilterBlock(0).s3[0], kept);
-
-  Rig fresh(kCpuSse);
-  fresh.groupUsed[0] = 1;
-  fresh.eq->SetSwitch(0, 1);
-  fresh.eq->SetMidGain(0, 27);
-  fresh.FillPart(0, 0);
-  fresh.eq->Process();
-  fresh.eq->SetSwitch(0, 0);
-  fresh.eq->SetSwitch(0, 0);  // previous is off now
-  fresh.eq->SetSwitch(0, 1);
-  EXPECT_EQ(fresh.eq->FilterBlock(0).s3[0], 0.0f);
-  EXPECT_EQ(fresh.eq->FilterBlock(0).x1[0], 0.0f);
+// A running filter keeps its states through every later switch setting: a
+// part update repeats "on", and switching off and on again is no first time.
+TEST(PartEqTest, OnlyTheFirstSwitchOnClearsTheStates) {
+  const std::vector<std::vector<uint8_t>> sequences = {{1}, {1, 1, 1}, {0, 1}, {0, 1, 1}, {0, 0, 1}, {0, 1, 0, 1, 1}};
+  for (size_t n = 0; n < sequences.size(); ++n) {
+    Rig rig(kCpuSse);
+    rig.groupUsed[0] = 1;
+    rig.eq->SetSwitch(0, 1);
+    rig.eq->SetMidGain(0, 27);
+    rig.FillPart(0, 0);
+    rig.eq->Process();
+    const PartEqFilterBlock kept = rig.eq->FilterBlock(0);
+    ASSERT_NE(kept.s3[0], 0.0f);
+    for (uint8_t on : sequences[n]) rig.eq->SetSwitch(0, on);
+    EXPECT_EQ(rig.eq->FilterBlock(0).s3[0], kept.s3[0]) << n;
+    EXPECT_EQ(rig.eq->FilterBlock(0).x1[0], kept.x1[0]) << n;
+    EXPECT_EQ(rig.eq->FilterBlock(0).y2[0], kept.y2[0]) << n;
+  }
 }
 
 TEST(PartEqTest, SettersIgnoreValuesOutOfRangeAndRateChangesReset) {

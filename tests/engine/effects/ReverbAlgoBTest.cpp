@@ -48,9 +48,12 @@ TEST(ReverbAlgoBTest, LinesFollowTheSizeAndThePreDelay) {
   const uint16_t pre[CReverbAlgoB::kParamCount] = {125};
   algo->ApplyParams(pre, 1, true);
   EXPECT_EQ(algo->PreDelayRead(), 4800u);
-  const uint16_t past[CReverbAlgoB::kParamCount] = {127};
-  algo->ApplyParams(past, 1, true);
-  EXPECT_EQ(algo->PreDelayRead(), 4944u);  // reads into input A1's memory, as the range allows
+  // 126 and 127 at 48000 Hz would reach past the region into input A1's memory.
+  for (uint16_t v : {126, 127}) {
+    const uint16_t past[CReverbAlgoB::kParamCount] = {v};
+    algo->ApplyParams(past, 1, true);
+    EXPECT_EQ(algo->PreDelayRead(), 4800u) << v;
+  }
   // Size 7 at 32000 Hz: every read at 2730 / 4096 of the length.
   ASSERT_TRUE(algo->SetSampleRate(32000));
   EXPECT_EQ(algo->ReadOffset(CReverbAlgoB::kTank2Delay3), 29699u + 2730u * 2076u / 4096u);

@@ -86,8 +86,11 @@ TEST(ReverbAlgoCTest, BanksLayOutTheirLinesForTheLargestCase) {
   EXPECT_EQ(algo->TapOffset(1, 6), 25937u + 1u);
   // Pre Dly 125 reads the last offset before input L1's memory.
   EXPECT_EQ(algo->PreDelayRead(), 48u);
-  Apply(*algo, 0, 125);
-  EXPECT_EQ(algo->PreDelayRead(), 4800u);
+  // 126 and 127 at 48000 Hz stay within the pre-delay region too.
+  for (uint16_t v : {125, 126, 127}) {
+    Apply(*algo, 0, v);
+    EXPECT_EQ(algo->PreDelayRead(), 4800u) << v;
+  }
   // Size 0 at 32000 Hz shortens every read but never below one sample.
   ASSERT_TRUE(algo->SetSampleRate(32000));
   Apply(*algo, 2, 0);

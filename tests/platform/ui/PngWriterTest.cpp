@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/PngImage.h"
+
 namespace {
 
 uint32_t U32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
@@ -49,6 +51,27 @@ TEST(PngWriterTest, OutputDecodesToTheSurfacePixels) {
   const std::vector<uint8_t> expected = {0, 1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255,
                                          0, 0, 0, 0, 0, 1, 2, 3, 255, 200, 100, 50, 255};
   EXPECT_EQ(raw, expected);
+}
+
+// A picture larger than one compressed chunk decodes back pixel for pixel.
+TEST(PngWriterTest, ALargeSurfaceRoundTripsThroughTheDecoder) {
+  CSurface s(300, 200);
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) s.SetRawPixel(x, y, static_cast<uint32_t>(x * 2654435761u ^ y * 40503u));
+  }
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(EncodePng(s, png));
+  RgbaImage image;
+  ASSERT_TRUE(DecodePng(png.data(), png.size(), &image));
+  ASSERT_EQ(image.width, 300);
+  ASSERT_EQ(image.height, 200);
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      const uint32_t p = s.RawPixel(x, y);
+      const uint8_t* at = &image.pixels[(static_cast<size_t>(y) * 300 + x) * 4];
+      ASSERT_EQ(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24, p) << x << "," << y;
+    }
+  }
 }
 
 TEST(PngWriterTest, EmptySurfaceIsRefused) {

@@ -1,0 +1,71 @@
+#include "editor/EffectMiniPanel.h"
+
+#include "editor/ControlFactory.h"
+#include "editor/Layout.h"
+#include "editor/controls/EffectPresetButton.h"
+
+namespace {
+
+constexpr uint32_t kReverbType = 2;
+constexpr uint32_t kReverbPreset = 18;
+constexpr uint32_t kChorusType = 3;
+constexpr uint32_t kChorusPreset = 20;
+constexpr ParamId kChorusPresetEdited = 0x05150000;
+constexpr ParamId kReverbPresetEdited = 0x04130000;
+
+bool IsPageKind(int32_t type) {
+  switch (type) {
+    case 101: case 401: case 405: case 501: case 505: case 805: case 1401: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool CEffectMiniPanel::CreateControls(const LayoutHeader* header) { return BuildControls(header); }
+
+CSkinControl* CEffectMiniPanel::MakeControl(const LayoutRecord& record) {
+  if (record.type == 1401) return MakeEffectPresetButton(record);
+  return IsPageKind(record.type) ? MakeLayoutControl(record) : nullptr;
+}
+
+void CEffectMiniPanel::OnParameterChanged(int32_t paramId) {
+  const ParamId id = static_cast<ParamId>(paramId);
+  switch (ParamGroupOf(id)) {
+    case kGroupReverb:
+    case kGroupChorus:
+    case kGroupEditorCommand:
+    case kGroupEverything:
+      PostMessage(WM_EDITOR_NOTIFY, NOTIFY_PARAM_CHANGED, static_cast<LPARAM>(id));
+      return;
+    default: return;
+  }
+}
+
+void CEffectMiniPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
+  if (wParam != NOTIFY_PARAM_CHANGED) {
+    CTabbedPanel::OnEditorNotify(wParam, lParam);
+    return;
+  }
+  const ParamId id = static_cast<ParamId>(lParam);
+  const uint32_t number = ParamNumberOf(id);
+  switch (ParamGroupOf(id)) {
+    case kGroupReverb:
+      if (number == kReverbType || number == kReverbPreset) RefreshAll();
+      else Refresh(id);
+      return;
+    case kGroupChorus:
+      if (number == kChorusType || number == kChorusPreset) RefreshAll();
+      else Refresh(id);
+      return;
+    case kGroupEverything: RefreshAll(); return;
+    default: return;
+  }
+}
+
+void CEffectMiniPanel::Refresh(ParamId id) {
+  CTabbedPanel::Refresh(id);
+  // Any edit may leave the preset as stored or make it differ.
+  if (id != kChorusPresetEdited) CTabbedPanel::Refresh(kChorusPresetEdited);
+  if (id != kReverbPresetEdited) CTabbedPanel::Refresh(kReverbPresetEdited);
+}
