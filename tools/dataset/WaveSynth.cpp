@@ -83,7 +83,8 @@ class BandLimit {
 class BandLimitedSquare {
  public:
   BandLimitedSquare(double hz, double rate, double topHz, double phase) {
-    for (int k = 1; k * hz < topHz; k += 2) m_harmonics.push_back({Phasor(k * hz / rate, k * phase), 4.0 / (3.14159265 * k)});
+    const double top = std::min(topHz, 0.45 * rate);
+    for (int k = 1; k * hz < top; k += 2) m_harmonics.push_back({Phasor(k * hz / rate, k * phase), 4.0 / (3.14159265 * k)});
   }
   double Next() {
     double value = 0.0;
