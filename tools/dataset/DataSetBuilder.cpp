@@ -216,5 +216,5 @@ bool CDataSetBuilder::Build() {
   if (!keepFiles) fs::remove_all(filesFolder, error);
   if (m_options.userFiles && !WriteUserFiles()) return false;
   if (!WriteRegistry(m_options.registryPath, m_options.outFolder)) return false;
-  return !m_options.demoRecordings || WriteDemoRecordings();
+  return WriteDemoRecordings();
 }

@@ -13,12 +13,13 @@ struct DataSetOptions {
   Form form = Form::kArchive;   // which files; the registry names the archive unless kFiles
   std::string registryPath;     // default: belvantine.reg in the output folder
   bool userFiles = false;       // also the user patch and rhythm files, seeded from the presets
-  bool demoRecordings = true;   // the templates' demo recordings, rendered through the engine
 };
 
 // Builds a complete installed data set from nothing: the wave sets (ROM
 // images, WPF and SPF tables), the preset patch and rhythm banks, the base data
-// file holding all of them, and the registry file that points at one form.
+// file holding all of them, the registry file that points at one form, and
+// the templates' demo recordings, made through the plug-in on that set (so no
+// instance may run in the process while it builds).
 class CDataSetBuilder {
  public:
   static constexpr int kWaveSets = 2;  // 0 pitched instruments, 1 drums and effects
