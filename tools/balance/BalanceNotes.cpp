@@ -190,7 +190,7 @@ constexpr const char* kFamilyTones[] = {"Violin Section", "Cello Section", "Fren
                                         "Marimba",        "Timpani"};
 constexpr int kFamilyVelocities[] = {40, 70, 127};
 // The reference's string sections sound up to this key only.
-constexpr int kReferenceTopKey = 96;
+constexpr int kReferenceStringsTopKey = 96;
 
 }  // namespace
 
@@ -222,7 +222,9 @@ std::vector<BalanceNote> MakeBalanceNotes() {
     notes[firstTone + static_cast<size_t>(row)].familyTone = true;
     int low = 0, high = 0;
     CPresetBuilder::PresetRange(row, low, high);
-    for (BalanceNote note : {ToneNote(row, low + 2, 100), ToneNote(row, std::min(high - 2, kReferenceTopKey), 100)}) {
+    const bool strings = ToneProgram(row) == kGmStrings || ToneProgram(row) == kGmSlowStrings;
+    const int top = strings ? std::min(high - 2, kReferenceStringsTopKey) : high - 2;
+    for (BalanceNote note : {ToneNote(row, low + 2, 100), ToneNote(row, top, 100)}) {
       note.familyTone = true;
       notes.push_back(note);
     }
