@@ -17,6 +17,7 @@
 #include "common/WaveRom.h"
 #include "soundlib/WpfTable.h"
 #include "tools/dataset/DataSetBuilder.h"
+#include "tools/dataset/LoudnessMeter.h"
 #include "tools/dataset/PresetBuilder.h"
 #include "tools/dataset/RomEncoder.h"
 #include "tools/dataset/WaveSetBuilder.h"
@@ -58,6 +59,11 @@ class DataSetTest : public ::testing::Test {
   static std::string Path(const std::string& name) { return JoinPath(s_folder, name); }
   static std::vector<uint8_t> Rom(int set) {
     return std::vector<uint8_t>(s_roms[set]->GetData(), s_roms[set]->GetData() + s_roms[set]->GetSize());
+  }
+  // `count` samples of record r as the decoder plays them, loop after loop.
+  static std::vector<int32_t> Decoded(int set, uint32_t r, uint32_t count) {
+    const WpfRecord& record = *s_wpf[set]->GetRecord(r);
+    return CRomEncoder::Decode(Rom(set), EncodedWave{record.start, record.loopStart, record.end}, count);
   }
 
   static std::string s_folder;
@@ -133,16 +139,14 @@ TEST_F(DataSetTest, EveryKeyOfEveryInstrumentFindsAWaveNearItsRoot) {
 // a looped wave's loop must hold whole cycles of its root at the record's tuning.
 TEST_F(DataSetTest, WavesDecodeToPlayableSoundAtTheirRootPitch) {
   for (int set = 0; set < kSets; ++set) {
-    const std::vector<uint8_t> rom = Rom(set);
     for (uint32_t r = 0; r < s_wpf[set]->GetRecordCount(); ++r) {
       const WpfRecord& record = *s_wpf[set]->GetRecord(r);
-      const EncodedWave wave{record.start, record.loopStart, record.end};
       const uint32_t loop = record.end - record.loopStart + 1;
       const uint32_t length = record.end - record.start + 1;
-      const std::vector<int32_t> decoded = CRomEncoder::Decode(rom, wave, length + 2 * loop);
+      const std::vector<int32_t> decoded = Decoded(set, r, length + 2 * loop);
       double peak = 0.0;
       for (int32_t v : decoded) peak = std::max(peak, std::fabs(v / 2147483648.0));
-      EXPECT_GT(peak, 0.3) << set << " " << r;
+      EXPECT_GT(peak, 0.05) << set << " " << r;
       EXPECT_LT(peak, 0.45) << set << " " << r;
       for (uint32_t i = length; i < decoded.size(); ++i) ASSERT_EQ(decoded[i], decoded[i - loop]);
       if (record.loopMode == 2) {
@@ -155,6 +159,39 @@ TEST_F(DataSetTest, WavesDecodeToPlayableSoundAtTheirRootPitch) {
       const double soundingHz = rootHz / std::pow(2.0, (record.fineTune - 1024) / 12000.0);
       const double cycles = soundingHz * loop / CWaveSetBuilder::kSampleRate;
       EXPECT_NEAR(cycles, std::round(cycles), 0.02) << r;
+    }
+  }
+}
+
+// The splits of an instrument are equally loud where they meet, so no key
+// jumps out whatever the phases of a split's partials make of its peak.
+TEST_F(DataSetTest, EverySplitOfAnInstrumentIsEquallyLoudAtItsRoot) {
+  const CLoudnessMeter meter(CWaveSetBuilder::kSampleRate);
+  for (uint32_t entry = 0; entry < s_spf[0]->GetEntryCount(); ++entry) {
+    double quietest = 1e9, loudest = -1e9;
+    for (const CSpfTable::Item& item : s_spf[0]->GetEntry(entry)->items) {
+      const std::vector<int32_t> decoded = Decoded(0, item.value, static_cast<uint32_t>(0.5 * CWaveSetBuilder::kSampleRate));
+      std::vector<float> samples(decoded.size());
+      for (size_t i = 0; i < decoded.size(); ++i) samples[i] = static_cast<float>(decoded[i] / 2147483648.0);
+      const double db = meter.MomentaryPeakDb(samples.data(), samples.data(), samples.size());
+      quietest = std::min(quietest, db);
+      loudest = std::max(loudest, db);
+    }
+    EXPECT_LT(loudest - quietest, 0.5) << "entry " << entry;
+  }
+}
+
+// Every key of a pitched instrument plays a split within the largest step
+// the engine takes (1013 / 128 samples a frame), with two semitones to spare
+// for vibrato and bends, even at the light-load rate of 32 kHz, where a
+// 44.1 kHz wave is read fastest.
+TEST_F(DataSetTest, EveryKeyPlaysASplitWithinTheLargestStep) {
+  const double room = 12.0 * std::log2(1013.0 / 128.0 * 32000.0 / 44100.0);
+  for (uint32_t entry = 0; entry < s_spf[0]->GetEntryCount(); ++entry) {
+    for (int key = 0; key < 128; ++key) {
+      const WpfRecord& record = *s_wpf[0]->GetRecord(s_spf[0]->Lookup(entry, key));
+      const double up = key - record.rootKey + (record.fineTune - 1024) / 1000.0;
+      EXPECT_LE(up, room - 2.0) << "entry " << entry << " key " << key;
     }
   }
 }

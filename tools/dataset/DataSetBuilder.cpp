@@ -8,6 +8,7 @@
 #include "platform/FileIo.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchLibrary.h"
+#include "tools/dataset/DemoRecorder.h"
 #include "tools/dataset/InstrumentWaves.h"
 #include "tools/dataset/PresetBuilder.h"
 #include "tools/dataset/RegistryFileWriter.h"
@@ -47,8 +48,9 @@ bool CDataSetBuilder::BuildWaveSets() {
     const int count = set == 0 ? static_cast<int>(kPitchedWaveCount) : static_cast<int>(kDrumWaveCount);
     ok[set] = true;
     for (int w = 0; w < count && ok[set]; ++w) {
-      ok[set] = builder.AddInstrument(set == 0 ? PitchedWaveSpec(w) : DrumWaveSpec(w),
-                                      static_cast<uint32_t>(1000 * set + w + 1));
+      const uint32_t seed = static_cast<uint32_t>(1000 * set + w + 1);
+      ok[set] = set == 0 ? builder.AddInstrument(PitchedWaveSpec(w), seed)
+                         : builder.AddInstrument(DrumWaveSpec(w), seed, CPresetBuilder::HighestDrumSource(w));
     }
     m_sets[set] = builder.Finish();
   };
@@ -112,50 +114,70 @@ bool CDataSetBuilder::WriteArchive(const std::string& filesFolder) {
 
 // Paths in the registry file are relative to its folder, so the folder can
 // move as a whole.
-std::string CDataSetBuilder::RegistryRelative(const std::string& fileInOut) const {
-  const fs::path registryFolder = fs::absolute(fs::path(m_options.registryPath)).parent_path();
+std::string CDataSetBuilder::RegistryRelative(const std::string& fileInOut, const std::string& registryPath) const {
+  const fs::path registryFolder = fs::absolute(fs::path(registryPath)).parent_path();
   const fs::path file = fs::absolute(fs::path(m_options.outFolder) / fileInOut);
   std::error_code error;
   const fs::path relative = fs::relative(file, registryFolder, error);
   return error || relative.empty() ? file.string() : relative.generic_string();
 }
 
-bool CDataSetBuilder::WriteRegistry() {
+bool CDataSetBuilder::WriteRegistry(const std::string& registryPath, const std::string& userFolder) {
+  const auto relative = [&](const std::string& file) { return RegistryRelative(file, registryPath); };
+  const std::string users = fs::relative(fs::absolute(userFolder), fs::absolute(m_options.outFolder)).generic_string();
+  const auto user = [&](const std::string& file) { return relative(users == "." ? file : JoinPath(users, file)); };
   CRegistryFileWriter registry;
   registry.BeginKey(kPluginKey);
   if (m_options.form == DataSetOptions::Form::kFiles) {
     for (int set = 0; set < kWaveSets; ++set) {
       char name[16];
       std::snprintf(name, sizeof name, set == 0 ? "WPF" : "WPF%02d", set);
-      registry.AddString(name, RegistryRelative(WpfFileName(set)));
+      registry.AddString(name, relative(WpfFileName(set)));
       std::snprintf(name, sizeof name, set == 0 ? "SPF" : "SPF%02d", set);
-      registry.AddString(name, RegistryRelative(SpfFileName(set)));
+      registry.AddString(name, relative(SpfFileName(set)));
       for (uint32_t page = 0; page * CRomEncoder::kPageSize < m_sets[set].rom.size(); ++page) {
         if (set == 0) {
           std::snprintf(name, sizeof name, "ROM%03X", page);
         } else {
           std::snprintf(name, sizeof name, "ROM%03X_%02X", page, set);
         }
-        registry.AddString(name, RegistryRelative(RomFileName(set, page)));
+        registry.AddString(name, relative(RomFileName(set, page)));
       }
     }
-    registry.AddString("PATCH", RegistryRelative(kPatchFileName));
-    registry.AddString("RHYTHM", RegistryRelative(kRhythmFileName));
+    registry.AddString("PATCH", relative(kPatchFileName));
+    registry.AddString("RHYTHM", relative(kRhythmFileName));
   } else {
-    registry.AddString("BaseDataFile", RegistryRelative(kArchiveFileName));
+    registry.AddString("BaseDataFile", relative(kArchiveFileName));
   }
   // The files the plug-in keeps for the user; it creates them when it saves.
-  registry.AddString("UserPatch", RegistryRelative(kUserPatchFileName));
-  registry.AddString("UserRhythm", RegistryRelative(kUserRhythmFileName));
-  registry.AddString("UserChorus", RegistryRelative("user.chorus"));
-  registry.AddString("UserReverb", RegistryRelative("user.reverb"));
-  registry.AddString("UserOption", RegistryRelative("user.option"));
-  registry.AddString("InstallPath", RegistryRelative("preview"));
+  registry.AddString("UserPatch", user(kUserPatchFileName));
+  registry.AddString("UserRhythm", user(kUserRhythmFileName));
+  registry.AddString("UserChorus", user("user.chorus"));
+  registry.AddString("UserReverb", user("user.reverb"));
+  registry.AddString("UserOption", user("user.option"));
+  registry.AddString("InstallPath", relative(kPreviewFolderName));
   registry.AddString("ProductName", "JX Software Synthesizer");
   registry.BeginKey(kCommonKey);
   registry.AddDword("PreferredSSE", 1);
-  if (!registry.Write(m_options.registryPath)) return Fail("can not write " + m_options.registryPath);
+  if (!registry.Write(registryPath)) return Fail("can not write " + registryPath);
   return true;
+}
+
+// The recordings come from instances of our own on the finished data set;
+// theirs is a registry file that keeps the user files they save on closing
+// out of the data set.
+bool CDataSetBuilder::WriteDemoRecordings() {
+  const std::string preview = JoinPath(m_options.outFolder, kPreviewFolderName);
+  const std::string staging = JoinPath(m_options.outFolder, ".demo");
+  std::error_code error;
+  fs::create_directories(preview, error);
+  if (error) return Fail("can not create " + preview);
+  fs::create_directories(staging, error);
+  if (error) return Fail("can not create " + staging);
+  const std::string registry = JoinPath(staging, "belvantine.reg");
+  const bool recorded = WriteRegistry(registry, staging) && CDemoRecorder::RecordAll(registry, preview, !m_options.full);
+  fs::remove_all(staging, error);
+  return recorded;
 }
 
 // The user files as the plug-in would save them on its first close: the
@@ -193,5 +215,6 @@ bool CDataSetBuilder::Build() {
   if (m_options.form != Form::kFiles && !WriteArchive(filesFolder)) return false;
   if (!keepFiles) fs::remove_all(filesFolder, error);
   if (m_options.userFiles && !WriteUserFiles()) return false;
-  return WriteRegistry();
+  if (!WriteRegistry(m_options.registryPath, m_options.outFolder)) return false;
+  return WriteDemoRecordings();
 }

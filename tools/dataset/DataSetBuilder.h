@@ -17,7 +17,9 @@ struct DataSetOptions {
 
 // Builds a complete installed data set from nothing: the wave sets (ROM
 // images, WPF and SPF tables), the preset patch and rhythm banks, the base data
-// file holding all of them, and the registry file that points at one form.
+// file holding all of them, the registry file that points at one form, and
+// the templates' demo recordings, made through the plug-in on that set (so no
+// instance may run in the process while it builds).
 class CDataSetBuilder {
  public:
   static constexpr int kWaveSets = 2;  // 0 pitched instruments, 1 drums and effects
@@ -35,14 +37,18 @@ class CDataSetBuilder {
   static constexpr const char* kArchiveFileName = "belvantine.dat";
   static constexpr const char* kUserPatchFileName = "user.patch";
   static constexpr const char* kUserRhythmFileName = "user.rhythm";
+  // The folder the registry names as "InstallPath": the demo recordings.
+  static constexpr const char* kPreviewFolderName = "preview";
 
  private:
   bool BuildWaveSets();
   bool WriteSeparateFiles(const std::string& folder);
   bool WriteArchive(const std::string& filesFolder);
   bool WriteUserFiles();
-  bool WriteRegistry();
-  std::string RegistryRelative(const std::string& fileInOut) const;
+  // Data paths relative to the registry file; the user files in `userFolder`.
+  bool WriteRegistry(const std::string& registryPath, const std::string& userFolder);
+  bool WriteDemoRecordings();
+  std::string RegistryRelative(const std::string& fileInOut, const std::string& registryPath) const;
   bool Fail(const std::string& what) const;
 
   DataSetOptions m_options;

@@ -1,5 +1,7 @@
 #include "tools/dataset/PresetBuilder.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "soundlib/Patch.h"
+#include "soundlib/PresetToneTable.h"
 #include "soundlib/PatchBank.h"
 #include "soundlib/RhythmBank.h"
 #include "soundlib/RhythmSet.h"
@@ -42,6 +45,10 @@ struct PresetTone {
   Style style;
   int wave1;
   int wave2;
+  // The tone's level against the others, in dB, set so that it sits against
+  // the string sections as a General MIDI reference orchestra does
+  // (tools/balance measures it).
+  float gainDb = 0.0f;
 };
 
 constexpr int kNone = -1;
@@ -49,153 +56,153 @@ constexpr int kNone = -1;
 // Rows in bank and program order: banks 0..5 with 34, 30, 20, 17, 28 and 13 programs.
 const PresetTone kPresetTones[] = {
     // Bank 0: string sections.
-    {"Violin Warm Section", kWarm, kViolinSection, kNone},
-    {"Slow Violin Section", kSlow, kViolinSection, kNone},
+    {"Violin Warm Section", kWarm, kViolinSection, kNone, 1.5f},
+    {"Slow Violin Section", kSlow, kViolinSection, kNone, 4.0f},
     {"Violin Section", kBowed, kViolinSection, kNone},
-    {"Violin Section  /Vsw", kVelSwitch, kViolinSection, kStringSpiccato},
-    {"Violins Spiccato", kShort, kStringSpiccato, kNone},
-    {"Violins Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Tremolo Violins", kBowed, kStringTremolo, kNone},
-    {"Viola Warm Section", kWarm, kViolaSection, kNone},
-    {"Slow Viola Section", kSlow, kViolaSection, kNone},
-    {"Viola Section", kBowed, kViolaSection, kNone},
-    {"Viola Section   /Vsw", kVelSwitch, kViolaSection, kStringSpiccato},
-    {"Violas Spiccato", kShort, kStringSpiccato, kNone},
+    {"Violin Section  /Vsw", kVelSwitch, kViolinSection, kStringSpiccato, 1.5f},
+    {"Violins Spiccato", kShort, kStringSpiccato, kNone, 6.0f},
+    {"Violins Pizzcato", kPlucked, kStringPizzicato, kNone, 1.0f},
+    {"Tremolo Violins", kBowed, kStringTremolo, kNone, 7.5f},
+    {"Viola Warm Section", kWarm, kViolaSection, kNone, 0.5f},
+    {"Slow Viola Section", kSlow, kViolaSection, kNone, 2.0f},
+    {"Viola Section", kBowed, kViolaSection, kNone, 0.5f},
+    {"Viola Section   /Vsw", kVelSwitch, kViolaSection, kStringSpiccato, 0.5f},
+    {"Violas Spiccato", kShort, kStringSpiccato, kNone, 5.5f},
     {"Violas Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Tremolo Violas", kBowed, kStringTremolo, kNone},
-    {"Cello Warm Section", kWarm, kCelloSection, kNone},
-    {"Cello Section", kBowed, kCelloSection, kNone},
-    {"Cello Section   /Vsw", kVelSwitch, kCelloSection, kStringSpiccato},
-    {"Cellos Spiccato", kShort, kStringSpiccato, kNone},
-    {"Cellos Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Tremolo Cellos", kBowed, kStringTremolo, kNone},
-    {"ContraBass Section", kBowed, kBassSection, kNone},
-    {"ContraBassesSpiccato", kShort, kStringSpiccato, kNone},
-    {"ContraBassesPizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Tremolo ContraBasses", kBowed, kStringTremolo, kNone},
-    {"ContraBass&C.Basson", kLayer, kBassSection, kBassoon},
-    {"ContraBasses/Cellos ", kKeySplit, kBassSection, kCelloSection},
-    {"Cbs/Vcs Spiccato", kShort, kStringSpiccato, kNone},
-    {"Cbs/Vcs Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Cbs/Vcs Tremolo", kBowed, kStringTremolo, kNone},
-    {"Slow Strings", kSlow, kViolinSection, kCelloSection},
-    {"Full Strings", kKeySplit, kCelloSection, kViolinSection},
-    {"FullStrings Tremolo", kBowed, kStringTremolo, kNone},
-    {"FullStrings Spiccato", kShort, kStringSpiccato, kNone},
-    {"FullStrings Pizzcato", kPlucked, kStringPizzicato, kNone},
+    {"Tremolo Violas", kBowed, kStringTremolo, kNone, 5.5f},
+    {"Cello Warm Section", kWarm, kCelloSection, kNone, 1.5f},
+    {"Cello Section", kBowed, kCelloSection, kNone, 2.0f},
+    {"Cello Section   /Vsw", kVelSwitch, kCelloSection, kStringSpiccato, 1.5f},
+    {"Cellos Spiccato", kShort, kStringSpiccato, kNone, 0.5f},
+    {"Cellos Pizzcato", kPlucked, kStringPizzicato, kNone, 3.0f},
+    {"Tremolo Cellos", kBowed, kStringTremolo, kNone, 5.5f},
+    {"ContraBass Section", kBowed, kBassSection, kNone, 3.5f},
+    {"ContraBassesSpiccato", kShort, kStringSpiccato, kNone, -1.5f},
+    {"ContraBassesPizzcato", kPlucked, kStringPizzicato, kNone, 4.0f},
+    {"Tremolo ContraBasses", kBowed, kStringTremolo, kNone, 6.0f},
+    {"ContraBass&C.Basson", kLayer, kBassSection, kBassoon, 3.5f},
+    {"ContraBasses/Cellos ", kKeySplit, kBassSection, kCelloSection, 3.5f},
+    {"Cbs/Vcs Spiccato", kShort, kStringSpiccato, kNone, 2.5f},
+    {"Cbs/Vcs Pizzcato", kPlucked, kStringPizzicato, kNone, 2.5f},
+    {"Cbs/Vcs Tremolo", kBowed, kStringTremolo, kNone, 5.0f},
+    {"Slow Strings", kSlow, kViolinSection, kCelloSection, 2.0f},
+    {"Full Strings", kKeySplit, kCelloSection, kViolinSection, 1.5f},
+    {"FullStrings Tremolo", kBowed, kStringTremolo, kNone, 5.0f},
+    {"FullStrings Spiccato", kShort, kStringSpiccato, kNone, 2.0f},
+    {"FullStrings Pizzcato", kPlucked, kStringPizzicato, kNone, 2.5f},
     // Bank 1: solo strings and harp.
-    {"Violin Vibrato", kVibrato, kViolinSolo, kNone},
-    {"Violin      ", kSolo, kViolinSolo, kNone},
-    {"Violin          /Msw", kModSwitch, kViolinSolo, kNone},
-    {"Violin          /Vsw", kVelSwitch, kViolinSolo, kStringSpiccato},
-    {"Violin Spiccato", kShort, kStringSpiccato, kNone},
-    {"Violin Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Violin Harmonics", kSolo, kStringHarmonics, kNone},
-    {"Viola Vibrato", kVibrato, kViolaSolo, kNone},
-    {"Viola      ", kSolo, kViolaSolo, kNone},
-    {"Viola           /Msw", kModSwitch, kViolaSolo, kNone},
-    {"Viola           /Vsw", kVelSwitch, kViolaSolo, kStringSpiccato},
-    {"Viola Spiccato", kShort, kStringSpiccato, kNone},
+    {"Violin Vibrato", kVibrato, kViolinSolo, kNone, 1.5f},
+    {"Violin      ", kSolo, kViolinSolo, kNone, 1.5f},
+    {"Violin          /Msw", kModSwitch, kViolinSolo, kNone, -2.5f},
+    {"Violin          /Vsw", kVelSwitch, kViolinSolo, kStringSpiccato, 1.5f},
+    {"Violin Spiccato", kShort, kStringSpiccato, kNone, 5.5f},
+    {"Violin Pizzcato", kPlucked, kStringPizzicato, kNone, 1.0f},
+    {"Violin Harmonics", kSolo, kStringHarmonics, kNone, -4.0f},
+    {"Viola Vibrato", kVibrato, kViolaSolo, kNone, 2.5f},
+    {"Viola      ", kSolo, kViolaSolo, kNone, 2.5f},
+    {"Viola           /Msw", kModSwitch, kViolaSolo, kNone, -1.5f},
+    {"Viola           /Vsw", kVelSwitch, kViolaSolo, kStringSpiccato, 2.5f},
+    {"Viola Spiccato", kShort, kStringSpiccato, kNone, 6.0f},
     {"Viola Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Viola Harmonics", kSolo, kStringHarmonics, kNone},
-    {"Cello Vibrato", kVibrato, kCelloSolo, kNone},
-    {"Cello      ", kSolo, kCelloSolo, kNone},
-    {"Cello  /Msw", kModSwitch, kCelloSolo, kNone},
-    {"Cello  /Vsw", kVelSwitch, kCelloSolo, kStringSpiccato},
-    {"Cello Spiccato", kShort, kStringSpiccato, kNone},
-    {"Cello Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"Cello Harmonics", kSolo, kStringHarmonics, kNone},
-    {"ContraBass Vibrato", kVibrato, kBassSolo, kNone},
-    {"ContraBass      ", kSolo, kBassSolo, kNone},
-    {"ContraBass  /Msw", kModSwitch, kBassSolo, kNone},
-    {"ContraBass  /Vsw", kVelSwitch, kBassSolo, kStringSpiccato},
-    {"ContraBass Spiccato", kShort, kStringSpiccato, kNone},
-    {"ContraBass Pizzcato", kPlucked, kStringPizzicato, kNone},
-    {"ContraBass Harmonics", kSolo, kStringHarmonics, kNone},
-    {"Harp 1      ", kPlucked, kHarp, kNone},
-    {"Harp 2      ", kMallet, kHarp, kNone},
+    {"Viola Harmonics", kSolo, kStringHarmonics, kNone, -4.0f},
+    {"Cello Vibrato", kVibrato, kCelloSolo, kNone, 1.0f},
+    {"Cello      ", kSolo, kCelloSolo, kNone, 1.0f},
+    {"Cello  /Msw", kModSwitch, kCelloSolo, kNone, -3.5f},
+    {"Cello  /Vsw", kVelSwitch, kCelloSolo, kStringSpiccato, 1.0f},
+    {"Cello Spiccato", kShort, kStringSpiccato, kNone, 0.5f},
+    {"Cello Pizzcato", kPlucked, kStringPizzicato, kNone, 3.0f},
+    {"Cello Harmonics", kSolo, kStringHarmonics, kNone, -3.5f},
+    {"ContraBass Vibrato", kVibrato, kBassSolo, kNone, -1.0f},
+    {"ContraBass      ", kSolo, kBassSolo, kNone, -1.0f},
+    {"ContraBass  /Msw", kModSwitch, kBassSolo, kNone, -6.5f},
+    {"ContraBass  /Vsw", kVelSwitch, kBassSolo, kStringSpiccato, -1.0f},
+    {"ContraBass Spiccato", kShort, kStringSpiccato, kNone, -1.5f},
+    {"ContraBass Pizzcato", kPlucked, kStringPizzicato, kNone, 4.0f},
+    {"ContraBass Harmonics", kSolo, kStringHarmonics, kNone, -3.5f},
+    {"Harp 1      ", kPlucked, kHarp, kNone, -4.5f},
+    {"Harp 2      ", kMallet, kHarp, kNone, -4.5f},
     // Bank 2: brass sections.
-    {"Trumpet Section1", kBrass, kBrassSection, kNone},
-    {"Trumpet Section2", kLayer, kBrassSection, kTrumpet},
-    {"Trumpet Section3", kWarm, kBrassSection, kNone},
-    {"Trumpets Staccato", kStaccato, kBrassSection, kNone},
-    {"Trombone Section1", kBrass, kBrassSection, kNone},
-    {"Trombone Section2", kLayer, kBrassSection, kTrombone},
-    {"Trombone Section3", kWarm, kTrombone, kNone},
-    {"Trombones Staccato", kStaccato, kTrombone, kNone},
-    {"Trombones Slide", kSlide, kTrombone, kNone},
-    {"Bass Trombone&Tuba ", kLayer, kTrombone, kTuba},
-    {"Bs.Trombone/TB Sect.", kKeySplit, kTuba, kBrassSection},
-    {"Tuba/Tbs Staccato", kStaccato, kTuba, kTrombone},
-    {"French Horn Section", kBrass, kFrenchHorn, kNone},
-    {"French Horns Accent", kStaccato, kFrenchHorn, kNone},
-    {"French Horns Atack", kBrass, kFrenchHorn, kBrassSection},
-    {"French Horns Fat ", kLayer, kFrenchHorn, kTrombone},
-    {"French Horns Mute", kWarm, kFrenchHorn, kNone},
-    {"French Horns Swell ", kSwell, kFrenchHorn, kNone},
-    {"French Horns Rip ", kRip, kFrenchHorn, kNone},
-    {"Belvantine Ensemble", kLayer, kViolinSection, kBrassSection},
+    {"Trumpet Section1", kBrass, kBrassSection, kNone, 5.0f},
+    {"Trumpet Section2", kLayer, kBrassSection, kTrumpet, 3.0f},
+    {"Trumpet Section3", kWarm, kBrassSection, kNone, 3.5f},
+    {"Trumpets Staccato", kStaccato, kBrassSection, kNone, 5.0f},
+    {"Trombone Section1", kBrass, kBrassSection, kNone, 3.5f},
+    {"Trombone Section2", kLayer, kBrassSection, kTrombone, 2.5f},
+    {"Trombone Section3", kWarm, kTrombone, kNone, 3.0f},
+    {"Trombones Staccato", kStaccato, kTrombone, kNone, 5.0f},
+    {"Trombones Slide", kSlide, kTrombone, kNone, 3.5f},
+    {"Bass Trombone&Tuba ", kLayer, kTrombone, kTuba, 4.0f},
+    {"Bs.Trombone/TB Sect.", kKeySplit, kTuba, kBrassSection, 4.0f},
+    {"Tuba/Tbs Staccato", kStaccato, kTuba, kTrombone, 1.0f},
+    {"French Horn Section", kBrass, kFrenchHorn, kNone, 4.0f},
+    {"French Horns Accent", kStaccato, kFrenchHorn, kNone, 5.0f},
+    {"French Horns Atack", kBrass, kFrenchHorn, kBrassSection, 4.0f},
+    {"French Horns Fat ", kLayer, kFrenchHorn, kTrombone, 1.5f},
+    {"French Horns Mute", kWarm, kFrenchHorn, kNone, 2.0f},
+    {"French Horns Swell ", kSwell, kFrenchHorn, kNone, 1.0f},
+    {"French Horns Rip ", kRip, kFrenchHorn, kNone, 3.5f},
+    {"Belvantine Ensemble", kLayer, kViolinSection, kBrassSection, 3.0f},
     // Bank 3: solo brass.
     {"Classical Trumpet", kSolo, kTrumpet, kNone},
-    {"Trumpet 1   ", kBrass, kTrumpet, kNone},
+    {"Trumpet 1   ", kBrass, kTrumpet, kNone, -0.5f},
     {"Trumpet 2   ", kVibrato, kTrumpet, kNone},
     {"Trumpet Mute", kBrass, kTrumpetMute, kNone},
-    {"Piccolo Trumpet", kBrass, kTrumpet, kNone},
-    {"Cornet      ", kWarm, kTrumpet, kNone},
-    {"Trombone    ", kBrass, kTrombone, kNone},
-    {"Trombone Mute ", kBrass, kTrumpetMute, kNone},
-    {"Alto Trombone  ", kSolo, kTrombone, kNone},
-    {"Bass Trombone   ", kBrass, kTrombone, kNone},
-    {"Tuba        ", kBrass, kTuba, kNone},
-    {"Tuba Staccato", kStaccato, kTuba, kNone},
-    {"French Horn ", kBrass, kFrenchHorn, kNone},
-    {"French Horn Stop ", kStaccato, kFrenchHorn, kNone},
-    {"French Horn Mute ", kWarm, kFrenchHorn, kNone},
-    {"Flugelhorn  ", kWarm, kTrumpet, kNone},
-    {"Euphonium   ", kSolo, kTuba, kNone},
+    {"Piccolo Trumpet", kBrass, kTrumpet, kNone, 1.0f},
+    {"Cornet      ", kWarm, kTrumpet, kNone, -1.0f},
+    {"Trombone    ", kBrass, kTrombone, kNone, 4.0f},
+    {"Trombone Mute ", kBrass, kTrumpetMute, kNone, -1.5f},
+    {"Alto Trombone  ", kSolo, kTrombone, kNone, 5.0f},
+    {"Bass Trombone   ", kBrass, kTrombone, kNone, 1.0f},
+    {"Tuba        ", kBrass, kTuba, kNone, 5.5f},
+    {"Tuba Staccato", kStaccato, kTuba, kNone, 8.5f},
+    {"French Horn ", kBrass, kFrenchHorn, kNone, 4.0f},
+    {"French Horn Stop ", kStaccato, kFrenchHorn, kNone, 5.0f},
+    {"French Horn Mute ", kWarm, kFrenchHorn, kNone, 2.0f},
+    {"Flugelhorn  ", kWarm, kTrumpet, kNone, -2.5f},
+    {"Euphonium   ", kSolo, kTuba, kNone, 6.0f},
     // Bank 4: woodwinds.
     {"Piccolo Vibrato ", kVibrato, kFlute, kNone},
     {"Piccolo Flute 1", kSolo, kFlute, kNone},
     {"Piccolo Flute 2", kBowed, kFlute, kNone},
-    {"Flute Vibrato   ", kVibrato, kFlute, kNone},
-    {"Flute Vibrato2  ", kSolo, kFlute, kNone},
-    {"Flute       ", kBowed, kFlute, kNone},
-    {"Flute           /Msw", kModSwitch, kFlute, kNone},
-    {"Flute&Piccolo ", kOctaveLayer, kFlute, kFlute},
-    {"Flute&PiccoloVibrato", kOctaveLayer, kFlute, kFlute},
+    {"Flute Vibrato   ", kVibrato, kFlute, kNone, -0.5f},
+    {"Flute Vibrato2  ", kSolo, kFlute, kNone, -0.5f},
+    {"Flute       ", kBowed, kFlute, kNone, 1.0f},
+    {"Flute           /Msw", kModSwitch, kFlute, kNone, -6.0f},
+    {"Flute&Piccolo ", kOctaveLayer, kFlute, kFlute, 1.0f},
+    {"Flute&PiccoloVibrato", kOctaveLayer, kFlute, kFlute, 1.0f},
     {"Alto Flute Vibrato", kVibrato, kFlute, kNone},
-    {"Alto Flute    ", kWarm, kFlute, kNone},
-    {"Alto Flute      /Msw", kModSwitch, kFlute, kNone},
+    {"Alto Flute    ", kWarm, kFlute, kNone, -0.5f},
+    {"Alto Flute      /Msw", kModSwitch, kFlute, kNone, -6.0f},
     {"Bass Flute Vibrato", kVibrato, kFlute, kNone},
-    {"Bass Flute    ", kWarm, kFlute, kNone},
-    {"Bass Flute      /Msw", kModSwitch, kFlute, kNone},
-    {"Clarinet 1  ", kSolo, kClarinet, kNone},
-    {"Clarinet 2  ", kBowed, kClarinet, kNone},
-    {"Bass Clarinet ", kWarm, kClarinet, kNone},
-    {"Oboe Vibrato    ", kVibrato, kOboe, kNone},
-    {"Oboe 1      ", kSolo, kOboe, kNone},
-    {"Oboe 2      ", kBowed, kOboe, kNone},
-    {"Oboe            /Msw", kModSwitch, kOboe, kNone},
-    {"English Horn Vibrato", kVibrato, kOboe, kNone},
-    {"English Horn 1", kWarm, kOboe, kNone},
-    {"English Horn 2", kSolo, kOboe, kNone},
-    {"ContraBasson", kBowed, kBassoon, kNone},
-    {"Bassoon     ", kSolo, kBassoon, kNone},
-    {"Alto Sax", kVibrato, kAltoSax, kNone},
+    {"Bass Flute    ", kWarm, kFlute, kNone, -0.5f},
+    {"Bass Flute      /Msw", kModSwitch, kFlute, kNone, -6.0f},
+    {"Clarinet 1  ", kSolo, kClarinet, kNone, 5.0f},
+    {"Clarinet 2  ", kBowed, kClarinet, kNone, 4.0f},
+    {"Bass Clarinet ", kWarm, kClarinet, kNone, 4.5f},
+    {"Oboe Vibrato    ", kVibrato, kOboe, kNone, 3.0f},
+    {"Oboe 1      ", kSolo, kOboe, kNone, 3.0f},
+    {"Oboe 2      ", kBowed, kOboe, kNone, 3.0f},
+    {"Oboe            /Msw", kModSwitch, kOboe, kNone, -1.0f},
+    {"English Horn Vibrato", kVibrato, kOboe, kNone, 2.5f},
+    {"English Horn 1", kWarm, kOboe, kNone, 3.0f},
+    {"English Horn 2", kSolo, kOboe, kNone, 2.5f},
+    {"ContraBasson", kBowed, kBassoon, kNone, 3.0f},
+    {"Bassoon     ", kSolo, kBassoon, kNone, 2.0f},
+    {"Alto Sax", kVibrato, kAltoSax, kNone, 0.5f},
     // Bank 5: keyboards and percussion.
-    {"Concert Piano", kKeys, kPiano, kNone},
-    {"Harpsichord ", kKeys, kHarpsichord, kNone},
-    {"Celesta     ", kMallet, kCelesta, kNone},
-    {"Marimba     ", kMallet, kMarimba, kNone},
-    {"Bass Marimba", kMallet, kMarimba, kNone},
-    {"Xylophone   ", kMallet, kXylophone, kNone},
-    {"Glocken 1   ", kMallet, kGlocken, kNone},
-    {"Glocken 2   ", kPlucked, kGlocken, kNone},
+    {"Concert Piano", kKeys, kPiano, kNone, -5.5f},
+    {"Harpsichord ", kKeys, kHarpsichord, kNone, 3.5f},
+    {"Celesta     ", kMallet, kCelesta, kNone, -4.0f},
+    {"Marimba     ", kMallet, kMarimba, kNone, -2.0f},
+    {"Bass Marimba", kMallet, kMarimba, kNone, -3.5f},
+    {"Xylophone   ", kMallet, kXylophone, kNone, -9.5f},
+    {"Glocken 1   ", kMallet, kGlocken, kNone, -4.0f},
+    {"Glocken 2   ", kPlucked, kGlocken, kNone, -4.0f},
     {"Tubular-bell", kMallet, kTubularBell, kNone},
-    {"Tubular-bell2", kLayer, kTubularBell, kGlocken},
-    {"Timpani", kMallet, kTimpani, kNone},
-    {"Timpani Roll", kBowed, kTimpaniRoll, kNone},
-    {"Timpani/Timpani Roll", kVelSwitch, kTimpani, kTimpaniRoll},
+    {"Tubular-bell2", kLayer, kTubularBell, kGlocken, 0.5f},
+    {"Timpani", kMallet, kTimpani, kNone, -7.0f},
+    {"Timpani Roll", kBowed, kTimpaniRoll, kNone, -5.0f},
+    {"Timpani/Timpani Roll", kVelSwitch, kTimpani, kTimpaniRoll, -7.0f},
 };
 
 static_assert(std::size(kPresetTones) == CPresetBuilder::kPresetPatches);
@@ -207,6 +214,57 @@ void SetWave(CPatchPartial& partial, int wave) {
   partial.SetWaveMode(1);
 }
 
+// A level byte scales the amplitude by (level / 127)^2; a wave's level code
+// doubles it (2) or quadruples it (3). A gain in dB becomes the level code
+// that covers what lies above 0 dB and the level that takes the rest off.
+struct LevelSetting {
+  uint32_t code;
+  uint32_t level;
+};
+
+LevelSetting LevelForGain(double gainDb) {
+  const double codeDb = 20.0 * std::log10(2.0);
+  uint32_t code = 1;
+  while (gainDb > (code - 1) * codeDb + 1e-9 && code < 3) ++code;
+  const double rest = std::min(0.0, gainDb - (code - 1) * codeDb);
+  const long level = std::lround(127.0 * std::pow(10.0, rest / 40.0));
+  return {code, static_cast<uint32_t>(std::clamp<long>(level, 1, 127))};
+}
+
+// How an instrument's level follows the key, in steps of the level key
+// follow (each 1/120 of the level per key away from the instrument's middle
+// key, louder above it when positive): the reference orchestra's flutes,
+// clarinets and brass grow louder up their range, its piano and timpani softer.
+int LevelSlope(int wave) {
+  switch (wave) {
+    case kViolinSection: case kFrenchHorn: case kBassoon: return 1;
+    case kTrumpet: case kTuba: case kFlute: case kClarinet: return 2;
+    case kPiano: return -1;
+    case kTimpani: return -5;
+    default: return 0;
+  }
+}
+
+void ApplyLevelSlopes(CPatch& patch) {
+  for (int p = 0; p < CPatch::kPartials; ++p) {
+    if (!patch.Ranges().IsPartialOn(p)) continue;
+    CPatchPartial& partial = patch.Partial(p);
+    const int wave = static_cast<int>(partial.GetWaveNumber1()) - 1;
+    const WaveSpec& spec = PitchedWaveSpec(wave);
+    partial.SetLevelKeyfollow(static_cast<uint32_t>(64 + LevelSlope(wave)));
+    partial.SetLevelKeyfollowDirection(3);
+    partial.SetLevelKeyfollowKey(static_cast<uint32_t>((spec.lowRoot + spec.highRoot) / 2));
+  }
+}
+
+void ApplyToneGain(CPatch& patch, double gainDb) {
+  const LevelSetting setting = LevelForGain(gainDb);
+  patch.Common().SetLevel(setting.level);
+  for (int p = 0; p < CPatch::kPartials; ++p) {
+    if (patch.Ranges().IsPartialOn(p)) patch.Partial(p).SetWaveMode(setting.code);
+  }
+}
+
 // Amplitude envelope: attack, two decays, release (time values) and the three levels.
 void SetAmp(CPatchPartial& partial, int attack, int decay, int release, int sustain) {
   const int times[4] = {attack, decay, decay, release};
@@ -214,6 +272,12 @@ void SetAmp(CPatchPartial& partial, int attack, int decay, int release, int sust
   partial.SetAmpEnvLevel(0, 127);
   partial.SetAmpEnvLevel(1, static_cast<uint32_t>((127 + sustain) / 2));
   partial.SetAmpEnvLevel(2, static_cast<uint32_t>(sustain));
+}
+
+void SetStaccato(CPatchPartial& partial) {
+  partial.SetGeneratorFlag(0);
+  SetAmp(partial, 0, 24, 20, 0);
+  partial.SetAmpEnvLevel(1, 112);
 }
 
 void SetVibrato(CPatchPartial& partial, int depth, int delay) {
@@ -298,13 +362,12 @@ void ApplyStyle(const PresetTone& tone, CPatch& patch) {
       SetAmp(first, 2, 20, 24, 118);
       break;
     case kStaccato:
-      // Sustained waves, run through a short envelope that ignores the key's release.
-      first.SetGeneratorFlag(0);
-      SetAmp(first, 0, 24, 20, 0);
+      // Sustained waves, run through a short envelope that ignores the key's
+      // release: held near full level for a moment, then gone.
+      SetStaccato(first);
       if (tone.wave2 != kNone) {
         EnablePartial(patch, 1, tone.wave2, 0, 127, 1, 127);
-        second.SetGeneratorFlag(0);
-        SetAmp(second, 0, 24, 20, 0);
+        SetStaccato(second);
       }
       break;
     case kSwell:
@@ -356,12 +419,33 @@ const char* CPresetBuilder::PresetName(int row) {
   return row >= 0 && row < kPresetPatches ? kPresetTones[row].name : "";
 }
 
+int CPresetBuilder::PresetWave(int row) { return row >= 0 && row < kPresetPatches ? kPresetTones[row].wave1 : 0; }
+
+void CPresetBuilder::PresetRange(int row, int& low, int& high) {
+  low = 0;
+  high = 127;
+  if (row < 0 || row >= kPresetPatches) return;
+  low = kPresetToneTable[row].lowerKey;
+  high = kPresetToneTable[row].upperKey;
+  if (low > 0 || high < 127) return;
+  const WaveSpec& spec = PitchedWaveSpec(kPresetTones[row].wave1);
+  low = spec.lowRoot;
+  high = spec.highRoot;
+}
+
+bool CPresetBuilder::IsShortPreset(int row) {
+  if (row < 0 || row >= kPresetPatches) return false;
+  return kPresetTones[row].style == kShort || kPresetTones[row].style == kStaccato;
+}
+
 void CPresetBuilder::MakePatch(int row, CPatch& patch) {
   patch = CPatch();
   const PresetTone& tone = kPresetTones[row];
   patch.Common().SetName(tone.name);  // the first 12 characters
   EnablePartial(patch, 0, tone.wave1, 0, 127, 1, 127);
   ApplyStyle(tone, patch);
+  ApplyLevelSlopes(patch);
+  ApplyToneGain(patch, tone.gainDb);
 }
 
 bool CPresetBuilder::BuildPatchBank(std::vector<uint8_t>& packed) const {
@@ -376,17 +460,6 @@ bool CPresetBuilder::BuildPatchBank(std::vector<uint8_t>& packed) const {
 }
 
 namespace {
-
-// One key of a kit: a drum wave (set 1) or a pitched wave (set 0) sounding at
-// the source note.
-struct KitSound {
-  bool pitched = false;
-  int wave = 0;
-  int source = 60;
-  std::string name;
-  int pan = 64;
-  int muteGroup = 0;
-};
 
 struct CoreSound {
   int key;
@@ -498,11 +571,12 @@ void SetKeyWord(CRhythmKey& key, int byte, uint32_t value) {
   }
 }
 
-void MakeKey(const KitSound& sound, CRhythmKey& key) {
+void MakeKey(const KitSound& sound, double gainDb, CRhythmKey& key) {
+  const LevelSetting setting = LevelForGain(gainDb);
   key.SetName(sound.name.c_str());
   key.SetField(CRhythmKey::kSameKeyCut, 0);
   key.SetField(13, static_cast<uint32_t>(sound.muteGroup));
-  key.SetField(14, 120);
+  key.SetField(14, setting.level);
   key.SetField(CRhythmKey::kSourceNote, static_cast<uint32_t>(sound.source));
   key.SetField(18, static_cast<uint32_t>(sound.pan));
   key.SetReverbSend(48);
@@ -519,7 +593,7 @@ void MakeKey(const KitSound& sound, CRhythmKey& key) {
   SetKeyWord(key, CRhythmKey::LayerByte(0, 2), sound.pitched ? CPresetBuilder::kPitchedGroup : CPresetBuilder::kDrumGroup);
   SetKeyWord(key, CRhythmKey::LayerByte(0, 6), static_cast<uint32_t>(sound.wave + 1));
   SetKeyWord(key, CRhythmKey::LayerByte(0, 10), 0);
-  key.SetField(CRhythmKey::LayerByte(0, 14), 1);
+  key.SetField(CRhythmKey::LayerByte(0, 14), setting.code);
   key.SetField(CRhythmKey::LayerByte(0, 19), 64);
   key.SetField(CRhythmKey::LayerByte(0, 21), 64);
   key.SetField(CRhythmKey::LayerByte(0, 24), 127);
@@ -528,14 +602,70 @@ void MakeKey(const KitSound& sound, CRhythmKey& key) {
 
 const char* const kKitNames[CPresetBuilder::kPresetRhythmSets] = {"Orchestra Kit", "Marching Kit", "Timpani Kit  "};
 
+// The level of every key of the three kits in dB, keys 21..108, set as the
+// tones' levels are (tools/balance measures them against the reference's kits).
+const float kKitGainDb[CPresetBuilder::kPresetRhythmSets][CRhythmSet::kKeys] = {
+    {  // Orchestra Kit
+        -5.0, -4.0, -4.0, -4.0, -4.0, -4.0, -4.0, -7.0, -7.0, -7.0, -7.5,
+        -7.5, -7.5, -8.0, -3.5, -5.0, 0.0, -7.5, 0.0, -5.5, -5.5, -3.0,
+        -4.0, -5.5, -8.5, -12.0, -7.5, -7.0, -3.0, -9.0, -11.5, -8.0, -12.0,
+        0.0, -7.5, -8.5, -4.0, -2.0, -12.0, -7.0, -7.0, -13.0, -8.5, -7.5,
+        -2.5, -2.5, -12.0, -13.0, 0.0, -2.0, -9.5, -4.0, -5.0, -6.0, -2.5,
+        -4.0, -4.0, -1.0, 2.0, -19.0, -13.5, -1.0, -3.0, -5.0, -10.0, -3.0,
+        -12.0, -11.5, -4.0, -3.0, -0.5, -3.5, -2.0, -2.5, -2.5, -3.5, -3.5,
+        -3.5, -3.5, -4.0, -4.0, -4.0, -4.5, -4.0, -7.5, -8.0, -8.0, 0.5,
+    },
+    {  // Marching Kit
+        1.0, 0.5, 0.5, 0.0, 0.0, -0.5, -1.0, -1.0, -1.0, -1.5, -2.0,
+        -2.0, -2.5, -2.5, -3.0, -3.5, 0.0, -7.0, 0.0, -4.5, -5.0, -3.5,
+        -2.5, -5.0, -6.5, -12.0, -5.5, -5.0, -4.5, -6.5, -11.5, -8.0, -12.0,
+        0.0, -7.5, -8.0, -5.5, -2.0, -12.0, -7.0, -7.0, -13.0, -8.5, -7.5,
+        -2.5, -3.0, -12.0, -13.0, 0.0, -1.5, -9.5, -4.0, -5.0, -6.0, -3.5,
+        -4.0, -4.0, -1.0, 2.0, -19.0, -13.5, -1.0, -2.5, -5.0, -10.0, -3.0,
+        -12.0, -11.5, -4.5, -3.0, -0.5, -0.5, -1.0, -0.5, -0.5, -0.5, 0.0,
+        0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0,
+    },
+    {  // Timpani Kit
+        -2.0, -3.0, -3.0, -3.5, -3.5, -3.5, -4.0, -4.5, -4.0, -4.0, -4.5,
+        -4.5, -4.5, -4.5, -5.0, -5.0, -4.0, -4.0, -4.0, -4.0, -4.0, -4.0,
+        -7.0, -7.0, -7.0, -7.5, -7.5, -7.5, -8.0, -8.0, -8.0, -8.5, -9.0,
+        -9.0, -9.5, -9.5, -9.5, -9.5, -10.0, -10.0, -2.5, -1.5, -1.5, -1.5,
+        -1.5, -2.0, -2.0, -4.0, -4.0, -4.5, -4.5, -4.5, -5.0, -5.0, -5.5,
+        -6.0, -6.0, -6.0, -6.0, -6.5, -6.5, -7.0, -7.5, -7.5, -8.0, -10.0,
+        -10.5, -10.5, -12.0, -12.0, -12.5, -12.5, -12.5, -13.0, -13.0, -13.0, -13.5,
+        -14.0, -14.0, -14.5, -15.0, -15.5, -16.0, -16.0, -16.0, -16.5, -17.0, -17.0,
+    },
+};
+
 }  // namespace
+
+KitSound CPresetBuilder::GetKitSound(int set, int key) {
+  KitSound kit[CRhythmSet::kKeys];
+  MakeKit(set, kit);
+  const int k = key - CRhythmSet::kFirstNote;
+  return k >= 0 && k < CRhythmSet::kKeys ? kit[k] : KitSound{};
+}
+
+int CPresetBuilder::HighestDrumSource(int wave) {
+  int highest = 60;
+  for (int set = 0; set < kPresetRhythmSets; ++set) {
+    KitSound kit[CRhythmSet::kKeys];
+    MakeKit(set, kit);
+    for (const KitSound& sound : kit) {
+      if (!sound.pitched && sound.wave == wave) highest = std::max(highest, sound.source);
+    }
+  }
+  return highest;
+}
+
+const char* CPresetBuilder::KitName(int set) { return set >= 0 && set < kPresetRhythmSets ? kKitNames[set] : ""; }
 
 void CPresetBuilder::MakeRhythmSet(int set, CRhythmSet& rhythm) {
   rhythm = CRhythmSet();
   rhythm.Common().SetName(kKitNames[set]);
   KitSound kit[CRhythmSet::kKeys];
   MakeKit(set, kit);
-  for (int k = 0; k < CRhythmSet::kKeys; ++k) MakeKey(kit[k], *rhythm.Key(k));
+  for (int k = 0; k < CRhythmSet::kKeys; ++k) MakeKey(kit[k], kKitGainDb[set][k], *rhythm.Key(k));
 }
 
 bool CPresetBuilder::BuildRhythmBank(std::vector<uint8_t>& packed) const {

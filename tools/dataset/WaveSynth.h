@@ -39,6 +39,16 @@ struct WaveSpec {
   float metalLevel = 0.0f, metalHz = 0.0f, metalDecay = 0.5f;
 };
 
+// One wave to make: the frequency of its root key, the highest frequency any
+// of its partials may reach (what the highest note played from it can carry
+// below the engine's Nyquist frequency), and the seed of its noise.
+struct WaveRequest {
+  double hz;
+  int rootKey;
+  double topHz;
+  uint32_t seed;
+};
+
 // Synthesizes the waves. Output: samples scaled to a peak of 1.0 and the index
 // where the loop starts (one-shots loop over a silent tail).
 class CWaveSynth {
@@ -48,17 +58,19 @@ class CWaveSynth {
 
   // A wave at the frequency; for sustained waves the loop holds a whole number
   // of cycles, so the sounding frequency is `actualHz`.
-  std::vector<float> Make(const WaveSpec& spec, double hz, int rootKey, uint32_t& loopIndex,
-                          double& actualHz, uint32_t seed) const;
+  std::vector<float> Make(const WaveSpec& spec, const WaveRequest& request, uint32_t& loopIndex,
+                          double& actualHz) const;
 
   static constexpr uint32_t kSilentTail = 64;
+  // No partial of any wave lies above this, whatever its key.
+  static constexpr double kMaxPartialHz = 15000.0;
 
  private:
-  std::vector<float> Sustained(const WaveSpec& spec, double hz, uint32_t& loopIndex, double& actualHz,
-                               uint32_t seed) const;
-  std::vector<float> Struck(const WaveSpec& spec, double hz, int rootKey, uint32_t seed) const;
-  std::vector<float> Drum(const WaveSpec& spec, uint32_t seed) const;
-  double HarmonicGain(const WaveSpec& spec, double ratio, double hz) const;
+  std::vector<float> Sustained(const WaveSpec& spec, const WaveRequest& request, uint32_t& loopIndex,
+                               double& actualHz) const;
+  std::vector<float> Struck(const WaveSpec& spec, const WaveRequest& request) const;
+  std::vector<float> Drum(const WaveSpec& spec, const WaveRequest& request) const;
+  double HarmonicGain(const WaveSpec& spec, double ratio, double hz, double topHz) const;
   void FinishOneShot(std::vector<float>& wave, uint32_t& loopIndex) const;
 
   double m_rate;
