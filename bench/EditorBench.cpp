@@ -129,7 +129,8 @@ void BM_BlockBesideTheEditor(benchmark::State& state) {
       midi[i].midiData[0] = static_cast<char>(i % 2 == 0 ? 0x90 | (i % 16) : 0x80 | (i % 16));
       midi[i].midiData[1] = static_cast<char>(36 + (key++ % 48));
       midi[i].midiData[2] = 100;
-      events->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+      // The list runs past the two slots the record declares: reach it through its first.
+      (&events->events[0])[i] = reinterpret_cast<VstEvent*>(&midi[i]);
     }
     plugin.processEvents(events);
     plugin.processReplacing(nullptr, outputs, 512);

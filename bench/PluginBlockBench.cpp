@@ -85,7 +85,8 @@ void BM_PluginBlock(benchmark::State& state) {
       event.midiData[0] = static_cast<char>(i % 2 == 0 ? 0x90 : 0x80);
       event.midiData[1] = static_cast<char>(36 + (key++ % 48));
       event.midiData[2] = 100;
-      events->events[i] = reinterpret_cast<VstEvent*>(&event);
+      // The list runs past the two slots the record declares: reach it through its first.
+      (&events->events[0])[i] = reinterpret_cast<VstEvent*>(&event);
     }
     if (notes > 0) effect->dispatcher(effect, effProcessEvents, 0, 0, events, 0.0f);
     effect->processReplacing(effect, nullptr, outputs, frames);
