@@ -20,35 +20,34 @@ struct DecoderSse {
   static float ToFloat(int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); }
 
   // Sixteen samples of a shift up to 10, whose deltas are each worth
-  // d x 2^(14 + shift): their prefix sums fit in 16 bits, so they run eight
-  // to a register; placed in the high half of 32-bit lanes (sum x 2^16) one
-  // shift scales them (modulo 2^32, as one at a time). The low half's last
-  // sample carries into the high half.
+  // d x 2^(14 + shift). The bytes are reordered so that the 16-bit lane pair
+  // k holds samples k and k + 4 of each half: two prefix steps then give the
+  // running sums of four samples side by side (they fit in 16 bits). Each
+  // sum, sign-extended and times 2^14 (one multiply-add), shifted by the
+  // shift is its part of the accumulator (modulo 2^32, as one at a time);
+  // the quarters are chained in order by their last lane.
   static __m128i DecodeScaledGroup(__m128i codes, uint32_t shift, __m128i carry, float* out) {
-    __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(codes, codes), 8);
-    __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(codes, codes), 8);
-    low = _mm_add_epi16(low, _mm_slli_si128(low, 2));
-    high = _mm_add_epi16(high, _mm_slli_si128(high, 2));
+    const __m128i pairs = _mm_unpacklo_epi8(_mm_shuffle_epi32(codes, _MM_SHUFFLE(3, 1, 2, 0)),
+                                            _mm_shuffle_epi32(codes, _MM_SHUFFLE(3, 3, 3, 1)));
+    __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(pairs, pairs), 8);
+    __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(pairs, pairs), 8);
     low = _mm_add_epi16(low, _mm_slli_si128(low, 4));
     high = _mm_add_epi16(high, _mm_slli_si128(high, 4));
     low = _mm_add_epi16(low, _mm_slli_si128(low, 8));
     high = _mm_add_epi16(high, _mm_slli_si128(high, 8));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sums[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low), _mm_unpacklo_epi16(zero, high),
-                       _mm_unpackhi_epi16(zero, high)};
-    if (shift >= 2) {
-      const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift - 2));
-      for (__m128i& sum : sums) sum = _mm_sll_epi32(sum, up);
-    } else {
-      const __m128i down = _mm_cvtsi32_si128(static_cast<int32_t>(2 - shift));
-      for (__m128i& sum : sums) sum = _mm_sra_epi32(sum, down);
+    const __m128i first = _mm_set1_epi32(1 << 14);
+    const __m128i second = _mm_set1_epi32(1 << 30);
+    const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift));
+    const __m128i quarters[4] = {
+        _mm_sll_epi32(_mm_madd_epi16(low, first), up), _mm_sll_epi32(_mm_madd_epi16(low, second), up),
+        _mm_sll_epi32(_mm_madd_epi16(high, first), up), _mm_sll_epi32(_mm_madd_epi16(high, second), up)};
+    for (const __m128i& quarter : quarters) {
+      const __m128i sums = _mm_add_epi32(quarter, carry);
+      _mm_storeu_ps(out, _mm_cvtepi32_ps(sums));
+      out += 4;
+      carry = _mm_shuffle_epi32(sums, 0xFF);
     }
-    for (int k = 0; k < 4; ++k) {
-      if (k == 2) carry = _mm_shuffle_epi32(sums[1], 0xFF);
-      sums[k] = _mm_add_epi32(sums[k], carry);
-      _mm_storeu_ps(out + 4 * k, _mm_cvtepi32_ps(sums[k]));
-    }
-    return _mm_shuffle_epi32(sums[3], 0xFF);
+    return carry;
   }
 
   // Sixteen samples of a shift above 10, each delta shifted down on its own
