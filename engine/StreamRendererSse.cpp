@@ -20,35 +20,34 @@ struct DecoderSse {
   static float ToFloat(int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); }
 
   // Sixteen samples of a shift up to 10, whose deltas are each worth
-  // d x 2^(14 + shift): their prefix sums fit in 16 bits, so they run eight
-  // to a register; placed in the high half of 32-bit lanes (sum x 2^16) one
-  // shift scales them (modulo 2^32, as one at a time). The low half's last
-  // sample carries into the high half.
+  // d x 2^(14 + shift). The bytes are reordered so that the 16-bit lane pair
+  // k holds samples k and k + 4 of each half: two prefix steps then give the
+  // running sums of four samples side by side (they fit in 16 bits). Each
+  // sum, sign-extended and times 2^14 (one multiply-add), shifted by the
+  // shift is its part of the accumulator (modulo 2^32, as one at a time);
+  // the quarters are chained in order by their last lane.
   static __m128i DecodeScaledGroup(__m128i codes, uint32_t shift, __m128i carry, float* out) {
-    __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(codes, codes), 8);
-    __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(codes, codes), 8);
-    low = _mm_add_epi16(low, _mm_slli_si128(low, 2));
-    high = _mm_add_epi16(high, _mm_slli_si128(high, 2));
+    const __m128i pairs = _mm_unpacklo_epi8(_mm_shuffle_epi32(codes, _MM_SHUFFLE(3, 1, 2, 0)),
+                                            _mm_shuffle_epi32(codes, _MM_SHUFFLE(3, 3, 3, 1)));
+    __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(pairs, pairs), 8);
+    __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(pairs, pairs), 8);
     low = _mm_add_epi16(low, _mm_slli_si128(low, 4));
     high = _mm_add_epi16(high, _mm_slli_si128(high, 4));
     low = _mm_add_epi16(low, _mm_slli_si128(low, 8));
     high = _mm_add_epi16(high, _mm_slli_si128(high, 8));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sums[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low), _mm_unpacklo_epi16(zero, high),
-                       _mm_unpackhi_epi16(zero, high)};
-    if (shift >= 2) {
-      const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift - 2));
-      for (__m128i& sum : sums) sum = _mm_sll_epi32(sum, up);
-    } else {
-      const __m128i down = _mm_cvtsi32_si128(static_cast<int32_t>(2 - shift));
-      for (__m128i& sum : sums) sum = _mm_sra_epi32(sum, down);
+    const __m128i first = _mm_set1_epi32(1 << 14);
+    const __m128i second = _mm_set1_epi32(1 << 30);
+    const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift));
+    const __m128i quarters[4] = {
+        _mm_sll_epi32(_mm_madd_epi16(low, first), up), _mm_sll_epi32(_mm_madd_epi16(low, second), up),
+        _mm_sll_epi32(_mm_madd_epi16(high, first), up), _mm_sll_epi32(_mm_madd_epi16(high, second), up)};
+    for (const __m128i& quarter : quarters) {
+      const __m128i sums = _mm_add_epi32(quarter, carry);
+      _mm_storeu_ps(out, _mm_cvtepi32_ps(sums));
+      out += 4;
+      carry = _mm_shuffle_epi32(sums, 0xFF);
     }
-    for (int k = 0; k < 4; ++k) {
-      if (k == 2) carry = _mm_shuffle_epi32(sums[1], 0xFF);
-      sums[k] = _mm_add_epi32(sums[k], carry);
-      _mm_storeu_ps(out + 4 * k, _mm_cvtepi32_ps(sums[k]));
-    }
-    return _mm_shuffle_epi32(sums[3], 0xFF);
+    return carry;
   }
 
   // Sixteen samples of a shift above 10, each delta shifted down on its own
@@ -162,43 +161,52 @@ inline __m128 KernelRow(uint32_t byteOffset) {
   return _mm_load_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(kInterpolationKernel.row) + byteOffset));
 }
 
-// The four-tap reads of one frame: one product row per lane, then a
-// transpose turns them into tap rows, added tap by tap in the order of the
-// four-tap formula.
-inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
-  __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + at[0]), KernelRow(at[4]));
-  __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + at[1]), KernelRow(at[5]));
-  __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + at[2]), KernelRow(at[6]));
-  __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + at[3]), KernelRow(at[7]));
-  _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-  return _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3);
+// The four products of a frame, one row per lane, are added tap by tap in
+// the order of the four-tap formula through a transpose: each pair of rows
+// is interleaved by halves (TapPairs), then the pairs' halves are put side by
+// side and summed as they come out (SumTaps).
+struct TapPairs {
+  __m128 low, high;  // taps 0 and 1 of the two lanes, taps 2 and 3
+};
+inline TapPairs TapPairsOf(__m128 first, __m128 second) {
+  return {_mm_shuffle_ps(first, second, _MM_SHUFFLE(1, 0, 1, 0)), _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 2, 3, 2))};
+}
+inline __m128 SumTaps(TapPairs lanes01, TapPairs lanes23) {
+  const __m128 sum = _mm_add_ps(_mm_shuffle_ps(lanes01.low, lanes23.low, _MM_SHUFFLE(2, 0, 2, 0)),
+                                _mm_shuffle_ps(lanes01.low, lanes23.low, _MM_SHUFFLE(3, 1, 3, 1)));
+  return _mm_add_ps(_mm_add_ps(sum, _mm_shuffle_ps(lanes01.high, lanes23.high, _MM_SHUFFLE(2, 0, 2, 0))),
+                    _mm_shuffle_ps(lanes01.high, lanes23.high, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// The input of lanes with one step each. The phase is held shifted up by 7
-// bits, so the add wraps modulo 2^25 by itself and the ring slot is its top
-// 10 bits; each read's slot and kernel row come straight from the phase
-// vector, a 16-bit extract each.
+// The four-tap reads of one frame.
+inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
+  const TapPairs lanes01 = TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[0] + at[0]), KernelRow(at[4])),
+                                      _mm_mul_ps(_mm_loadu_ps(ring[1] + at[1]), KernelRow(at[5])));
+  const TapPairs lanes23 = TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[2] + at[2]), KernelRow(at[6])),
+                                      _mm_mul_ps(_mm_loadu_ps(ring[3] + at[3]), KernelRow(at[7])));
+  return SumTaps(lanes01, lanes23);
+}
+
+// The input of lanes with one step each. The phase is held shifted up by
+// one bit, so the ring slot is its high 16 bits (one extract each) once it is
+// kept modulo 2^26; the kernel row's offset comes from one shift and mask.
 void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const uint32_t* steps, float* input) {
   const __m128i rowMask = _mm_set1_epi32(127 << 4);
-  const __m128i step = _mm_slli_epi32(LoadInts(steps), 7);
-  __m128i phase = _mm_slli_epi32(LoadInts(lanes.phase + q), 7);
+  const __m128i phaseMask = _mm_set1_epi32(static_cast<int32_t>(kPhaseMask << 1 | 1));
+  const __m128i step = _mm_slli_epi32(LoadInts(steps), 1);
+  __m128i phase = _mm_slli_epi32(LoadInts(lanes.phase + q), 1);
   const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
-  const char* const kernel = reinterpret_cast<const char*>(kInterpolationKernel.row);
 #pragma GCC unroll 2
   for (float* out = input; out != input + frames * 4; out += 4) {
-    const __m128i slots = _mm_srli_epi32(phase, 22);
-    const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 11), rowMask);
-    phase = _mm_add_epi32(phase, step);
-    __m128 p0 = _mm_mul_ps(_mm_loadu_ps(ring[0] + _mm_extract_epi16(slots, 0)),
-                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 0))));
-    __m128 p1 = _mm_mul_ps(_mm_loadu_ps(ring[1] + _mm_extract_epi16(slots, 2)),
-                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 2))));
-    __m128 p2 = _mm_mul_ps(_mm_loadu_ps(ring[2] + _mm_extract_epi16(slots, 4)),
-                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 4))));
-    __m128 p3 = _mm_mul_ps(_mm_loadu_ps(ring[3] + _mm_extract_epi16(slots, 6)),
-                           _mm_load_ps(reinterpret_cast<const float*>(kernel + _mm_extract_epi16(rows, 6))));
-    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-    _mm_store_ps(out, _mm_add_ps(_mm_add_ps(_mm_add_ps(p0, p1), p2), p3));
+    const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 5), rowMask);
+    const TapPairs lanes01 =
+        TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[0] + _mm_extract_epi16(phase, 1)), KernelRow(_mm_extract_epi16(rows, 0))),
+                   _mm_mul_ps(_mm_loadu_ps(ring[1] + _mm_extract_epi16(phase, 3)), KernelRow(_mm_extract_epi16(rows, 2))));
+    const TapPairs lanes23 =
+        TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[2] + _mm_extract_epi16(phase, 5)), KernelRow(_mm_extract_epi16(rows, 4))),
+                   _mm_mul_ps(_mm_loadu_ps(ring[3] + _mm_extract_epi16(phase, 7)), KernelRow(_mm_extract_epi16(rows, 6))));
+    phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
+    _mm_store_ps(out, SumTaps(lanes01, lanes23));
   }
   AdvanceSteadily(lanes, q, 4, frames, steps);
 }
