@@ -30,9 +30,9 @@ namespace {
 // The x87 integer load gives the same value as any exact conversion.
 struct Decoder3dNow {
   static float ToFloat(int32_t value) { return static_cast<float>(value); }
-  static uint32_t DecodeGroups(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
-                               float* out) {
-    return stream_decoder::DecodeGroupsScalar(rom, position, groups, accumulator, out);
+  static uint32_t DecodeGroups(const uint8_t* bytes, const uint8_t* shifts, uint32_t high, uint32_t groups,
+                               uint32_t accumulator, float* out) {
+    return stream_decoder::DecodeGroupsScalar(bytes, shifts, high, groups, accumulator, out);
   }
 };
 }  // namespace

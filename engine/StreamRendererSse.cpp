@@ -78,23 +78,22 @@ struct DecoderSse {
   }
 
   // Whole groups of sixteen samples of one shift each; the accumulator stays
-  // in a register from group to group. Two groups on a 32-sample boundary
-  // share one shift byte (low nibble, then high).
-  static uint32_t DecodeGroups(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
-                               float* out) {
+  // in a register from group to group. Groups from a 32-sample boundary on
+  // go in pairs, one shift byte each (low nibble, then high).
+  static uint32_t DecodeGroups(const uint8_t* bytes, const uint8_t* shifts, uint32_t high, uint32_t groups,
+                               uint32_t accumulator, float* out) {
     __m128i carry = _mm_set1_epi32(static_cast<int32_t>(accumulator));
-    if (groups > 0 && (position & 16) != 0) {
-      carry = DecodeGroup(rom + position, stream_decoder::ShiftAt(rom, position), carry, out);
-      position += 16;
+    if (groups > 0 && high != 0) {
+      carry = DecodeGroup(bytes, *shifts++ >> 4, carry, out);
+      bytes += 16;
       out += 16;
       --groups;
     }
-    for (; groups >= 2; groups -= 2, position += 32, out += 32) {
-      const uint32_t shifts = stream_decoder::ShiftByteAt(rom, position);
-      carry = DecodeGroup(rom + position, shifts & 15, carry, out);
-      carry = DecodeGroup(rom + position + 16, shifts >> 4, carry, out + 16);
+    for (const uint8_t* last = shifts + groups / 2; shifts != last; ++shifts, bytes += 32, out += 32) {
+      carry = DecodeGroup(bytes, *shifts & 15, carry, out);
+      carry = DecodeGroup(bytes + 16, *shifts >> 4, carry, out + 16);
     }
-    if (groups > 0) carry = DecodeGroup(rom + position, stream_decoder::ShiftAt(rom, position), carry, out);
+    if ((groups & 1) != 0) carry = DecodeGroup(bytes, *shifts & 15, carry, out);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
   }
 };
@@ -196,7 +195,7 @@ void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const ui
   const __m128i step = _mm_slli_epi32(LoadInts(steps), 1);
   __m128i phase = _mm_slli_epi32(LoadInts(lanes.phase + q), 1);
   const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
-#pragma GCC unroll 2
+#pragma GCC unroll 4
   for (float* out = input; out != input + frames * 4; out += 4) {
     const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 5), rowMask);
     const TapPairs lanes01 =
