@@ -151,8 +151,9 @@ constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> kFilterRuns = {
     FilterRunsOf<FilterMode::kHigh>(), FilterRunsOf<FilterMode::kLowHigh>(), FilterRunsOf<FilterMode::kMixed>()};
 
 // The four sends of one pair into the group's accumulator; gains that hold
-// still are not ramped.
-template <bool kRampGains>
+// still are not ramped. The group's first pair writes the accumulator
+// (onto 0) instead of reading it first.
+template <bool kRampGains, bool kFirst>
 void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair* signal, float* acc) {
   for (int l = 0; l < 2; ++l) {
     const uint32_t lane = q + l;
@@ -163,7 +164,7 @@ void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair*
       float* frame = acc + f * 8;
       const float y = signal[f].v[l];
       for (int send = 0; send < 4; ++send) {
-        frame[2 * send + l] = frame[2 * send + l] + y * gains[send];
+        frame[2 * send + l] = (kFirst ? 0.0f : frame[2 * send + l]) + y * gains[send];
         if constexpr (kRampGains) gains[send] = gains[send] + deltas[send];
       }
     }
@@ -171,6 +172,11 @@ void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair*
     lanes.right[lane] = gains[1];
   }
 }
+
+using AccumulateRun = void (*)(StreamLanes&, uint32_t, uint32_t, const Pair*, float*);
+// [ramp gains][first pair of the group]
+constexpr AccumulateRun kAccumulateRuns[2][2] = {{&AccumulatePair<false, false>, &AccumulatePair<false, true>},
+                                                  {&AccumulatePair<true, false>, &AccumulatePair<true, true>}};
 
 }  // namespace
 
@@ -182,11 +188,7 @@ void CStreamRenderer3dNow::MixLanes(uint32_t laneCount, uint32_t group) {
     const PacketPlan plan = PlanOf(q, 2);
     InterpolatePair(*m_lanes, q, frames, plan, signal);
     kFilterRuns[static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](*m_lanes, q, frames, signal);
-    if (plan.rampGains) {
-      AccumulatePair<true>(*m_lanes, q, frames, signal, acc);
-    } else {
-      AccumulatePair<false>(*m_lanes, q, frames, signal, acc);
-    }
+    kAccumulateRuns[plan.rampGains][q == 0](*m_lanes, q, frames, signal, acc);
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }

@@ -311,13 +311,11 @@ void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
   if (m_workArea == nullptr || m_waveMemory == nullptr) return;
   for (float& level : m_sharedPartLevel) level = 0.0f;
   BuildGroups(targets);
-  size_t accumulatorFloats = static_cast<size_t>(kMaxFrames) * kSends * m_laneWidth;
-  std::memset(Accumulator(kSharedGroup), 0, accumulatorFloats * sizeof(float));
   for (uint32_t g = 0; g < kGroups; ++g) {
     m_lastLaneCount[g] = 0;
     if (m_groups[g].Empty()) continue;
-    // The shared group's accumulator was cleared above.
-    if (g != kSharedGroup) std::memset(Accumulator(g), 0, accumulatorFloats * sizeof(float));
+    // MixLanes writes the group's accumulator onto 0 with its first packets
+    // and adds the others; groups without streams are not written out.
     uint32_t lanes = PackLanes(g);
     m_lastLaneCount[g] = lanes;
     MixLanes(lanes, g);

@@ -100,7 +100,8 @@ class CStreamRendererBase {
 
   void Free();
 
-  // The per-frame loop over the packed lanes of one group.
+  // The per-frame loop over the packed lanes of one group; its first
+  // packets write the group's accumulator (onto 0), the others add to it.
   virtual void MixLanes(uint32_t laneCount, uint32_t group) = 0;
 
   // The block pass into explicit targets; RenderBlock passes the output stage's.

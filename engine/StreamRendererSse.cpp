@@ -366,7 +366,16 @@ void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPl
   }
 }
 
+// An accumulator frame as the packets before left it, or cleared for the
+// first packets of the group (which write the accumulator instead of
+// reading it first).
+template <bool kFirst>
+inline __m128 Accumulated(const float* frame) {
+  return kFirst ? _mm_setzero_ps() : _mm_load_ps(frame);
+}
+
 // The four sends of one packet whose gains ramp into the group's accumulator.
+template <bool kFirst>
 void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
   __m128 left = Load(lanes.left + q);
   const __m128 leftDelta = Load(lanes.leftDelta + q);
@@ -379,13 +388,13 @@ void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const fl
   const float* in = signal;
   for (float* frame = acc; frame != acc + frames * 16; frame += 16, in += 4) {
     const __m128 y = _mm_load_ps(in);
-    _mm_store_ps(frame + 0, _mm_add_ps(_mm_load_ps(frame + 0), _mm_mul_ps(y, left)));
+    _mm_store_ps(frame + 0, _mm_add_ps(Accumulated<kFirst>(frame + 0), _mm_mul_ps(y, left)));
     left = _mm_add_ps(left, leftDelta);
-    _mm_store_ps(frame + 4, _mm_add_ps(_mm_load_ps(frame + 4), _mm_mul_ps(y, right)));
+    _mm_store_ps(frame + 4, _mm_add_ps(Accumulated<kFirst>(frame + 4), _mm_mul_ps(y, right)));
     right = _mm_add_ps(right, rightDelta);
-    _mm_store_ps(frame + 8, _mm_add_ps(_mm_load_ps(frame + 8), _mm_mul_ps(y, reverb)));
+    _mm_store_ps(frame + 8, _mm_add_ps(Accumulated<kFirst>(frame + 8), _mm_mul_ps(y, reverb)));
     reverb = _mm_add_ps(reverb, reverbDelta);
-    _mm_store_ps(frame + 12, _mm_add_ps(_mm_load_ps(frame + 12), _mm_mul_ps(y, chorus)));
+    _mm_store_ps(frame + 12, _mm_add_ps(Accumulated<kFirst>(frame + 12), _mm_mul_ps(y, chorus)));
     chorus = _mm_add_ps(chorus, chorusDelta);
   }
   _mm_store_ps(lanes.left + q, left);
@@ -395,7 +404,7 @@ void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const fl
 // The sends of kCount consecutive packets whose gains hold still: each
 // accumulator frame is read and written once for all of them, the products
 // added in packet order as one packet at a time would add them.
-template <uint32_t kCount>
+template <uint32_t kCount, bool kFirst>
 void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
   // The packets' lanes are consecutive: packet k's gains are 4k floats on.
   const float* const gains[4] = {lanes.left + q, lanes.right + q, lanes.reverb + q, lanes.chorus + q};
@@ -404,24 +413,46 @@ void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, con
     __m128 y[kCount];
     for (uint32_t k = 0; k < kCount; ++k) y[k] = _mm_load_ps(in + k * kSignalFloats);
     for (uint32_t send = 0; send < 4; ++send) {
-      __m128 sum = _mm_add_ps(_mm_load_ps(frame + 4 * send), _mm_mul_ps(y[0], Load(gains[send])));
+      __m128 sum = _mm_add_ps(Accumulated<kFirst>(frame + 4 * send), _mm_mul_ps(y[0], Load(gains[send])));
       for (uint32_t k = 1; k < kCount; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(y[k], Load(gains[send] + 4 * k)));
       _mm_store_ps(frame + 4 * send, sum);
     }
   }
 }
 
+template <bool kFirst>
 void AccumulateSteadyRun(const StreamLanes& lanes, uint32_t q, uint32_t count, uint32_t frames, const float* signal,
                          float* acc) {
   switch (count) {
-    case 1: return AccumulateSteady<1>(lanes, q, frames, signal, acc);
-    case 2: return AccumulateSteady<2>(lanes, q, frames, signal, acc);
-    case 3: return AccumulateSteady<3>(lanes, q, frames, signal, acc);
-    case 4: return AccumulateSteady<4>(lanes, q, frames, signal, acc);
-    case 5: return AccumulateSteady<5>(lanes, q, frames, signal, acc);
-    case 6: return AccumulateSteady<6>(lanes, q, frames, signal, acc);
-    case 7: return AccumulateSteady<7>(lanes, q, frames, signal, acc);
-    default: return AccumulateSteady<8>(lanes, q, frames, signal, acc);
+    case 1: return AccumulateSteady<1, kFirst>(lanes, q, frames, signal, acc);
+    case 2: return AccumulateSteady<2, kFirst>(lanes, q, frames, signal, acc);
+    case 3: return AccumulateSteady<3, kFirst>(lanes, q, frames, signal, acc);
+    case 4: return AccumulateSteady<4, kFirst>(lanes, q, frames, signal, acc);
+    case 5: return AccumulateSteady<5, kFirst>(lanes, q, frames, signal, acc);
+    case 6: return AccumulateSteady<6, kFirst>(lanes, q, frames, signal, acc);
+    case 7: return AccumulateSteady<7, kFirst>(lanes, q, frames, signal, acc);
+    default: return AccumulateSteady<8, kFirst>(lanes, q, frames, signal, acc);
+  }
+}
+
+// The sends of the chunk's packets in packet order, runs of packets with
+// steady gains together; `first` when they are the group's first packets.
+void AccumulateChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
+                     const float* signal, float* acc, bool first) {
+  for (uint32_t k = 0; k < packets; first = false) {
+    if (plans[k].rampGains) {
+      const float* in = signal + k * kSignalFloats;
+      first ? AccumulateRamping<true>(lanes, q + 4 * k, frames, in, acc)
+            : AccumulateRamping<false>(lanes, q + 4 * k, frames, in, acc);
+      ++k;
+      continue;
+    }
+    uint32_t run = 1;
+    while (k + run < packets && !plans[k + run].rampGains) ++run;
+    const float* in = signal + k * kSignalFloats;
+    first ? AccumulateSteadyRun<true>(lanes, q + 4 * k, run, frames, in, acc)
+          : AccumulateSteadyRun<false>(lanes, q + 4 * k, run, frames, in, acc);
+    k += run;
   }
 }
 
@@ -441,18 +472,7 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
       InterpolatePacket(*m_lanes, q + 4 * k, frames, plans[k], signal + k * kSignalFloats);
     }
     FilterChunk(*m_lanes, q, frames, plans, packets, signal);
-    // Sends in packet order: runs of packets with steady gains together.
-    for (uint32_t k = 0; k < packets;) {
-      if (plans[k].rampGains) {
-        AccumulateRamping(*m_lanes, q + 4 * k, frames, signal + k * kSignalFloats, acc);
-        ++k;
-        continue;
-      }
-      uint32_t run = 1;
-      while (k + run < packets && !plans[k + run].rampGains) ++run;
-      AccumulateSteadyRun(*m_lanes, q + 4 * k, run, frames, signal + k * kSignalFloats, acc);
-      k += run;
-    }
+    AccumulateChunk(*m_lanes, q, frames, plans, packets, signal, acc, q == 0);
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }
