@@ -66,15 +66,15 @@ inline float Tap(const float* ring, uint32_t phase) {
 void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, Pair* input) {
   const float* ring[2] = {lanes.ring[q], lanes.ring[q + 1]};
   PairU phase = {{lanes.phase[q], lanes.phase[q + 1]}};
-  uint32_t steps[2];
-  if (plan.steadySteps && SteadySteps(lanes, q, 2, frames, steps)) {
+  if (plan.steadySteps) {
+    const PairU steps = {{lanes.step[q], lanes.step[q + 1]}};
     for (uint32_t f = 0; f < frames; ++f) {
       for (int l = 0; l < 2; ++l) {
         input[f].v[l] = Tap(ring[l], phase.v[l]);
-        phase.v[l] = (phase.v[l] + steps[l]) & kPhaseMask;
+        phase.v[l] = (phase.v[l] + steps.v[l]) & kPhaseMask;
       }
     }
-    AdvanceSteadily(lanes, q, 2, frames, steps);
+    AdvanceSteadily(lanes, q, 2, frames);
     return;
   }
   const PairU incA = {{lanes.incrementA[q], lanes.incrementA[q + 1]}};

@@ -189,10 +189,10 @@ inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
 // The input of lanes with one step each. The phase is held shifted up by
 // one bit, so the ring slot is its high 16 bits (one extract each) once it is
 // kept modulo 2^26; the kernel row's offset comes from one shift and mask.
-void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const uint32_t* steps, float* input) {
+void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, float* input) {
   const __m128i rowMask = _mm_set1_epi32(127 << 4);
   const __m128i phaseMask = _mm_set1_epi32(static_cast<int32_t>(kPhaseMask << 1 | 1));
-  const __m128i step = _mm_slli_epi32(LoadInts(steps), 1);
+  const __m128i step = _mm_slli_epi32(LoadInts(lanes.step + q), 1);
   __m128i phase = _mm_slli_epi32(LoadInts(lanes.phase + q), 1);
   const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
 #pragma GCC unroll 4
@@ -207,16 +207,24 @@ void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const ui
     phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
     _mm_store_ps(out, SumTaps(lanes01, lanes23));
   }
-  AdvanceSteadily(lanes, q, 4, frames, steps);
+  // After the block: the phase is the loop's; the countdown fell by frames
+  // steps (modulo 2^32, products of even and odd lanes interleaved again).
+  StoreInts(lanes.phase + q, _mm_srli_epi32(phase, 1));
+  const __m128i count = _mm_set1_epi32(static_cast<int32_t>(frames));
+  const __m128i steps = LoadInts(lanes.step + q);
+  const __m128i even = _mm_mul_epu32(steps, count);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(steps, 32), count);
+  const __m128i moved = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(3, 1, 2, 0)),
+                                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(3, 1, 2, 0)));
+  StoreInts(lanes.countdown + q, _mm_sub_epi32(LoadInts(lanes.countdown + q), moved));
 }
 
 // The interpolated input of one packet for the whole block, ahead of the
 // filter: no value here depends on the filter, so the loads of many frames
 // are in flight together instead of waiting behind its recurrence.
 void InterpolatePacket(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, float* input) {
-  alignas(16) uint32_t steps[4];
-  if (plan.steadySteps && SteadySteps(lanes, q, 4, frames, steps)) {
-    InterpolateSteady(lanes, q, frames, steps, input);
+  if (plan.steadySteps) {
+    InterpolateSteady(lanes, q, frames, input);
     return;
   }
   PacketReads reads;
