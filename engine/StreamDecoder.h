@@ -9,10 +9,15 @@
 // (delta x 2^24) >> ((10 - shift) mod 32) per sample, so full scale is +-2^31.
 namespace stream_decoder {
 
-inline constexpr uint32_t kPageMask = ~static_cast<uint32_t>(0xFFFFF);
+inline constexpr uint32_t kPageBytes = 1048576;
+inline constexpr uint32_t kPageMask = ~(kPageBytes - 1);
 // Samples the decoder keeps behind the read index; a ring with fewer free
 // slots than this gets no refill.
 inline constexpr uint32_t kKeepBehind = 10;
+
+// Where the shift byte of the 32 samples that hold `position` lies: the low
+// nibble serves the first 16, the high nibble the next.
+inline uint32_t ShiftByteIndex(uint32_t position) { return (position & kPageMask) + ((position >> 5) & 32767); }
 
 // The delta code of the sample byte `code` under shift s: (code x 2^24) >> ((10 - s) mod 32).
 inline int32_t ScaledDelta(uint8_t code, uint32_t shift) {
@@ -26,7 +31,7 @@ inline int32_t ScaledDelta(uint8_t code, uint32_t shift) {
 inline int32_t SampleDelta(const uint8_t* rom, uint32_t romSize, uint32_t position) {
   if (position >= romSize) return 0;
   // The shift byte lies in the same page at or before the sample, so it is inside too.
-  uint8_t shifts = rom[(position & kPageMask) + ((position >> 5) & 32767)];
+  uint8_t shifts = rom[ShiftByteIndex(position)];
   uint32_t shift = (position & 16) != 0 ? shifts >> 4 : shifts & 15;
   return ScaledDelta(rom[position], shift);
 }
@@ -65,20 +70,15 @@ inline bool DecodesSamples(uint32_t loopMode) {
 }
 
 // What a build brings to the decoder: Build::ToFloat (its integer-to-float
-// conversion) and Build::DecodeGroups (rom, position, groups, accumulator,
-// out): whole groups of 16 samples from a position on a group boundary
-// inside the image, each group under its own shift nibble, returning the new
-// accumulator.
-
-// The shift byte of the 32 samples that hold `position` (inside the image):
-// the low nibble serves the first 16, the high nibble the next.
-inline uint32_t ShiftByteAt(const uint8_t* rom, uint32_t position) {
-  return rom[(position & kPageMask) + ((position >> 5) & 32767)];
-}
+// conversion) and Build::DecodeGroups (bytes, shifts, high, groups,
+// accumulator, out): whole groups of 16 samples from `bytes` (on a group
+// boundary, inside the image and within one page), the first group under
+// the nibble `high` (see Nibble) of the shift byte at `shifts`, the next
+// ones under the nibbles that follow; returns the new accumulator.
 
 // The shift nibble of the 16 samples that hold `position` (inside the image).
 inline uint32_t ShiftAt(const uint8_t* rom, uint32_t position) {
-  return (ShiftByteAt(rom, position) >> ((position >> 2) & 4)) & 15;
+  return (rom[ShiftByteIndex(position)] >> ((position >> 2) & 4)) & 15;
 }
 
 // Samples i..end-1 of a run inside the image, one at a time; the samples up
@@ -100,23 +100,97 @@ uint32_t DecodeByGroup(const uint8_t* rom, uint32_t first, int32_t step, uint32_
   return end;
 }
 
-// `count` samples (inside the image) that share one shift, one after another.
+// One sample of DecodeOneShift, k samples before `out`.
+template <typename Build, bool kScaled>
+inline void DecodeOneSample(const uint8_t* bytes, uint32_t shift, int k, uint32_t& accumulator, float* out) {
+  if constexpr (kScaled) {
+    accumulator += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[-k]))) << shift;
+  } else {
+    accumulator += static_cast<uint32_t>(ScaledDelta(bytes[-k], shift));
+  }
+  out[-k] = Build::ToFloat(static_cast<int32_t>(accumulator));
+}
+
+// Up to 15 samples of one shift, straight through from the first: `bytes`
+// and `out` point past the last, so each count enters the same run of steps.
+// Scaled: the shift is 14 + the shift nibble, which up to 10 gives the same
+// delta with one shift instead of two.
+template <typename Build, bool kScaled>
+uint32_t DecodeUpTo15(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator, float* out) {
+  switch (count) {
+    case 15: DecodeOneSample<Build, kScaled>(bytes, shift, 15, accumulator, out); [[fallthrough]];
+    case 14: DecodeOneSample<Build, kScaled>(bytes, shift, 14, accumulator, out); [[fallthrough]];
+    case 13: DecodeOneSample<Build, kScaled>(bytes, shift, 13, accumulator, out); [[fallthrough]];
+    case 12: DecodeOneSample<Build, kScaled>(bytes, shift, 12, accumulator, out); [[fallthrough]];
+    case 11: DecodeOneSample<Build, kScaled>(bytes, shift, 11, accumulator, out); [[fallthrough]];
+    case 10: DecodeOneSample<Build, kScaled>(bytes, shift, 10, accumulator, out); [[fallthrough]];
+    case 9: DecodeOneSample<Build, kScaled>(bytes, shift, 9, accumulator, out); [[fallthrough]];
+    case 8: DecodeOneSample<Build, kScaled>(bytes, shift, 8, accumulator, out); [[fallthrough]];
+    case 7: DecodeOneSample<Build, kScaled>(bytes, shift, 7, accumulator, out); [[fallthrough]];
+    case 6: DecodeOneSample<Build, kScaled>(bytes, shift, 6, accumulator, out); [[fallthrough]];
+    case 5: DecodeOneSample<Build, kScaled>(bytes, shift, 5, accumulator, out); [[fallthrough]];
+    case 4: DecodeOneSample<Build, kScaled>(bytes, shift, 4, accumulator, out); [[fallthrough]];
+    case 3: DecodeOneSample<Build, kScaled>(bytes, shift, 3, accumulator, out); [[fallthrough]];
+    case 2: DecodeOneSample<Build, kScaled>(bytes, shift, 2, accumulator, out); [[fallthrough]];
+    case 1: DecodeOneSample<Build, kScaled>(bytes, shift, 1, accumulator, out); [[fallthrough]];
+    default: return accumulator;
+  }
+}
+
+// `count` (at most 15) samples (inside the image) that share one shift, one after another.
 template <typename Build>
 uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator, float* out) {
-  if (shift <= 10) {
-    // Up to shift 10 the code is d x 2^(14 + shift): one shift instead of two.
-    const uint32_t up = 14 + shift;
-    for (uint32_t i = 0; i < count; ++i) {
-      accumulator += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(bytes[i]))) << up;
-      out[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
-    }
-    return accumulator;
+  if (shift <= 10) return DecodeUpTo15<Build, true>(bytes + count, 14 + shift, count, accumulator, out + count);
+  return DecodeUpTo15<Build, false>(bytes + count, shift, count, accumulator, out + count);
+}
+
+// The shift nibble of a group from its shift byte: the high nibble when
+// `high` is 16, the low one when it is 0.
+inline uint32_t Nibble(uint8_t shifts, uint32_t high) { return (shifts >> (high >> 2)) & 15; }
+
+// `count` samples upwards from `first`, inside the image and within one
+// page: the samples up to the first group boundary, the whole groups of 16
+// that share one shift nibble, then the rest. Within a page the groups'
+// nibbles follow one another, two to a byte (low, then high).
+template <typename Build>
+uint32_t DecodeInPage(const uint8_t* rom, uint32_t first, uint32_t count, uint32_t accumulator, float* out) {
+  const uint8_t* bytes = rom + first;
+  const uint8_t* shifts = rom + ShiftByteIndex(first);
+  uint32_t high = first & 16;
+  const uint32_t head = (0u - first) & 15;
+  if (head != 0) {
+    const uint32_t n = head < count ? head : count;
+    accumulator = DecodeOneShift<Build>(bytes, Nibble(*shifts, high), n, accumulator, out);
+    if (n == count) return accumulator;
+    bytes += n;
+    out += n;
+    count -= n;
+    shifts += high >> 4;
+    high ^= 16;
   }
-  for (uint32_t i = 0; i < count; ++i) {
-    accumulator += static_cast<uint32_t>(ScaledDelta(bytes[i], shift));
-    out[i] = Build::ToFloat(static_cast<int32_t>(accumulator));
+  const uint32_t groups = count / 16;
+  accumulator = Build::DecodeGroups(bytes, shifts, high, groups, accumulator, out);
+  const uint32_t rest = count & 15;
+  if (rest == 0) return accumulator;
+  // The nibble after the groups'. (A run that ends on the image's last
+  // sample has no shift byte after it, so it is read only for the rest.)
+  const uint32_t next = (high >> 4) + groups;
+  return DecodeOneShift<Build>(bytes + 16 * groups, Nibble(shifts[next >> 1], (next & 1) << 4), rest, accumulator,
+                               out + 16 * groups);
+}
+
+// `count` samples upwards from `first`, the last of them inside the image,
+// page by page.
+template <typename Build>
+uint32_t DecodeUpwards(const uint8_t* rom, uint32_t first, uint32_t count, uint32_t accumulator, float* out) {
+  for (;;) {
+    const uint32_t inPage = kPageBytes - (first & (kPageBytes - 1));
+    if (count <= inPage) return DecodeInPage<Build>(rom, first, count, accumulator, out);
+    accumulator = DecodeInPage<Build>(rom, first, inPage, accumulator, out);
+    first += inPage;
+    count -= inPage;
+    out += inPage;
   }
-  return accumulator;
 }
 
 // Decodes `count` samples at consecutive positions from `first` upwards
@@ -140,17 +214,7 @@ uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t
     DecodeByGroup<Build>(rom, first, step, count, 0, accumulator, ring);
     return accumulator;
   }
-  // The samples up to the first group boundary, the whole groups of 16 that
-  // share one shift nibble, then the rest.
-  // (A run that ends on the image's last sample has no shift byte after it.)
-  uint32_t head = (16 - (first & 15)) & 15;
-  if (head > count) head = count;
-  if (head > 0) accumulator = DecodeOneShift<Build>(rom + first, ShiftAt(rom, first), head, accumulator, ring);
-  const uint32_t groups = (count - head) / 16;
-  accumulator = Build::DecodeGroups(rom, first + head, groups, accumulator, ring + head);
-  const uint32_t done = head + 16 * groups;
-  if (done == count) return accumulator;
-  return DecodeOneShift<Build>(rom + first + done, ShiftAt(rom, first + done), count - done, accumulator, ring + done);
+  return DecodeUpwards<Build>(rom, first, count, accumulator, ring);
 }
 
 // Decodes up to `limit` samples of a stream into `ring` as runs of
@@ -198,6 +262,38 @@ uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom
   return count;
 }
 
+// The guard copies of the slots among 0..3 that a pass filled (budget slots from first).
+inline void CopyGuards(StreamDecoderState& s, uint32_t first, uint32_t budget) {
+  // A pass that neither starts among slots 0..3 nor wraps round filled none of them.
+  if (first >= kStreamRingGuard && first + budget <= kStreamRingSlots) return;
+  for (uint32_t j = 0; j < kStreamRingGuard; ++j) {
+    if (((j - first) & (kStreamRingSlots - 1)) < budget) s.ring[kStreamRingSlots + j] = s.ring[j];
+  }
+}
+
+// The usual refill: a forward wave whose budget does not reach the loop's
+// end, inside the image, is one run (in two parts when it wraps round the
+// ring). False when the refill is not of that kind (nothing is changed then).
+template <typename Build>
+bool RefillInOneRun(StreamDecoderState& s, uint32_t first, uint32_t budget, const uint8_t* rom, uint32_t romSize) {
+  if (s.loopMode != kLoopForward && s.loopMode != kLoopOneShot) return false;
+  const uint32_t p = static_cast<uint32_t>(s.position);
+  if (static_cast<uint32_t>(s.endPosition) - p < budget || static_cast<uint64_t>(p) + budget > romSize) return false;
+  const uint32_t room = kStreamRingSlots - first;
+  uint32_t accumulator = static_cast<uint32_t>(s.accumulator);
+  if (budget <= room) {
+    accumulator = DecodeUpwards<Build>(rom, p, budget, accumulator, s.ring + first);
+  } else {
+    accumulator = DecodeUpwards<Build>(rom, p, room, accumulator, s.ring + first);
+    accumulator = DecodeUpwards<Build>(rom, p + room, budget - room, accumulator, s.ring);
+  }
+  s.accumulator = static_cast<int32_t>(accumulator);
+  s.position = static_cast<int32_t>(p + budget);
+  s.writeIndex = (first + budget) & (kStreamRingSlots - 1);
+  CopyGuards(s, first, budget);
+  return true;
+}
+
 // Refills one stream's ring up to kKeepBehind slots behind its read index
 // (the ring slot of its phase); equal indices count as an empty ring.
 template <typename Build>
@@ -214,6 +310,7 @@ void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint3
   }
   if (!DecodesSamples(s.loopMode)) return;
   float* ring = s.ring;
+  if (RefillInOneRun<Build>(s, first, budget, rom, romSize)) return;
   uint32_t write = first;
   for (uint32_t left = budget; left > 0;) {
     uint32_t room = kStreamRingSlots - write;
@@ -222,18 +319,16 @@ void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint3
     left -= done;
   }
   s.writeIndex = write;
-  for (uint32_t j = 0; j < kStreamRingGuard; ++j) {
-    if (((j - first) & (kStreamRingSlots - 1)) < budget) ring[kStreamRingSlots + j] = ring[j];
-  }
+  CopyGuards(s, first, budget);
 }
 
 // The portable group decoder: one sample after another.
-inline uint32_t DecodeGroupsScalar(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
-                                   float* out) {
-  for (uint32_t g = 0; g < groups; ++g, position += 16, out += 16) {
-    const uint32_t shift = ShiftAt(rom, position);
+inline uint32_t DecodeGroupsScalar(const uint8_t* bytes, const uint8_t* shifts, uint32_t high, uint32_t groups,
+                                   uint32_t accumulator, float* out) {
+  for (uint32_t g = 0; g < groups; ++g, bytes += 16, out += 16, shifts += high >> 4, high ^= 16) {
+    const uint32_t shift = Nibble(*shifts, high);
     for (uint32_t i = 0; i < 16; ++i) {
-      accumulator += static_cast<uint32_t>(ScaledDelta(rom[position + i], shift));
+      accumulator += static_cast<uint32_t>(ScaledDelta(bytes[i], shift));
       out[i] = static_cast<float>(static_cast<int32_t>(accumulator));
     }
   }

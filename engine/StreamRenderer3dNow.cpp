@@ -30,9 +30,9 @@ namespace {
 // The x87 integer load gives the same value as any exact conversion.
 struct Decoder3dNow {
   static float ToFloat(int32_t value) { return static_cast<float>(value); }
-  static uint32_t DecodeGroups(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
-                               float* out) {
-    return stream_decoder::DecodeGroupsScalar(rom, position, groups, accumulator, out);
+  static uint32_t DecodeGroups(const uint8_t* bytes, const uint8_t* shifts, uint32_t high, uint32_t groups,
+                               uint32_t accumulator, float* out) {
+    return stream_decoder::DecodeGroupsScalar(bytes, shifts, high, groups, accumulator, out);
   }
 };
 }  // namespace
@@ -66,15 +66,15 @@ inline float Tap(const float* ring, uint32_t phase) {
 void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, Pair* input) {
   const float* ring[2] = {lanes.ring[q], lanes.ring[q + 1]};
   PairU phase = {{lanes.phase[q], lanes.phase[q + 1]}};
-  uint32_t steps[2];
-  if (plan.steadySteps && SteadySteps(lanes, q, 2, frames, steps)) {
+  if (plan.steadySteps) {
+    const PairU steps = {{lanes.step[q], lanes.step[q + 1]}};
     for (uint32_t f = 0; f < frames; ++f) {
       for (int l = 0; l < 2; ++l) {
         input[f].v[l] = Tap(ring[l], phase.v[l]);
-        phase.v[l] = (phase.v[l] + steps[l]) & kPhaseMask;
+        phase.v[l] = (phase.v[l] + steps.v[l]) & kPhaseMask;
       }
     }
-    AdvanceSteadily(lanes, q, 2, frames, steps);
+    AdvanceSteadily(lanes, q, 2, frames);
     return;
   }
   const PairU incA = {{lanes.incrementA[q], lanes.incrementA[q + 1]}};
@@ -151,8 +151,9 @@ constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> kFilterRuns = {
     FilterRunsOf<FilterMode::kHigh>(), FilterRunsOf<FilterMode::kLowHigh>(), FilterRunsOf<FilterMode::kMixed>()};
 
 // The four sends of one pair into the group's accumulator; gains that hold
-// still are not ramped.
-template <bool kRampGains>
+// still are not ramped. The group's first pair writes the accumulator
+// (onto 0) instead of reading it first.
+template <bool kRampGains, bool kFirst>
 void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair* signal, float* acc) {
   for (int l = 0; l < 2; ++l) {
     const uint32_t lane = q + l;
@@ -163,7 +164,7 @@ void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair*
       float* frame = acc + f * 8;
       const float y = signal[f].v[l];
       for (int send = 0; send < 4; ++send) {
-        frame[2 * send + l] = frame[2 * send + l] + y * gains[send];
+        frame[2 * send + l] = (kFirst ? 0.0f : frame[2 * send + l]) + y * gains[send];
         if constexpr (kRampGains) gains[send] = gains[send] + deltas[send];
       }
     }
@@ -171,6 +172,11 @@ void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair*
     lanes.right[lane] = gains[1];
   }
 }
+
+using AccumulateRun = void (*)(StreamLanes&, uint32_t, uint32_t, const Pair*, float*);
+// [ramp gains][first pair of the group]
+constexpr AccumulateRun kAccumulateRuns[2][2] = {{&AccumulatePair<false, false>, &AccumulatePair<false, true>},
+                                                  {&AccumulatePair<true, false>, &AccumulatePair<true, true>}};
 
 }  // namespace
 
@@ -182,11 +188,7 @@ void CStreamRenderer3dNow::MixLanes(uint32_t laneCount, uint32_t group) {
     const PacketPlan plan = PlanOf(q, 2);
     InterpolatePair(*m_lanes, q, frames, plan, signal);
     kFilterRuns[static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](*m_lanes, q, frames, signal);
-    if (plan.rampGains) {
-      AccumulatePair<true>(*m_lanes, q, frames, signal, acc);
-    } else {
-      AccumulatePair<false>(*m_lanes, q, frames, signal, acc);
-    }
+    kAccumulateRuns[plan.rampGains][q == 0](*m_lanes, q, frames, signal, acc);
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }

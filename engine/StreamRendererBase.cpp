@@ -48,6 +48,8 @@ constexpr uint32_t ModeBit(FilterMode mode) { return 1u << static_cast<uint32_t>
 constexpr uint32_t kRampFilterBit = 1u << 8;
 constexpr uint32_t kRampAmplitudeBit = 1u << 9;
 constexpr uint32_t kRampGainsBit = 1u << 10;
+constexpr uint32_t kSteadyBit = 1u << 11;
+constexpr uint32_t kModeBits = ModeBit(FilterMode::kMixed) - 1;  // the modes other than kMixed
 
 // Whether any of the floats is other than +0 or -0 (a NaN counts as moving),
 // on their bits: one or and one test instead of a compare per value.
@@ -168,7 +170,9 @@ void CStreamRendererBase::PackLane(uint32_t lane, uint32_t index, uint32_t filte
   lanes.chorus[lane] = s.chorusSend;
   lanes.chorusDelta[lane] = s.chorusSendDelta;
   lanes.peak[lane] = 0.0f;
-  lanes.planBits[lane] = PlanBitsOf(s, selection.mode);
+  uint32_t bits = PlanBitsOf(s, selection.mode);
+  if (SteadyStep(s.countdown, s.incrementA, s.incrementB, m_framesPerBlock, &lanes.step[lane])) bits |= kSteadyBit;
+  lanes.planBits[lane] = bits;
 }
 
 uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
@@ -265,24 +269,19 @@ void CStreamRendererBase::RaiseSharedGroupLevels(uint32_t laneCount) {
   }
 }
 
-bool SteadySteps(const StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, uint32_t* steps) {
+bool SteadyStep(int32_t countdown, uint32_t incrementA, uint32_t incrementB, uint32_t frames, uint32_t* step) {
   const int64_t lastTest = static_cast<int64_t>(frames) - 1;
-  for (uint32_t l = first; l < first + count; ++l) {
-    const int64_t countdown = lanes.countdown[l];
-    if (countdown > 0) {
-      if (countdown - lastTest * lanes.incrementA[l] <= 0) return false;
-      steps[l - first] = lanes.incrementA[l];
-    } else {
-      if (countdown - lastTest * lanes.incrementB[l] < INT32_MIN) return false;
-      steps[l - first] = lanes.incrementB[l];
-    }
+  if (countdown > 0) {
+    *step = incrementA;
+    return countdown - lastTest * incrementA > 0;
   }
-  return true;
+  *step = incrementB;
+  return countdown - lastTest * incrementB >= INT32_MIN;
 }
 
-void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, const uint32_t* steps) {
+void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames) {
   for (uint32_t l = first; l < first + count; ++l) {
-    const uint32_t moved = steps[l - first] * frames;
+    const uint32_t moved = lanes.step[l] * frames;
     lanes.phase[l] = (lanes.phase[l] + moved) & kPhaseMask;
     lanes.countdown[l] = static_cast<int32_t>(static_cast<uint32_t>(lanes.countdown[l]) - moved);
   }
@@ -297,13 +296,13 @@ PacketPlan CStreamRendererBase::PlanOf(uint32_t first, uint32_t count) const {
     any |= m_lanes->planBits[lane];
   }
   PacketPlan plan;
-  for (FilterMode mode : {FilterMode::kOff, FilterMode::kLow, FilterMode::kBand, FilterMode::kHigh, FilterMode::kLowHigh}) {
-    if ((all & ModeBit(mode)) != 0) plan.filter = mode;
-  }
+  // A lane allows one mode besides kMixed, so all lanes share at most one.
+  const uint32_t modes = all & kModeBits;
+  if (modes != 0) plan.filter = static_cast<FilterMode>(std::bit_width(modes) - 1);
   plan.rampFilter = (any & kRampFilterBit) != 0;
   plan.rampAmplitude = (any & kRampAmplitudeBit) != 0;
   plan.rampGains = (any & kRampGainsBit) != 0;
-  plan.steadySteps = true;
+  plan.steadySteps = (all & kSteadyBit) != 0;
   return plan;
 }
 
@@ -311,13 +310,11 @@ void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
   if (m_workArea == nullptr || m_waveMemory == nullptr) return;
   for (float& level : m_sharedPartLevel) level = 0.0f;
   BuildGroups(targets);
-  size_t accumulatorFloats = static_cast<size_t>(kMaxFrames) * kSends * m_laneWidth;
-  std::memset(Accumulator(kSharedGroup), 0, accumulatorFloats * sizeof(float));
   for (uint32_t g = 0; g < kGroups; ++g) {
     m_lastLaneCount[g] = 0;
     if (m_groups[g].Empty()) continue;
-    // The shared group's accumulator was cleared above.
-    if (g != kSharedGroup) std::memset(Accumulator(g), 0, accumulatorFloats * sizeof(float));
+    // MixLanes writes the group's accumulator onto 0 with its first packets
+    // and adds the others; groups without streams are not written out.
     uint32_t lanes = PackLanes(g);
     m_lastLaneCount[g] = lanes;
     MixLanes(lanes, g);

@@ -54,6 +54,9 @@ struct StreamLanes {
   alignas(16) float chorus[kLanes];
   alignas(16) float chorusDelta[kLanes];
   alignas(16) float peak[kLanes];
+  // The step of a lane whose countdown stays on one side of 0 for the whole
+  // block (its plan bits say so), which it may then keep for every frame.
+  alignas(16) uint32_t step[kLanes];
   // What PlanOf combines: which values move, which outputs are heard.
   alignas(16) uint32_t planBits[kLanes];
 };
@@ -72,16 +75,15 @@ struct PacketPlan {
   bool rampFilter = true;     // frequency or damping
   bool rampAmplitude = true;
   bool rampGains = true;      // left, right, reverb send or chorus send
-  bool steadySteps = false;   // lanes whose countdown stays on one side of 0 may keep one step
+  bool steadySteps = false;   // every lane keeps its one step (StreamLanes::step)
 };
 
 // A lane keeps one increment for the whole block when its countdown stays on
 // one side of 0 from the first frame's test to the last's (a countdown that
-// has run out keeps falling until it would wrap). True when all lanes
-// [first, first + count) do; steps then holds each lane's.
-bool SteadySteps(const StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, uint32_t* steps);
-// The phases and countdowns of those lanes after the block.
-void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames, const uint32_t* steps);
+// has run out keeps falling until it would wrap); step is then that increment.
+bool SteadyStep(int32_t countdown, uint32_t incrementA, uint32_t incrementB, uint32_t frames, uint32_t* step);
+// The phases and countdowns after the block of lanes [first, first + count), which keep their steps.
+void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames);
 
 // What the SSE and 3DNow! stream renderers share: everything but the per-frame
 // loop (MixLanes) and the integer-to-float conversion of the decoder.
@@ -100,7 +102,8 @@ class CStreamRendererBase {
 
   void Free();
 
-  // The per-frame loop over the packed lanes of one group.
+  // The per-frame loop over the packed lanes of one group; its first
+  // packets write the group's accumulator (onto 0), the others add to it.
   virtual void MixLanes(uint32_t laneCount, uint32_t group) = 0;
 
   // The block pass into explicit targets; RenderBlock passes the output stage's.

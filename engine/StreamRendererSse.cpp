@@ -78,23 +78,22 @@ struct DecoderSse {
   }
 
   // Whole groups of sixteen samples of one shift each; the accumulator stays
-  // in a register from group to group. Two groups on a 32-sample boundary
-  // share one shift byte (low nibble, then high).
-  static uint32_t DecodeGroups(const uint8_t* rom, uint32_t position, uint32_t groups, uint32_t accumulator,
-                               float* out) {
+  // in a register from group to group. Groups from a 32-sample boundary on
+  // go in pairs, one shift byte each (low nibble, then high).
+  static uint32_t DecodeGroups(const uint8_t* bytes, const uint8_t* shifts, uint32_t high, uint32_t groups,
+                               uint32_t accumulator, float* out) {
     __m128i carry = _mm_set1_epi32(static_cast<int32_t>(accumulator));
-    if (groups > 0 && (position & 16) != 0) {
-      carry = DecodeGroup(rom + position, stream_decoder::ShiftAt(rom, position), carry, out);
-      position += 16;
+    if (groups > 0 && high != 0) {
+      carry = DecodeGroup(bytes, *shifts++ >> 4, carry, out);
+      bytes += 16;
       out += 16;
       --groups;
     }
-    for (; groups >= 2; groups -= 2, position += 32, out += 32) {
-      const uint32_t shifts = stream_decoder::ShiftByteAt(rom, position);
-      carry = DecodeGroup(rom + position, shifts & 15, carry, out);
-      carry = DecodeGroup(rom + position + 16, shifts >> 4, carry, out + 16);
+    for (const uint8_t* last = shifts + groups / 2; shifts != last; ++shifts, bytes += 32, out += 32) {
+      carry = DecodeGroup(bytes, *shifts & 15, carry, out);
+      carry = DecodeGroup(bytes + 16, *shifts >> 4, carry, out + 16);
     }
-    if (groups > 0) carry = DecodeGroup(rom + position, stream_decoder::ShiftAt(rom, position), carry, out);
+    if ((groups & 1) != 0) carry = DecodeGroup(bytes, *shifts & 15, carry, out);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
   }
 };
@@ -190,13 +189,13 @@ inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
 // The input of lanes with one step each. The phase is held shifted up by
 // one bit, so the ring slot is its high 16 bits (one extract each) once it is
 // kept modulo 2^26; the kernel row's offset comes from one shift and mask.
-void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const uint32_t* steps, float* input) {
+void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, float* input) {
   const __m128i rowMask = _mm_set1_epi32(127 << 4);
   const __m128i phaseMask = _mm_set1_epi32(static_cast<int32_t>(kPhaseMask << 1 | 1));
-  const __m128i step = _mm_slli_epi32(LoadInts(steps), 1);
+  const __m128i step = _mm_slli_epi32(LoadInts(lanes.step + q), 1);
   __m128i phase = _mm_slli_epi32(LoadInts(lanes.phase + q), 1);
   const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
-#pragma GCC unroll 2
+#pragma GCC unroll 4
   for (float* out = input; out != input + frames * 4; out += 4) {
     const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 5), rowMask);
     const TapPairs lanes01 =
@@ -208,16 +207,24 @@ void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, const ui
     phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
     _mm_store_ps(out, SumTaps(lanes01, lanes23));
   }
-  AdvanceSteadily(lanes, q, 4, frames, steps);
+  // After the block: the phase is the loop's; the countdown fell by frames
+  // steps (modulo 2^32, products of even and odd lanes interleaved again).
+  StoreInts(lanes.phase + q, _mm_srli_epi32(phase, 1));
+  const __m128i count = _mm_set1_epi32(static_cast<int32_t>(frames));
+  const __m128i steps = LoadInts(lanes.step + q);
+  const __m128i even = _mm_mul_epu32(steps, count);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(steps, 32), count);
+  const __m128i moved = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(3, 1, 2, 0)),
+                                           _mm_shuffle_epi32(odd, _MM_SHUFFLE(3, 1, 2, 0)));
+  StoreInts(lanes.countdown + q, _mm_sub_epi32(LoadInts(lanes.countdown + q), moved));
 }
 
 // The interpolated input of one packet for the whole block, ahead of the
 // filter: no value here depends on the filter, so the loads of many frames
 // are in flight together instead of waiting behind its recurrence.
 void InterpolatePacket(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, float* input) {
-  alignas(16) uint32_t steps[4];
-  if (plan.steadySteps && SteadySteps(lanes, q, 4, frames, steps)) {
-    InterpolateSteady(lanes, q, frames, steps, input);
+  if (plan.steadySteps) {
+    InterpolateSteady(lanes, q, frames, input);
     return;
   }
   PacketReads reads;
@@ -367,7 +374,16 @@ void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPl
   }
 }
 
+// An accumulator frame as the packets before left it, or cleared for the
+// first packets of the group (which write the accumulator instead of
+// reading it first).
+template <bool kFirst>
+inline __m128 Accumulated(const float* frame) {
+  return kFirst ? _mm_setzero_ps() : _mm_load_ps(frame);
+}
+
 // The four sends of one packet whose gains ramp into the group's accumulator.
+template <bool kFirst>
 void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
   __m128 left = Load(lanes.left + q);
   const __m128 leftDelta = Load(lanes.leftDelta + q);
@@ -380,13 +396,13 @@ void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const fl
   const float* in = signal;
   for (float* frame = acc; frame != acc + frames * 16; frame += 16, in += 4) {
     const __m128 y = _mm_load_ps(in);
-    _mm_store_ps(frame + 0, _mm_add_ps(_mm_load_ps(frame + 0), _mm_mul_ps(y, left)));
+    _mm_store_ps(frame + 0, _mm_add_ps(Accumulated<kFirst>(frame + 0), _mm_mul_ps(y, left)));
     left = _mm_add_ps(left, leftDelta);
-    _mm_store_ps(frame + 4, _mm_add_ps(_mm_load_ps(frame + 4), _mm_mul_ps(y, right)));
+    _mm_store_ps(frame + 4, _mm_add_ps(Accumulated<kFirst>(frame + 4), _mm_mul_ps(y, right)));
     right = _mm_add_ps(right, rightDelta);
-    _mm_store_ps(frame + 8, _mm_add_ps(_mm_load_ps(frame + 8), _mm_mul_ps(y, reverb)));
+    _mm_store_ps(frame + 8, _mm_add_ps(Accumulated<kFirst>(frame + 8), _mm_mul_ps(y, reverb)));
     reverb = _mm_add_ps(reverb, reverbDelta);
-    _mm_store_ps(frame + 12, _mm_add_ps(_mm_load_ps(frame + 12), _mm_mul_ps(y, chorus)));
+    _mm_store_ps(frame + 12, _mm_add_ps(Accumulated<kFirst>(frame + 12), _mm_mul_ps(y, chorus)));
     chorus = _mm_add_ps(chorus, chorusDelta);
   }
   _mm_store_ps(lanes.left + q, left);
@@ -396,7 +412,7 @@ void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const fl
 // The sends of kCount consecutive packets whose gains hold still: each
 // accumulator frame is read and written once for all of them, the products
 // added in packet order as one packet at a time would add them.
-template <uint32_t kCount>
+template <uint32_t kCount, bool kFirst>
 void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
   // The packets' lanes are consecutive: packet k's gains are 4k floats on.
   const float* const gains[4] = {lanes.left + q, lanes.right + q, lanes.reverb + q, lanes.chorus + q};
@@ -405,24 +421,46 @@ void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, con
     __m128 y[kCount];
     for (uint32_t k = 0; k < kCount; ++k) y[k] = _mm_load_ps(in + k * kSignalFloats);
     for (uint32_t send = 0; send < 4; ++send) {
-      __m128 sum = _mm_add_ps(_mm_load_ps(frame + 4 * send), _mm_mul_ps(y[0], Load(gains[send])));
+      __m128 sum = _mm_add_ps(Accumulated<kFirst>(frame + 4 * send), _mm_mul_ps(y[0], Load(gains[send])));
       for (uint32_t k = 1; k < kCount; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(y[k], Load(gains[send] + 4 * k)));
       _mm_store_ps(frame + 4 * send, sum);
     }
   }
 }
 
+template <bool kFirst>
 void AccumulateSteadyRun(const StreamLanes& lanes, uint32_t q, uint32_t count, uint32_t frames, const float* signal,
                          float* acc) {
   switch (count) {
-    case 1: return AccumulateSteady<1>(lanes, q, frames, signal, acc);
-    case 2: return AccumulateSteady<2>(lanes, q, frames, signal, acc);
-    case 3: return AccumulateSteady<3>(lanes, q, frames, signal, acc);
-    case 4: return AccumulateSteady<4>(lanes, q, frames, signal, acc);
-    case 5: return AccumulateSteady<5>(lanes, q, frames, signal, acc);
-    case 6: return AccumulateSteady<6>(lanes, q, frames, signal, acc);
-    case 7: return AccumulateSteady<7>(lanes, q, frames, signal, acc);
-    default: return AccumulateSteady<8>(lanes, q, frames, signal, acc);
+    case 1: return AccumulateSteady<1, kFirst>(lanes, q, frames, signal, acc);
+    case 2: return AccumulateSteady<2, kFirst>(lanes, q, frames, signal, acc);
+    case 3: return AccumulateSteady<3, kFirst>(lanes, q, frames, signal, acc);
+    case 4: return AccumulateSteady<4, kFirst>(lanes, q, frames, signal, acc);
+    case 5: return AccumulateSteady<5, kFirst>(lanes, q, frames, signal, acc);
+    case 6: return AccumulateSteady<6, kFirst>(lanes, q, frames, signal, acc);
+    case 7: return AccumulateSteady<7, kFirst>(lanes, q, frames, signal, acc);
+    default: return AccumulateSteady<8, kFirst>(lanes, q, frames, signal, acc);
+  }
+}
+
+// The sends of the chunk's packets in packet order, runs of packets with
+// steady gains together; `first` when they are the group's first packets.
+void AccumulateChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
+                     const float* signal, float* acc, bool first) {
+  for (uint32_t k = 0; k < packets; first = false) {
+    if (plans[k].rampGains) {
+      const float* in = signal + k * kSignalFloats;
+      first ? AccumulateRamping<true>(lanes, q + 4 * k, frames, in, acc)
+            : AccumulateRamping<false>(lanes, q + 4 * k, frames, in, acc);
+      ++k;
+      continue;
+    }
+    uint32_t run = 1;
+    while (k + run < packets && !plans[k + run].rampGains) ++run;
+    const float* in = signal + k * kSignalFloats;
+    first ? AccumulateSteadyRun<true>(lanes, q + 4 * k, run, frames, in, acc)
+          : AccumulateSteadyRun<false>(lanes, q + 4 * k, run, frames, in, acc);
+    k += run;
   }
 }
 
@@ -442,18 +480,7 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
       InterpolatePacket(*m_lanes, q + 4 * k, frames, plans[k], signal + k * kSignalFloats);
     }
     FilterChunk(*m_lanes, q, frames, plans, packets, signal);
-    // Sends in packet order: runs of packets with steady gains together.
-    for (uint32_t k = 0; k < packets;) {
-      if (plans[k].rampGains) {
-        AccumulateRamping(*m_lanes, q + 4 * k, frames, signal + k * kSignalFloats, acc);
-        ++k;
-        continue;
-      }
-      uint32_t run = 1;
-      while (k + run < packets && !plans[k + run].rampGains) ++run;
-      AccumulateSteadyRun(*m_lanes, q + 4 * k, run, frames, signal + k * kSignalFloats, acc);
-      k += run;
-    }
+    AccumulateChunk(*m_lanes, q, frames, plans, packets, signal, acc, q == 0);
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }

@@ -209,16 +209,62 @@ TEST(StreamDecoderTwinTest, BothBuildsDecodeTheSameRing) {
 
 namespace {
 
+// Refills stream 0, whose decoder state is `start` and whose read index is
+// `read`, in one build; the ring and the state must be those that decoding
+// one sample at a time by the loop rules gives (a read index equal to the
+// write index asks for a full ring).
+void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState& start, uint32_t read) {
+  SampleStream& stream = rig.memory.Streams()[0];
+  stream = SampleStream{};
+  stream.phase = read << 15;
+  StreamDecoderState& a = rig.memory.DecoderStates()[0];
+  std::vector<float> single(kStreamRingFloats);
+  for (uint32_t i = 0; i < kStreamRingFloats; ++i) a.ring[i] = single[i] = -1.0f - static_cast<float>(i);
+  float* ring = a.ring;
+  a = start;
+  a.ring = ring;
+  StreamDecoderState b = a;
+  rig.memory.AddToPartList(0, &stream);
+  if (sse) {
+    rig.sse.DecodeStreams();
+  } else {
+    rig.now.DecodeStreams();
+  }
+  rig.memory.RemoveFromPartList(0, &stream);
+  const uint32_t free = (read - b.writeIndex) & (kStreamRingSlots - 1);
+  const uint32_t budget = free == 0 ? kStreamRingSlots : free - 10;
+  if (free == 0 && b.loopMode == kLoopAlternating) b.direction = 1;  // a full refill starts upwards
+  uint32_t accumulator = static_cast<uint32_t>(b.accumulator);
+  for (uint32_t n = 0; n < budget; ++n) {
+    accumulator += static_cast<uint32_t>(
+        stream_decoder::SampleDelta(rig.rom.Data(), rig.rom.Size(), static_cast<uint32_t>(b.position)));
+    single[(b.writeIndex + n) % kStreamRingSlots] = static_cast<float>(static_cast<int32_t>(accumulator));
+    stream_decoder::AdvancePosition(b);
+  }
+  for (uint32_t j = 0; j < kStreamRingGuard; ++j) {
+    if ((j - b.writeIndex) % kStreamRingSlots < budget) single[kStreamRingSlots + j] = single[j];
+  }
+  EXPECT_EQ(std::vector<float>(a.ring, a.ring + kStreamRingFloats), single);
+  EXPECT_EQ(a.position, b.position);
+  EXPECT_EQ(a.direction, b.direction);
+  EXPECT_EQ(a.accumulator, static_cast<int32_t>(accumulator));
+  EXPECT_EQ(a.writeIndex, (b.writeIndex + budget) % kStreamRingSlots);
+}
+
+// Random sample and shift bytes over the whole image.
+void FillWithNoise(StreamRig& rig, uint32_t seed) {
+  for (uint8_t& byte : rig.rom.Bytes()) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<uint8_t>(seed >> 24);
+  }
+}
+
 // The refill decodes in runs (in groups of 16 with SSE); one sample at a
 // time by the loop rules must give the same ring, in both builds.
 TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
   StreamRig rig;
   ASSERT_TRUE(rig.Open());
-  uint32_t noise = 99;
-  for (uint32_t p = 0; p < kPage; ++p) {
-    noise = noise * 1103515245u + 12345u;
-    rig.rom.Bytes()[p] = static_cast<uint8_t>(noise >> 24);
-  }
+  FillWithNoise(rig, 99);
   struct Case {
     uint32_t mode;
     int64_t position, end, length;
@@ -238,39 +284,48 @@ TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
   for (bool sse : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << (sse ? "SSE" : "3DNow!") << " mode " << c.mode << " position " << c.position);
-      SampleStream& stream = rig.memory.Streams()[0];
-      stream = SampleStream{};
-      stream.phase = 1000u << 15;  // read index = write index: a full refill that wraps round the ring
-      StreamDecoderState& a = rig.memory.DecoderStates()[0];
-      a.writeIndex = 1000;
-      a.accumulator = 0;
-      a.loopMode = c.mode;
-      a.position = static_cast<int32_t>(c.position);
-      a.endPosition = static_cast<int32_t>(c.end);
-      a.loopLength = static_cast<int32_t>(c.length);
-      a.direction = c.direction;
-      StreamDecoderState b = a;
-      rig.memory.AddToPartList(0, &stream);
-      if (sse) {
-        rig.sse.DecodeStreams();
-      } else {
-        rig.now.DecodeStreams();
-      }
-      rig.memory.RemoveFromPartList(0, &stream);
-      std::vector<float> single(kStreamRingFloats, 0.0f);
-      if (b.loopMode == kLoopAlternating) b.direction = 1;  // a full refill starts upwards
-      uint32_t accumulator = 0;
-      for (uint32_t n = 0; n < kStreamRingSlots; ++n) {
-        accumulator += static_cast<uint32_t>(
-            stream_decoder::SampleDelta(rig.rom.Data(), rig.rom.Size(), static_cast<uint32_t>(b.position)));
-        single[(1000 + n) % kStreamRingSlots] = static_cast<float>(static_cast<int32_t>(accumulator));
-        stream_decoder::AdvancePosition(b);
-      }
-      for (uint32_t j = 0; j < kStreamRingGuard; ++j) single[kStreamRingSlots + j] = single[j];
-      EXPECT_EQ(std::vector<float>(a.ring, a.ring + kStreamRingFloats), single);
-      EXPECT_EQ(a.position, b.position);
-      EXPECT_EQ(a.direction, b.direction);
-      EXPECT_EQ(a.accumulator, static_cast<int32_t>(accumulator));
+      StreamDecoderState start{};
+      start.writeIndex = 1000;  // the read index too: a full refill that wraps round the ring
+      start.loopMode = c.mode;
+      start.position = static_cast<int32_t>(c.position);
+      start.endPosition = static_cast<int32_t>(c.end);
+      start.loopLength = static_cast<int32_t>(c.length);
+      start.direction = c.direction;
+      ExpectRefillAsOneAtATime(rig, sse, start, 1000);
+    }
+  }
+}
+
+// A forward refill of any length from any place in a group, in either half
+// of its shift byte, into any part of the ring, across a page or up to the
+// image's end, gives the samples one at a time would.
+TEST(StreamDecoderRunTest, PartialRefillsGiveTheSameSamplesAsOneAtATime) {
+  StreamRig rig(2);
+  ASSERT_TRUE(rig.Open());
+  FillWithNoise(rig, 7);
+  struct Case {
+    uint32_t position, writeIndex, budget;
+  };
+  const Case cases[] = {
+      {40000, 100, 1},         {40001, 100, 15},          {40015, 100, 17},       {40016, 100, 16},
+      {40017, 100, 47},        {40031, 100, 160},         {40032, 100, 31},       {40007, 2, 30},
+      {40009, 0, 5},           {40020, 1000, 60},         {40020, 1020, 3},       {40012, 1014, 200},
+      {kPage - 37, 300, 100},  // across the page boundary
+      {2 * kPage - 50, 300, 100},  // past the image's end
+      {2 * kPage - 40, 300, 40},   // up to its last sample
+  };
+  for (bool sse : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (sse ? "SSE" : "3DNow!") << " position " << c.position << " write index "
+                                      << c.writeIndex << " budget " << c.budget);
+      StreamDecoderState start{};
+      start.writeIndex = c.writeIndex;
+      start.accumulator = -123456789;
+      start.loopMode = kLoopForward;
+      start.position = static_cast<int32_t>(c.position);
+      start.endPosition = static_cast<int32_t>(2 * kPage + 1000);
+      start.loopLength = 5000;
+      ExpectRefillAsOneAtATime(rig, sse, start, (c.writeIndex + c.budget + 10) % kStreamRingSlots);
     }
   }
 }
