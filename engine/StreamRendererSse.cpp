@@ -331,12 +331,21 @@ struct FilterLanes {
   }
 
   // In place: the frame's input at io becomes its output.
-  void Step(const StreamLanes& lanes, uint32_t q, float* io) {
+  __m128 Output(const StreamLanes& lanes, uint32_t q, float* io) {
     const __m128 y = _mm_mul_ps(Filtered(lanes, q, _mm_load_ps(io)), Amplitude(lanes, q));
     if constexpr (kRampAmplitude) amplitude = _mm_add_ps(amplitude, Load(lanes.amplitudeDelta + q));
     _mm_store_ps(io, y);
-    // y first: a lane whose output is not a number keeps its peak.
-    peak = _mm_max_ps(y, peak);
+    return y;
+  }
+
+  // y first: a lane whose output is not a number keeps its peak.
+  void Step(const StreamLanes& lanes, uint32_t q, float* io) { peak = _mm_max_ps(Output(lanes, q, io), peak); }
+
+  // Two frames; the peak between them is a value of its own, so the second
+  // frame's output can take the register the peak leaves.
+  void Step2(const StreamLanes& lanes, uint32_t q, float* io) {
+    const __m128 between = _mm_max_ps(Output(lanes, q, io), peak);
+    peak = _mm_max_ps(Output(lanes, q, io + 4), between);
   }
 
   void Store(StreamLanes& lanes, uint32_t q) const {
@@ -358,7 +367,11 @@ template <uint32_t kCount, FilterMode kMode, bool kRampFilter, bool kRampAmplitu
 void FilterPackets(StreamLanes& lanes, uint32_t q, uint32_t frames, float* signal) {
   using Lanes = FilterLanes<kMode, kRampFilter, kRampAmplitude>;
   std::array<Lanes, kCount> filter = FiltersOf<Lanes>(lanes, q, std::make_index_sequence<kCount>());
-  for (float* io = signal; io != signal + frames * 4; io += 4) {
+  float* io = signal;
+  for (; io + 8 <= signal + frames * 4; io += 8) {
+    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step2(lanes, q + 4 * k, io + k * kSignalFloats);
+  }
+  for (; io != signal + frames * 4; io += 4) {
     for (uint32_t k = 0; k < kCount; ++k) filter[k].Step(lanes, q + 4 * k, io + k * kSignalFloats);
   }
   for (uint32_t k = 0; k < kCount; ++k) filter[k].Store(lanes, q + 4 * k);
