@@ -70,11 +70,14 @@ inline bool DecodesSamples(uint32_t loopMode) {
 }
 
 // What a build brings to the decoder: Build::ToFloat (its integer-to-float
-// conversion) and Build::DecodeGroups (bytes, shifts, high, groups,
+// conversion); Build::DecodeGroups (bytes, shifts, high, groups,
 // accumulator, out): whole groups of 16 samples from `bytes` (on a group
 // boundary, inside the image and within one page), the first group under
 // the nibble `high` (see Nibble) of the shift byte at `shifts`, the next
-// ones under the nibbles that follow; returns the new accumulator.
+// ones under the nibbles that follow; returns the new accumulator; and
+// Build::DecodeOneShift (bytes, shift, count, accumulator, out, readable):
+// as DecodeOneShift below, `readable` bytes from `bytes` on being inside the
+// image.
 
 // The shift nibble of the 16 samples that hold `position` (inside the image).
 inline uint32_t ShiftAt(const uint8_t* rom, uint32_t position) {
@@ -152,15 +155,17 @@ inline uint32_t Nibble(uint8_t shifts, uint32_t high) { return (shifts >> (high 
 // page: the samples up to the first group boundary, the whole groups of 16
 // that share one shift nibble, then the rest. Within a page the groups'
 // nibbles follow one another, two to a byte (low, then high).
+// (romSize: the image's size, for the builds' reads ahead of a short run.)
 template <typename Build>
-uint32_t DecodeInPage(const uint8_t* rom, uint32_t first, uint32_t count, uint32_t accumulator, float* out) {
+uint32_t DecodeInPage(const uint8_t* rom, uint32_t romSize, uint32_t first, uint32_t count, uint32_t accumulator,
+                      float* out) {
   const uint8_t* bytes = rom + first;
   const uint8_t* shifts = rom + ShiftByteIndex(first);
   uint32_t high = first & 16;
   const uint32_t head = (0u - first) & 15;
   if (head != 0) {
     const uint32_t n = head < count ? head : count;
-    accumulator = DecodeOneShift<Build>(bytes, Nibble(*shifts, high), n, accumulator, out);
+    accumulator = Build::DecodeOneShift(bytes, Nibble(*shifts, high), n, accumulator, out, romSize - first);
     if (n == count) return accumulator;
     bytes += n;
     out += n;
@@ -175,18 +180,20 @@ uint32_t DecodeInPage(const uint8_t* rom, uint32_t first, uint32_t count, uint32
   // The nibble after the groups'. (A run that ends on the image's last
   // sample has no shift byte after it, so it is read only for the rest.)
   const uint32_t next = (high >> 4) + groups;
-  return DecodeOneShift<Build>(bytes + 16 * groups, Nibble(shifts[next >> 1], (next & 1) << 4), rest, accumulator,
-                               out + 16 * groups);
+  bytes += 16 * groups;
+  return Build::DecodeOneShift(bytes, Nibble(shifts[next >> 1], (next & 1) << 4), rest, accumulator,
+                               out + 16 * groups, romSize - static_cast<uint32_t>(bytes - rom));
 }
 
 // `count` samples upwards from `first`, the last of them inside the image,
 // page by page.
 template <typename Build>
-uint32_t DecodeUpwards(const uint8_t* rom, uint32_t first, uint32_t count, uint32_t accumulator, float* out) {
+uint32_t DecodeUpwards(const uint8_t* rom, uint32_t romSize, uint32_t first, uint32_t count, uint32_t accumulator,
+                       float* out) {
   for (;;) {
     const uint32_t inPage = kPageBytes - (first & (kPageBytes - 1));
-    if (count <= inPage) return DecodeInPage<Build>(rom, first, count, accumulator, out);
-    accumulator = DecodeInPage<Build>(rom, first, inPage, accumulator, out);
+    if (count <= inPage) return DecodeInPage<Build>(rom, romSize, first, count, accumulator, out);
+    accumulator = DecodeInPage<Build>(rom, romSize, first, inPage, accumulator, out);
     first += inPage;
     count -= inPage;
     out += inPage;
@@ -214,7 +221,7 @@ uint32_t DecodeRun(const uint8_t* rom, uint32_t romSize, uint32_t first, int32_t
     DecodeByGroup<Build>(rom, first, step, count, 0, accumulator, ring);
     return accumulator;
   }
-  return DecodeUpwards<Build>(rom, first, count, accumulator, ring);
+  return DecodeUpwards<Build>(rom, romSize, first, count, accumulator, ring);
 }
 
 // Decodes up to `limit` samples of a stream into `ring` as runs of
@@ -282,10 +289,10 @@ bool RefillInOneRun(StreamDecoderState& s, uint32_t first, uint32_t budget, cons
   const uint32_t room = kStreamRingSlots - first;
   uint32_t accumulator = static_cast<uint32_t>(s.accumulator);
   if (budget <= room) {
-    accumulator = DecodeUpwards<Build>(rom, p, budget, accumulator, s.ring + first);
+    accumulator = DecodeUpwards<Build>(rom, romSize, p, budget, accumulator, s.ring + first);
   } else {
-    accumulator = DecodeUpwards<Build>(rom, p, room, accumulator, s.ring + first);
-    accumulator = DecodeUpwards<Build>(rom, p + room, budget - room, accumulator, s.ring);
+    accumulator = DecodeUpwards<Build>(rom, romSize, p, room, accumulator, s.ring + first);
+    accumulator = DecodeUpwards<Build>(rom, romSize, p + room, budget - room, accumulator, s.ring);
   }
   s.accumulator = static_cast<int32_t>(accumulator);
   s.position = static_cast<int32_t>(p + budget);

@@ -34,6 +34,10 @@ struct Decoder3dNow {
                                uint32_t accumulator, float* out) {
     return stream_decoder::DecodeGroupsScalar(bytes, shifts, high, groups, accumulator, out);
   }
+  static uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator,
+                                 float* out, uint32_t /*readable*/) {
+    return stream_decoder::DecodeOneShift<Decoder3dNow>(bytes, shift, count, accumulator, out);
+  }
 };
 }  // namespace
 

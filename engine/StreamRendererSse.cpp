@@ -19,16 +19,19 @@ namespace {
 struct DecoderSse {
   static float ToFloat(int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); }
 
-  // Sixteen samples of a shift up to 10, whose deltas are each worth
-  // d x 2^(14 + shift). The bytes are reordered so that the 16-bit lane pair
-  // k holds samples k and k + 4 of each half: two prefix steps then give the
-  // running sums of four samples side by side (they fit in 16 bits). Each
-  // sum, sign-extended and times 2^14 (one multiply-add), shifted by the
-  // shift is its part of the accumulator (modulo 2^32, as one at a time);
-  // the quarters are chained in order by their last lane.
-  static __m128i DecodeScaledGroup(__m128i codes, uint32_t shift, __m128i carry, float* out) {
-    const __m128i pairs = _mm_unpacklo_epi8(_mm_shuffle_epi32(codes, _MM_SHUFFLE(3, 1, 2, 0)),
-                                            _mm_shuffle_epi32(codes, _MM_SHUFFLE(3, 3, 3, 1)));
+  // The running sums of sixteen samples of a shift up to 10, whose deltas
+  // are each worth d x 2^(14 + shift), in four quarters of four lanes before
+  // the accumulator is added. The bytes are interleaved with those eight on
+  // so that the 16-bit lane pair k holds samples k and k + 8 (in `low`, and
+  // 4 + k and 12 + k in `high`): two prefix steps then give the running sums
+  // of four samples side by side (they fit in 16 bits). Each sum,
+  // sign-extended and times 2^14 (one multiply-add), shifted by the shift is
+  // its part of the accumulator (modulo 2^32, as one at a time). Each
+  // quarter's sums start at its first sample: the accumulator carries on
+  // from the last lane of the one before.
+  static void ScaledQuarters(const uint8_t* bytes, uint32_t shift, __m128i* quarters) {
+    const __m128i pairs = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + 8)));
     __m128i low = _mm_srai_epi16(_mm_unpacklo_epi8(pairs, pairs), 8);
     __m128i high = _mm_srai_epi16(_mm_unpackhi_epi8(pairs, pairs), 8);
     low = _mm_add_epi16(low, _mm_slli_si128(low, 4));
@@ -38,16 +41,60 @@ struct DecoderSse {
     const __m128i first = _mm_set1_epi32(1 << 14);
     const __m128i second = _mm_set1_epi32(1 << 30);
     const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift));
-    const __m128i quarters[4] = {
-        _mm_sll_epi32(_mm_madd_epi16(low, first), up), _mm_sll_epi32(_mm_madd_epi16(low, second), up),
-        _mm_sll_epi32(_mm_madd_epi16(high, first), up), _mm_sll_epi32(_mm_madd_epi16(high, second), up)};
-    for (const __m128i& quarter : quarters) {
-      const __m128i sums = _mm_add_epi32(quarter, carry);
-      _mm_storeu_ps(out, _mm_cvtepi32_ps(sums));
-      out += 4;
-      carry = _mm_shuffle_epi32(sums, 0xFF);
-    }
+    quarters[0] = _mm_sll_epi32(_mm_madd_epi16(low, first), up);
+    quarters[1] = _mm_sll_epi32(_mm_madd_epi16(high, first), up);
+    quarters[2] = _mm_sll_epi32(_mm_madd_epi16(low, second), up);
+    quarters[3] = _mm_sll_epi32(_mm_madd_epi16(high, second), up);
+  }
+
+  // A quarter's samples from its running sums and the accumulator before it.
+  static __m128i Quarter(__m128i sums, __m128i carry, float* out) {
+    const __m128i values = _mm_add_epi32(sums, carry);
+    _mm_storeu_ps(out, _mm_cvtepi32_ps(values));
+    return _mm_shuffle_epi32(values, 0xFF);
+  }
+
+  static __m128i DecodeScaledGroup(const uint8_t* bytes, uint32_t shift, __m128i carry, float* out) {
+    __m128i quarters[4];
+    ScaledQuarters(bytes, shift, quarters);
+    for (int k = 0; k < 4; ++k) carry = Quarter(quarters[k], carry, out + 4 * k);
     return carry;
+  }
+
+  // Up to 15 samples of one shift. From 8 samples of a shift up to 10 on
+  // (with all sixteen bytes of a group inside the image) the group's sums
+  // are taken whole, and only `count` of them kept: the sums of the bytes
+  // past the run come after those of the run.
+  static uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator,
+                                 float* out, uint32_t readable) {
+    if (count < 8 || shift > 10 || readable < 16) {
+      return stream_decoder::DecodeOneShift<DecoderSse>(bytes, shift, count, accumulator, out);
+    }
+    __m128i quarters[4];
+    ScaledQuarters(bytes, shift, quarters);
+    __m128i carry = _mm_set1_epi32(static_cast<int32_t>(accumulator));
+    carry = Quarter(quarters[0], carry, out);
+    carry = Quarter(quarters[1], carry, out + 4);
+    uint32_t rest = count - 8;
+    const __m128i* quarter = quarters + 2;
+    out += 8;
+    if (rest >= 4) {
+      carry = Quarter(*quarter++, carry, out);
+      out += 4;
+      rest -= 4;
+    }
+    if (rest == 0) return static_cast<uint32_t>(_mm_cvtsi128_si32(carry));
+    // The first `rest` lanes of the last quarter.
+    const __m128i values = _mm_add_epi32(*quarter, carry);
+    const __m128 samples = _mm_cvtepi32_ps(values);
+    if (rest == 1) {
+      _mm_store_ss(out, samples);
+      return static_cast<uint32_t>(_mm_cvtsi128_si32(values));
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), samples);
+    if (rest == 2) return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(values, 0x55)));
+    _mm_store_ss(out + 2, _mm_movehl_ps(samples, samples));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(values, 0xAA)));
   }
 
   // Sixteen samples of a shift above 10, each delta shifted down on its own
@@ -73,8 +120,8 @@ struct DecoderSse {
   }
 
   static __m128i DecodeGroup(const uint8_t* bytes, uint32_t shift, __m128i carry, float* out) {
-    const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    return shift <= 10 ? DecodeScaledGroup(codes, shift, carry, out) : DecodeShiftedGroup(codes, shift, carry, out);
+    if (shift <= 10) return DecodeScaledGroup(bytes, shift, carry, out);
+    return DecodeShiftedGroup(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), shift, carry, out);
   }
 
   // Whole groups of sixteen samples of one shift each; the accumulator stays
@@ -284,12 +331,21 @@ struct FilterLanes {
   }
 
   // In place: the frame's input at io becomes its output.
-  void Step(const StreamLanes& lanes, uint32_t q, float* io) {
+  __m128 Output(const StreamLanes& lanes, uint32_t q, float* io) {
     const __m128 y = _mm_mul_ps(Filtered(lanes, q, _mm_load_ps(io)), Amplitude(lanes, q));
     if constexpr (kRampAmplitude) amplitude = _mm_add_ps(amplitude, Load(lanes.amplitudeDelta + q));
     _mm_store_ps(io, y);
-    // y first: a lane whose output is not a number keeps its peak.
-    peak = _mm_max_ps(y, peak);
+    return y;
+  }
+
+  // y first: a lane whose output is not a number keeps its peak.
+  void Step(const StreamLanes& lanes, uint32_t q, float* io) { peak = _mm_max_ps(Output(lanes, q, io), peak); }
+
+  // Two frames; the peak between them is a value of its own, so the second
+  // frame's output can take the register the peak leaves.
+  void Step2(const StreamLanes& lanes, uint32_t q, float* io) {
+    const __m128 between = _mm_max_ps(Output(lanes, q, io), peak);
+    peak = _mm_max_ps(Output(lanes, q, io + 4), between);
   }
 
   void Store(StreamLanes& lanes, uint32_t q) const {
@@ -311,7 +367,11 @@ template <uint32_t kCount, FilterMode kMode, bool kRampFilter, bool kRampAmplitu
 void FilterPackets(StreamLanes& lanes, uint32_t q, uint32_t frames, float* signal) {
   using Lanes = FilterLanes<kMode, kRampFilter, kRampAmplitude>;
   std::array<Lanes, kCount> filter = FiltersOf<Lanes>(lanes, q, std::make_index_sequence<kCount>());
-  for (float* io = signal; io != signal + frames * 4; io += 4) {
+  float* io = signal;
+  for (; io + 8 <= signal + frames * 4; io += 8) {
+    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step2(lanes, q + 4 * k, io + k * kSignalFloats);
+  }
+  for (; io != signal + frames * 4; io += 4) {
     for (uint32_t k = 0; k < kCount; ++k) filter[k].Step(lanes, q + 4 * k, io + k * kSignalFloats);
   }
   for (uint32_t k = 0; k < kCount; ++k) filter[k].Store(lanes, q + 4 * k);

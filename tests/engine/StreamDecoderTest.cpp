@@ -313,9 +313,17 @@ TEST(StreamDecoderRunTest, PartialRefillsGiveTheSameSamplesAsOneAtATime) {
       {kPage - 37, 300, 100},  // across the page boundary
       {2 * kPage - 50, 300, 100},  // past the image's end
       {2 * kPage - 40, 300, 40},   // up to its last sample
+      {2 * kPage - 12, 300, 12},   // a head whose group would reach past the image
   };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Every head and tail length, the head in either half of a shift byte.
+  for (uint32_t head = 0; head < 16; ++head) {
+    for (uint32_t tail = 0; tail < 16; ++tail) {
+      all.push_back({40000 + 16 * (tail & 1) + ((16 - head) & 15), 200, head + 48 + tail});
+    }
+  }
   for (bool sse : {true, false}) {
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
       SCOPED_TRACE(testing::Message() << (sse ? "SSE" : "3DNow!") << " position " << c.position << " write index "
                                       << c.writeIndex << " budget " << c.budget);
       StreamDecoderState start{};
