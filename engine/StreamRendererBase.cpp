@@ -169,7 +169,6 @@ void CStreamRendererBase::PackLane(uint32_t lane, uint32_t index, uint32_t filte
   lanes.reverbDelta[lane] = s.reverbSendDelta;
   lanes.chorus[lane] = s.chorusSend;
   lanes.chorusDelta[lane] = s.chorusSendDelta;
-  lanes.peak[lane] = 0.0f;
   uint32_t bits = PlanBitsOf(s, selection.mode);
   if (SteadyStep(s.countdown, s.incrementA, s.incrementB, m_framesPerBlock, &lanes.step[lane])) bits |= kSteadyBit;
   lanes.planBits[lane] = bits;
@@ -193,37 +192,33 @@ uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
   return lanes;
 }
 
-void CStreamRendererBase::WriteBackLanes(uint32_t laneCount) {
+void CStreamRendererBase::WriteBackLane(uint32_t lane) {
   const StreamLanes& lanes = *m_lanes;
-  for (uint32_t lane = 0; lane < laneCount; ++lane) {
-    SampleStream& s = m_streams[m_laneStreams[lane]];
-    // The countdown fell by every step the block took, increment A or B
-    // (modulo 2^32): the samples it consumed.
-    s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(lanes.countdown[lane])) / 32768;
-    s.phase = lanes.phase[lane];
-    s.countdown = lanes.countdown[lane];
-    s.bandState = lanes.band[lane];
-    s.lowState = lanes.low[lane];
-    s.filterFreq = s.filterFreqTarget;
-    s.filterDamping = s.filterDampingTarget;
-    s.amplitude = s.amplitudeTarget;
-    s.leftGain = s.leftGainTarget;
-    s.rightGain = s.rightGainTarget;
-    s.reverbSend = s.reverbSendTarget;
-    s.chorusSend = s.chorusSendTarget;
-  }
+  SampleStream& s = m_streams[m_laneStreams[lane]];
+  // The countdown fell by every step the block took, increment A or B
+  // (modulo 2^32): the samples it consumed.
+  s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(lanes.countdown[lane])) / 32768;
+  s.phase = lanes.phase[lane];
+  s.countdown = lanes.countdown[lane];
+  s.bandState = lanes.band[lane];
+  s.lowState = lanes.low[lane];
+  s.filterFreq = s.filterFreqTarget;
+  s.filterDamping = s.filterDampingTarget;
+  s.amplitude = s.amplitudeTarget;
+  s.leftGain = s.leftGainTarget;
+  s.rightGain = s.rightGainTarget;
+  s.reverbSend = s.reverbSendTarget;
+  s.chorusSend = s.chorusSendTarget;
 }
 
-void CStreamRendererBase::EndFinishedStreams(uint32_t laneCount) {
-  for (uint32_t lane = 0; lane < laneCount; ++lane) {
-    if (m_laneStreams[lane] == m_streamCount) continue;  // the spare is in no list
-    SampleStream& s = m_streams[m_laneStreams[lane]];
-    bool oneShotDone = s.oneShotLength != 0 && s.oneShotLength < s.consumed;
-    bool faded = s.ending == 1 && s.amplitude == 0.0f;
-    if (!oneShotDone && !faded) continue;
-    s.active = 0;
-    if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_stopped;
-  }
+void CStreamRendererBase::EndIfFinished(uint32_t lane) {
+  if (m_laneStreams[lane] == m_streamCount) return;  // the spare is in no list
+  SampleStream& s = m_streams[m_laneStreams[lane]];
+  bool oneShotDone = s.oneShotLength != 0 && s.oneShotLength < s.consumed;
+  bool faded = s.ending == 1 && s.amplitude == 0.0f;
+  if (!oneShotDone && !faded) return;
+  s.active = 0;
+  if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_stopped;
 }
 
 void CStreamRendererBase::WriteGroup(uint32_t group, EffectFrame* destination) const {
@@ -318,8 +313,11 @@ void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
     uint32_t lanes = PackLanes(g);
     m_lastLaneCount[g] = lanes;
     MixLanes(lanes, g);
-    WriteBackLanes(lanes);
-    EndFinishedStreams(lanes);
+    // Lane by lane: ending a stream changes only its part's list.
+    for (uint32_t lane = 0; lane < lanes; ++lane) {
+      WriteBackLane(lane);
+      EndIfFinished(lane);
+    }
   }
   if (targets.bus0 != nullptr) std::memset(targets.bus0, 0, m_framesPerBlock * sizeof(EffectFrame));
   for (uint32_t g = 0; g < kGroups; ++g) {

@@ -151,8 +151,8 @@ class CStreamRendererBase {
   void BuildGroups(const StreamRenderTargets& targets);
   uint32_t PackLanes(uint32_t group);
   void PackLane(uint32_t lane, uint32_t index, uint32_t filterType);
-  void WriteBackLanes(uint32_t laneCount);
-  void EndFinishedStreams(uint32_t laneCount);
+  void WriteBackLane(uint32_t lane);
+  void EndIfFinished(uint32_t lane);
   void WriteGroup(uint32_t group, EffectFrame* destination) const;
   void CarveWorkArea();
 
