@@ -139,11 +139,12 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
   }
 }
 
-void CStreamRendererBase::PackLane(uint32_t lane, uint32_t index, uint32_t filterType) {
-  StreamLanes& lanes = *m_lanes;
-  const SampleStream& s = m_streams[index];
-  m_laneStreams[lane] = static_cast<uint16_t>(index);
-  lanes.ring[lane] = m_decoderStates[index].ring;
+namespace {
+
+// One stream's per-frame fields into lane `lane`, and its plan bits.
+void PackLane(StreamLanes& lanes, uint32_t lane, const SampleStream& s, float* ring, uint32_t filterType,
+              uint32_t frames) {
+  lanes.ring[lane] = ring;
   lanes.phase[lane] = s.phase & kPhaseMask;
   lanes.incrementA[lane] = s.incrementA;
   lanes.incrementB[lane] = s.incrementB;
@@ -170,24 +171,24 @@ void CStreamRendererBase::PackLane(uint32_t lane, uint32_t index, uint32_t filte
   lanes.chorus[lane] = s.chorusSend;
   lanes.chorusDelta[lane] = s.chorusSendDelta;
   uint32_t bits = PlanBitsOf(s, selection.mode);
-  if (SteadyStep(s.countdown, s.incrementA, s.incrementB, m_framesPerBlock, &lanes.step[lane])) bits |= kSteadyBit;
+  if (SteadyStep(s.countdown, s.incrementA, s.incrementB, frames, &lanes.step[lane])) bits |= kSteadyBit;
   lanes.planBits[lane] = bits;
 }
+
+}  // namespace
 
 uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
   const CStreamList& streams = m_groups[group];
   const uint32_t count = streams.Count();
   const uint32_t lanes = (count + m_laneWidth - 1) / m_laneWidth * m_laneWidth;
-  for (uint32_t lane = 0; lane < count; ++lane) {
-    const SampleStream* s = streams.At(lane);
-    const uint32_t index = static_cast<uint32_t>(s - m_streams);
-    m_lanePart[lane] = m_listPartOf[index];
-    PackLane(lane, index, s->filterType);
-  }
-  // The spare's output is its unfiltered input, whatever its record says.
-  for (uint32_t lane = count; lane < lanes; ++lane) {
-    m_lanePart[lane] = 0;
-    PackLane(lane, m_streamCount, 0);
+  for (uint32_t lane = 0; lane < lanes; ++lane) {
+    // The spare's output is its unfiltered input, whatever its record says.
+    const bool spare = lane >= count;
+    const uint32_t index = spare ? m_streamCount : static_cast<uint32_t>(streams.At(lane) - m_streams);
+    const SampleStream& s = m_streams[index];
+    m_laneStreams[lane] = static_cast<uint16_t>(index);
+    m_lanePart[lane] = spare ? 0 : m_listPartOf[index];
+    PackLane(*m_lanes, lane, s, m_decoderStates[index].ring, spare ? 0 : s.filterType, m_framesPerBlock);
   }
   return lanes;
 }
@@ -282,23 +283,25 @@ void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_
   }
 }
 
-PacketPlan CStreamRendererBase::PlanOf(uint32_t first, uint32_t count) const {
-  if (m_plainLoops) return PacketPlan{};
-  uint32_t all = ~0u;
-  uint32_t any = 0;
-  for (uint32_t lane = first; lane < first + count; ++lane) {
-    all &= m_lanes->planBits[lane];
-    any |= m_lanes->planBits[lane];
+void CStreamRendererBase::PlansOf(uint32_t first, uint32_t width, uint32_t packets, PacketPlan* plans) const {
+  for (uint32_t k = 0; k < packets; ++k, first += width) {
+    PacketPlan& plan = plans[k];
+    plan = PacketPlan{};
+    if (m_plainLoops) continue;
+    uint32_t all = ~0u;
+    uint32_t any = 0;
+    for (uint32_t lane = first; lane < first + width; ++lane) {
+      all &= m_lanes->planBits[lane];
+      any |= m_lanes->planBits[lane];
+    }
+    // A lane allows one mode besides kMixed, so all lanes share at most one.
+    const uint32_t modes = all & kModeBits;
+    if (modes != 0) plan.filter = static_cast<FilterMode>(std::bit_width(modes) - 1);
+    plan.rampFilter = (any & kRampFilterBit) != 0;
+    plan.rampAmplitude = (any & kRampAmplitudeBit) != 0;
+    plan.rampGains = (any & kRampGainsBit) != 0;
+    plan.steadySteps = (all & kSteadyBit) != 0;
   }
-  PacketPlan plan;
-  // A lane allows one mode besides kMixed, so all lanes share at most one.
-  const uint32_t modes = all & kModeBits;
-  if (modes != 0) plan.filter = static_cast<FilterMode>(std::bit_width(modes) - 1);
-  plan.rampFilter = (any & kRampFilterBit) != 0;
-  plan.rampAmplitude = (any & kRampAmplitudeBit) != 0;
-  plan.rampGains = (any & kRampGainsBit) != 0;
-  plan.steadySteps = (all & kSteadyBit) != 0;
-  return plan;
 }
 
 void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {

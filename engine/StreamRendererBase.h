@@ -57,7 +57,7 @@ struct StreamLanes {
   // The step of a lane whose countdown stays on one side of 0 for the whole
   // block (its plan bits say so), which it may then keep for every frame.
   alignas(16) uint32_t step[kLanes];
-  // What PlanOf combines: which values move, which outputs are heard.
+  // What PlansOf combines: which values move, which outputs are heard.
   alignas(16) uint32_t planBits[kLanes];
 };
 
@@ -142,15 +142,14 @@ class CStreamRendererBase {
   }
   // The sums of the shared group's lanes as part levels (called by MixLanes).
   void RaiseSharedGroupLevels(uint32_t laneCount);
-  // The plan of the packed lanes [first, first + count).
-  PacketPlan PlanOf(uint32_t first, uint32_t count) const;
+  // The plans of `packets` packets of `width` packed lanes each from lane `first` on.
+  void PlansOf(uint32_t first, uint32_t width, uint32_t packets, PacketPlan* plans) const;
 
   StreamLanes* m_lanes = nullptr;
 
  private:
   void BuildGroups(const StreamRenderTargets& targets);
   uint32_t PackLanes(uint32_t group);
-  void PackLane(uint32_t lane, uint32_t index, uint32_t filterType);
   void WriteBackLane(uint32_t lane);
   void EndIfFinished(uint32_t lane);
   void WriteGroup(uint32_t group, EffectFrame* destination) const;

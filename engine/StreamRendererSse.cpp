@@ -537,8 +537,8 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
   for (uint32_t q = 0; q < laneCount; q += 4 * kChunkPackets) {
     const uint32_t packets = laneCount - q >= 4 * kChunkPackets ? kChunkPackets : (laneCount - q) / 4;
     PacketPlan plans[kChunkPackets];
+    PlansOf(q, 4, packets, plans);
     for (uint32_t k = 0; k < packets; ++k) {
-      plans[k] = PlanOf(q + 4 * k, 4);
       InterpolatePacket(*m_lanes, q + 4 * k, frames, plans[k], signal + k * kSignalFloats);
     }
     FilterChunk(*m_lanes, q, frames, plans, packets, signal);
