@@ -123,6 +123,7 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
   for (uint32_t g = 0; g < kGroups; ++g) {
     m_groupUsed[g] = 0;
     m_groups[g].Clear();
+    m_partRunCount[g] = 0;
   }
   for (uint32_t part = 0; part < kPartCount; ++part) {
     bool eqOn = m_eqSwitches != nullptr && m_eqSwitches[part] != 0;
@@ -131,11 +132,9 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
     const CStreamList& list = m_waveMemory->PartList(part);
     if (list.Empty()) continue;
     m_groupUsed[group] = 1;
-    for (uint32_t k = 0; k < list.Count(); ++k) {
-      SampleStream* stream = list.At(k);
-      m_listPartOf[stream - m_streams] = static_cast<uint8_t>(part);
-      m_groups[group].Append(stream);
-    }
+    m_groups[group].AppendAll(list);
+    m_partRuns[group][m_partRunCount[group]++] = {static_cast<uint8_t>(part),
+                                                   static_cast<uint16_t>(m_groups[group].Count())};
   }
 }
 
@@ -181,13 +180,15 @@ uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
   const CStreamList& streams = m_groups[group];
   const uint32_t count = streams.Count();
   const uint32_t lanes = (count + m_laneWidth - 1) / m_laneWidth * m_laneWidth;
+  const PartRun* run = m_partRuns[group];
   for (uint32_t lane = 0; lane < lanes; ++lane) {
     // The spare's output is its unfiltered input, whatever its record says.
     const bool spare = lane >= count;
     const uint32_t index = spare ? m_streamCount : static_cast<uint32_t>(streams.At(lane) - m_streams);
     const SampleStream& s = m_streams[index];
     m_laneStreams[lane] = static_cast<uint16_t>(index);
-    m_lanePart[lane] = spare ? 0 : m_listPartOf[index];
+    while (!spare && lane >= run->end) ++run;
+    m_lanePart[lane] = spare ? 0 : run->part;
     PackLane(*m_lanes, lane, s, m_decoderStates[index].ring, spare ? 0 : s.filterType, m_framesPerBlock);
   }
   return lanes;

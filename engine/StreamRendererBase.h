@@ -164,8 +164,14 @@ class CStreamRendererBase {
   CWaveMemory* m_waveMemory = nullptr;
   uint16_t m_laneStreams[kMaxLanes] = {};
   uint8_t m_lanePart[kMaxLanes] = {};
-  // The part list each stream of this block came from, by stream index.
-  uint8_t m_listPartOf[kMaxLanes + 1] = {};
+  // A group's streams part by part (parts in order): each part and the
+  // group's stream count once its streams are in.
+  struct PartRun {
+    uint8_t part;
+    uint16_t end;
+  };
+  PartRun m_partRuns[kGroups][kPartCount] = {};
+  uint8_t m_partRunCount[kGroups] = {};
   void* m_workArea = nullptr;
   size_t m_workAreaBytes = 0;
   float* m_accumulators = nullptr;
