@@ -36,6 +36,15 @@ class CStreamList {
     return true;
   }
 
+  // Appends `other`'s streams in order, as many as fit; false when not all did.
+  bool AppendAll(const CStreamList& other) {
+    const uint32_t room = m_capacity - m_count;
+    const uint32_t count = other.m_count < room ? other.m_count : room;
+    for (uint32_t i = 0; i < count; ++i) m_items[m_count + i] = other.m_items[i];
+    m_count += count;
+    return count == other.m_count;
+  }
+
   // Appends unless the stream is listed already; true when it was added.
   bool AddUnique(SampleStream* stream) {
     if (Contains(stream)) return false;

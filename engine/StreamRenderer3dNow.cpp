@@ -189,7 +189,8 @@ void CStreamRenderer3dNow::MixLanes(uint32_t laneCount, uint32_t group) {
   const uint32_t frames = FramesPerBlock();
   Pair signal[kFrames];
   for (uint32_t q = 0; q < laneCount; q += 2) {
-    const PacketPlan plan = PlanOf(q, 2);
+    PacketPlan plan;
+    PlansOf(q, 2, 1, &plan);
     InterpolatePair(*m_lanes, q, frames, plan, signal);
     kFilterRuns[static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](*m_lanes, q, frames, signal);
     kAccumulateRuns[plan.rampGains][q == 0](*m_lanes, q, frames, signal, acc);

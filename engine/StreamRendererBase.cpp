@@ -123,6 +123,7 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
   for (uint32_t g = 0; g < kGroups; ++g) {
     m_groupUsed[g] = 0;
     m_groups[g].Clear();
+    m_partRunCount[g] = 0;
   }
   for (uint32_t part = 0; part < kPartCount; ++part) {
     bool eqOn = m_eqSwitches != nullptr && m_eqSwitches[part] != 0;
@@ -131,19 +132,18 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
     const CStreamList& list = m_waveMemory->PartList(part);
     if (list.Empty()) continue;
     m_groupUsed[group] = 1;
-    for (uint32_t k = 0; k < list.Count(); ++k) {
-      SampleStream* stream = list.At(k);
-      m_listPartOf[stream - m_streams] = static_cast<uint8_t>(part);
-      m_groups[group].Append(stream);
-    }
+    m_groups[group].AppendAll(list);
+    m_partRuns[group][m_partRunCount[group]++] = {static_cast<uint8_t>(part),
+                                                   static_cast<uint16_t>(m_groups[group].Count())};
   }
 }
 
-void CStreamRendererBase::PackLane(uint32_t lane, uint32_t index, uint32_t filterType) {
-  StreamLanes& lanes = *m_lanes;
-  const SampleStream& s = m_streams[index];
-  m_laneStreams[lane] = static_cast<uint16_t>(index);
-  lanes.ring[lane] = m_decoderStates[index].ring;
+namespace {
+
+// One stream's per-frame fields into lane `lane`, and its plan bits.
+void PackLane(StreamLanes& lanes, uint32_t lane, const SampleStream& s, float* ring, uint32_t filterType,
+              uint32_t frames) {
+  lanes.ring[lane] = ring;
   lanes.phase[lane] = s.phase & kPhaseMask;
   lanes.incrementA[lane] = s.incrementA;
   lanes.incrementB[lane] = s.incrementB;
@@ -169,61 +169,58 @@ void CStreamRendererBase::PackLane(uint32_t lane, uint32_t index, uint32_t filte
   lanes.reverbDelta[lane] = s.reverbSendDelta;
   lanes.chorus[lane] = s.chorusSend;
   lanes.chorusDelta[lane] = s.chorusSendDelta;
-  lanes.peak[lane] = 0.0f;
   uint32_t bits = PlanBitsOf(s, selection.mode);
-  if (SteadyStep(s.countdown, s.incrementA, s.incrementB, m_framesPerBlock, &lanes.step[lane])) bits |= kSteadyBit;
+  if (SteadyStep(s.countdown, s.incrementA, s.incrementB, frames, &lanes.step[lane])) bits |= kSteadyBit;
   lanes.planBits[lane] = bits;
 }
+
+}  // namespace
 
 uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
   const CStreamList& streams = m_groups[group];
   const uint32_t count = streams.Count();
   const uint32_t lanes = (count + m_laneWidth - 1) / m_laneWidth * m_laneWidth;
-  for (uint32_t lane = 0; lane < count; ++lane) {
-    const SampleStream* s = streams.At(lane);
-    const uint32_t index = static_cast<uint32_t>(s - m_streams);
-    m_lanePart[lane] = m_listPartOf[index];
-    PackLane(lane, index, s->filterType);
-  }
-  // The spare's output is its unfiltered input, whatever its record says.
-  for (uint32_t lane = count; lane < lanes; ++lane) {
-    m_lanePart[lane] = 0;
-    PackLane(lane, m_streamCount, 0);
+  const PartRun* run = m_partRuns[group];
+  for (uint32_t lane = 0; lane < lanes; ++lane) {
+    // The spare's output is its unfiltered input, whatever its record says.
+    const bool spare = lane >= count;
+    const uint32_t index = spare ? m_streamCount : static_cast<uint32_t>(streams.At(lane) - m_streams);
+    const SampleStream& s = m_streams[index];
+    m_laneStreams[lane] = static_cast<uint16_t>(index);
+    while (!spare && lane >= run->end) ++run;
+    m_lanePart[lane] = spare ? 0 : run->part;
+    PackLane(*m_lanes, lane, s, m_decoderStates[index].ring, spare ? 0 : s.filterType, m_framesPerBlock);
   }
   return lanes;
 }
 
-void CStreamRendererBase::WriteBackLanes(uint32_t laneCount) {
+void CStreamRendererBase::WriteBackLane(uint32_t lane) {
   const StreamLanes& lanes = *m_lanes;
-  for (uint32_t lane = 0; lane < laneCount; ++lane) {
-    SampleStream& s = m_streams[m_laneStreams[lane]];
-    // The countdown fell by every step the block took, increment A or B
-    // (modulo 2^32): the samples it consumed.
-    s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(lanes.countdown[lane])) / 32768;
-    s.phase = lanes.phase[lane];
-    s.countdown = lanes.countdown[lane];
-    s.bandState = lanes.band[lane];
-    s.lowState = lanes.low[lane];
-    s.filterFreq = s.filterFreqTarget;
-    s.filterDamping = s.filterDampingTarget;
-    s.amplitude = s.amplitudeTarget;
-    s.leftGain = s.leftGainTarget;
-    s.rightGain = s.rightGainTarget;
-    s.reverbSend = s.reverbSendTarget;
-    s.chorusSend = s.chorusSendTarget;
-  }
+  SampleStream& s = m_streams[m_laneStreams[lane]];
+  // The countdown fell by every step the block took, increment A or B
+  // (modulo 2^32): the samples it consumed.
+  s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(lanes.countdown[lane])) / 32768;
+  s.phase = lanes.phase[lane];
+  s.countdown = lanes.countdown[lane];
+  s.bandState = lanes.band[lane];
+  s.lowState = lanes.low[lane];
+  s.filterFreq = s.filterFreqTarget;
+  s.filterDamping = s.filterDampingTarget;
+  s.amplitude = s.amplitudeTarget;
+  s.leftGain = s.leftGainTarget;
+  s.rightGain = s.rightGainTarget;
+  s.reverbSend = s.reverbSendTarget;
+  s.chorusSend = s.chorusSendTarget;
 }
 
-void CStreamRendererBase::EndFinishedStreams(uint32_t laneCount) {
-  for (uint32_t lane = 0; lane < laneCount; ++lane) {
-    if (m_laneStreams[lane] == m_streamCount) continue;  // the spare is in no list
-    SampleStream& s = m_streams[m_laneStreams[lane]];
-    bool oneShotDone = s.oneShotLength != 0 && s.oneShotLength < s.consumed;
-    bool faded = s.ending == 1 && s.amplitude == 0.0f;
-    if (!oneShotDone && !faded) continue;
-    s.active = 0;
-    if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_stopped;
-  }
+void CStreamRendererBase::EndIfFinished(uint32_t lane) {
+  if (m_laneStreams[lane] == m_streamCount) return;  // the spare is in no list
+  SampleStream& s = m_streams[m_laneStreams[lane]];
+  bool oneShotDone = s.oneShotLength != 0 && s.oneShotLength < s.consumed;
+  bool faded = s.ending == 1 && s.amplitude == 0.0f;
+  if (!oneShotDone && !faded) return;
+  s.active = 0;
+  if (m_waveMemory->RemoveFromPartList(m_lanePart[lane], &s)) ++m_waveMemory->m_stopped;
 }
 
 void CStreamRendererBase::WriteGroup(uint32_t group, EffectFrame* destination) const {
@@ -287,23 +284,25 @@ void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_
   }
 }
 
-PacketPlan CStreamRendererBase::PlanOf(uint32_t first, uint32_t count) const {
-  if (m_plainLoops) return PacketPlan{};
-  uint32_t all = ~0u;
-  uint32_t any = 0;
-  for (uint32_t lane = first; lane < first + count; ++lane) {
-    all &= m_lanes->planBits[lane];
-    any |= m_lanes->planBits[lane];
+void CStreamRendererBase::PlansOf(uint32_t first, uint32_t width, uint32_t packets, PacketPlan* plans) const {
+  for (uint32_t k = 0; k < packets; ++k, first += width) {
+    PacketPlan& plan = plans[k];
+    plan = PacketPlan{};
+    if (m_plainLoops) continue;
+    uint32_t all = ~0u;
+    uint32_t any = 0;
+    for (uint32_t lane = first; lane < first + width; ++lane) {
+      all &= m_lanes->planBits[lane];
+      any |= m_lanes->planBits[lane];
+    }
+    // A lane allows one mode besides kMixed, so all lanes share at most one.
+    const uint32_t modes = all & kModeBits;
+    if (modes != 0) plan.filter = static_cast<FilterMode>(std::bit_width(modes) - 1);
+    plan.rampFilter = (any & kRampFilterBit) != 0;
+    plan.rampAmplitude = (any & kRampAmplitudeBit) != 0;
+    plan.rampGains = (any & kRampGainsBit) != 0;
+    plan.steadySteps = (all & kSteadyBit) != 0;
   }
-  PacketPlan plan;
-  // A lane allows one mode besides kMixed, so all lanes share at most one.
-  const uint32_t modes = all & kModeBits;
-  if (modes != 0) plan.filter = static_cast<FilterMode>(std::bit_width(modes) - 1);
-  plan.rampFilter = (any & kRampFilterBit) != 0;
-  plan.rampAmplitude = (any & kRampAmplitudeBit) != 0;
-  plan.rampGains = (any & kRampGainsBit) != 0;
-  plan.steadySteps = (all & kSteadyBit) != 0;
-  return plan;
 }
 
 void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
@@ -318,8 +317,11 @@ void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
     uint32_t lanes = PackLanes(g);
     m_lastLaneCount[g] = lanes;
     MixLanes(lanes, g);
-    WriteBackLanes(lanes);
-    EndFinishedStreams(lanes);
+    // Lane by lane: ending a stream changes only its part's list.
+    for (uint32_t lane = 0; lane < lanes; ++lane) {
+      WriteBackLane(lane);
+      EndIfFinished(lane);
+    }
   }
   if (targets.bus0 != nullptr) std::memset(targets.bus0, 0, m_framesPerBlock * sizeof(EffectFrame));
   for (uint32_t g = 0; g < kGroups; ++g) {

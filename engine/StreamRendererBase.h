@@ -57,7 +57,7 @@ struct StreamLanes {
   // The step of a lane whose countdown stays on one side of 0 for the whole
   // block (its plan bits say so), which it may then keep for every frame.
   alignas(16) uint32_t step[kLanes];
-  // What PlanOf combines: which values move, which outputs are heard.
+  // What PlansOf combines: which values move, which outputs are heard.
   alignas(16) uint32_t planBits[kLanes];
 };
 
@@ -142,17 +142,16 @@ class CStreamRendererBase {
   }
   // The sums of the shared group's lanes as part levels (called by MixLanes).
   void RaiseSharedGroupLevels(uint32_t laneCount);
-  // The plan of the packed lanes [first, first + count).
-  PacketPlan PlanOf(uint32_t first, uint32_t count) const;
+  // The plans of `packets` packets of `width` packed lanes each from lane `first` on.
+  void PlansOf(uint32_t first, uint32_t width, uint32_t packets, PacketPlan* plans) const;
 
   StreamLanes* m_lanes = nullptr;
 
  private:
   void BuildGroups(const StreamRenderTargets& targets);
   uint32_t PackLanes(uint32_t group);
-  void PackLane(uint32_t lane, uint32_t index, uint32_t filterType);
-  void WriteBackLanes(uint32_t laneCount);
-  void EndFinishedStreams(uint32_t laneCount);
+  void WriteBackLane(uint32_t lane);
+  void EndIfFinished(uint32_t lane);
   void WriteGroup(uint32_t group, EffectFrame* destination) const;
   void CarveWorkArea();
 
@@ -165,8 +164,14 @@ class CStreamRendererBase {
   CWaveMemory* m_waveMemory = nullptr;
   uint16_t m_laneStreams[kMaxLanes] = {};
   uint8_t m_lanePart[kMaxLanes] = {};
-  // The part list each stream of this block came from, by stream index.
-  uint8_t m_listPartOf[kMaxLanes + 1] = {};
+  // A group's streams part by part (parts in order): each part and the
+  // group's stream count once its streams are in.
+  struct PartRun {
+    uint8_t part;
+    uint16_t end;
+  };
+  PartRun m_partRuns[kGroups][kPartCount] = {};
+  uint8_t m_partRunCount[kGroups] = {};
   void* m_workArea = nullptr;
   size_t m_workAreaBytes = 0;
   float* m_accumulators = nullptr;

@@ -19,15 +19,18 @@ namespace {
 struct DecoderSse {
   static float ToFloat(int32_t value) { return _mm_cvtss_f32(_mm_cvtsi32_ss(_mm_setzero_ps(), value)); }
 
-  // The running sums of sixteen samples of a shift up to 10, whose deltas
-  // are each worth d x 2^(14 + shift), in four quarters of four lanes before
-  // the accumulator is added. The bytes are interleaved with those eight on
-  // so that the 16-bit lane pair k holds samples k and k + 8 (in `low`, and
-  // 4 + k and 12 + k in `high`): two prefix steps then give the running sums
-  // of four samples side by side (they fit in 16 bits). Each sum,
-  // sign-extended and times 2^14 (one multiply-add), shifted by the shift is
-  // its part of the accumulator (modulo 2^32, as one at a time). Each
-  // quarter's sums start at its first sample: the accumulator carries on
+  // Shifts whose deltas are d x 2^(14 + shift) with 14 + shift at least 16.
+  static bool Scaled(uint32_t shift) { return shift - 2 <= 8; }
+
+  // The running sums of sixteen samples of a shift from 2 to 10 (Scaled), in
+  // four quarters of four lanes before the accumulator is added. The bytes
+  // are interleaved with those eight on so that the 16-bit lane pair k holds
+  // samples k and k + 8 (in `low`, and 4 + k and 12 + k in `high`): two
+  // prefix steps then give the running sums of four samples side by side
+  // (they fit in 16 bits). Shifted up by 14 + shift (at least 16) the low sum
+  // of a pair is its part of the accumulator modulo 2^32 while the high one
+  // falls off the top; the high one takes an arithmetic shift down first.
+  // Each quarter's sums start at its first sample: the accumulator carries on
   // from the last lane of the one before.
   static void ScaledQuarters(const uint8_t* bytes, uint32_t shift, __m128i* quarters) {
     const __m128i pairs = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes)),
@@ -38,13 +41,11 @@ struct DecoderSse {
     high = _mm_add_epi16(high, _mm_slli_si128(high, 4));
     low = _mm_add_epi16(low, _mm_slli_si128(low, 8));
     high = _mm_add_epi16(high, _mm_slli_si128(high, 8));
-    const __m128i first = _mm_set1_epi32(1 << 14);
-    const __m128i second = _mm_set1_epi32(1 << 30);
-    const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(shift));
-    quarters[0] = _mm_sll_epi32(_mm_madd_epi16(low, first), up);
-    quarters[1] = _mm_sll_epi32(_mm_madd_epi16(high, first), up);
-    quarters[2] = _mm_sll_epi32(_mm_madd_epi16(low, second), up);
-    quarters[3] = _mm_sll_epi32(_mm_madd_epi16(high, second), up);
+    const __m128i up = _mm_cvtsi32_si128(static_cast<int32_t>(14 + shift));
+    quarters[0] = _mm_sll_epi32(low, up);
+    quarters[1] = _mm_sll_epi32(high, up);
+    quarters[2] = _mm_sll_epi32(_mm_srai_epi32(low, 16), up);
+    quarters[3] = _mm_sll_epi32(_mm_srai_epi32(high, 16), up);
   }
 
   // A quarter's samples from its running sums and the accumulator before it.
@@ -61,13 +62,13 @@ struct DecoderSse {
     return carry;
   }
 
-  // Up to 15 samples of one shift. From 8 samples of a shift up to 10 on
-  // (with all sixteen bytes of a group inside the image) the group's sums
-  // are taken whole, and only `count` of them kept: the sums of the bytes
-  // past the run come after those of the run.
+  // Up to 15 samples of one shift. From 8 samples of a Scaled shift on (with
+  // all sixteen bytes of a group inside the image) the group's sums are taken
+  // whole, and only `count` of them kept: the sums of the bytes past the run
+  // come after those of the run.
   static uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator,
                                  float* out, uint32_t readable) {
-    if (count < 8 || shift > 10 || readable < 16) {
+    if (count < 8 || !Scaled(shift) || readable < 16) {
       return stream_decoder::DecodeOneShift<DecoderSse>(bytes, shift, count, accumulator, out);
     }
     __m128i quarters[4];
@@ -97,10 +98,11 @@ struct DecoderSse {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(values, 0xAA)));
   }
 
-  // Sixteen samples of a shift above 10, each delta shifted down on its own
-  // (so their sum is not the shifted sum): unpacking each byte under three
-  // zero bytes gives delta x 2^24 in a 32-bit lane, one arithmetic shift
-  // serves all, and a prefix sum adds them onto the accumulator.
+  // Sixteen samples of any other shift (above 10 each delta is shifted down
+  // on its own, so their sum is not the shifted sum): unpacking each byte
+  // under three zero bytes gives delta x 2^24 in a 32-bit lane, one
+  // arithmetic shift serves all, and a prefix sum adds them onto the
+  // accumulator.
   static __m128i DecodeShiftedGroup(__m128i codes, uint32_t shift, __m128i carry, float* out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i count = _mm_cvtsi32_si128(static_cast<int32_t>((10 - shift) & 31));
@@ -120,7 +122,7 @@ struct DecoderSse {
   }
 
   static __m128i DecodeGroup(const uint8_t* bytes, uint32_t shift, __m128i carry, float* out) {
-    if (shift <= 10) return DecodeScaledGroup(bytes, shift, carry, out);
+    if (Scaled(shift)) return DecodeScaledGroup(bytes, shift, carry, out);
     return DecodeShiftedGroup(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), shift, carry, out);
   }
 
@@ -535,8 +537,8 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
   for (uint32_t q = 0; q < laneCount; q += 4 * kChunkPackets) {
     const uint32_t packets = laneCount - q >= 4 * kChunkPackets ? kChunkPackets : (laneCount - q) / 4;
     PacketPlan plans[kChunkPackets];
+    PlansOf(q, 4, packets, plans);
     for (uint32_t k = 0; k < packets; ++k) {
-      plans[k] = PlanOf(q + 4 * k, 4);
       InterpolatePacket(*m_lanes, q + 4 * k, frames, plans[k], signal + k * kSignalFloats);
     }
     FilterChunk(*m_lanes, q, frames, plans, packets, signal);

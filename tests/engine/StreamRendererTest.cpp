@@ -212,16 +212,19 @@ TEST_P(StreamRendererTest, TheCountdownSwitchesToTheSecondIncrement) {
   EXPECT_EQ(s.countdown, 32768 * 10 - 10 * 32768 - 118 * 65536);
 }
 
-TEST_P(StreamRendererTest, SharedGroupMetersTakeThePositivePeak) {
+TEST_P(StreamRendererTest, SharedGroupMetersTakeThePositivePeakOfEachPart) {
   SampleStream& up = m_rig.Start(0, 3, kHeldRing);
   FillRing(m_rig, 0, 1.0e9f);
   up.leftGain = up.leftGainTarget = 0.5f;
   m_rig.Start(1, 4, kHeldRing);
   FillRing(m_rig, 1, -1.0e9f);
+  m_rig.Start(2, 6, kHeldRing);
+  FillRing(m_rig, 2, 2.0e8f);
   Block();
-  const float peak = 1.0e9f * (32768.0f / 32767.0f);
-  EXPECT_NEAR(Renderer().SharedGroupPartLevel(3), peak * 1.0f * kScale, 1e-5f);  // right gain 1 is larger
+  const float kernelGain = 32768.0f / 32767.0f;
+  EXPECT_NEAR(Renderer().SharedGroupPartLevel(3), 1.0e9f * kernelGain * kScale, 1e-5f);  // right gain 1 is larger
   EXPECT_EQ(Renderer().SharedGroupPartLevel(4), 0.0f);
+  EXPECT_NEAR(Renderer().SharedGroupPartLevel(6), 2.0e8f * kernelGain * kScale, 1e-5f);
 }
 
 // Gain of a filter type on a sine of `cycles` per ring, relative to no filter.
