@@ -744,7 +744,9 @@ void CGenerator::WriteSlotTargets(int t, int s, uint8_t ending) {
     st->ending = ending;
     const float pitchA = modulation + w.pitchOffsetA;
     st->incrementA = PitchToIncrement(pitchA, m_maxStep);
-    st->incrementB = PitchToIncrement(pitchA + w.pitchOffsetB, m_maxStep);
+    // Adding an offset B of 0 leaves the pitch as it is (or turns -0 into +0,
+    // which gives the same increment).
+    st->incrementB = w.pitchOffsetB == 0.0f ? st->incrementA : PitchToIncrement(pitchA + w.pitchOffsetB, m_maxStep);
     st->filterType = filterType;
     st->filterFreqTarget = f;
     st->filterFreqDelta = (f - st->filterFreq) * inv;

@@ -112,7 +112,8 @@ void FilterPair(StreamLanes& lanes, uint32_t q, uint32_t frames, Pair* signal) {
     const float freqDelta = lanes.freqDelta[lane], dampingDelta = lanes.dampingDelta[lane];
     const float amplitudeDelta = lanes.amplitudeDelta[lane];
     const uint32_t hear[4] = {lanes.hearInput[lane], lanes.hearLow[lane], lanes.hearBand[lane], lanes.hearHigh[lane]};
-    for (uint32_t f = 0; f < frames; ++f) {
+    // In place: frame f's input becomes its output.
+    auto output = [&](uint32_t f) {
       const float x = signal[f].v[l];
       float y = x;
       if constexpr (kMode != FilterMode::kOff) {
@@ -133,8 +134,21 @@ void FilterPair(StreamLanes& lanes, uint32_t q, uint32_t frames, Pair* signal) {
       }
       y = y * amplitude;
       if constexpr (kRampAmplitude) amplitude = amplitude + amplitudeDelta;
-      peak = y > peak ? y : peak;
       signal[f].v[l] = y;
+      return y;
+    };
+    // y first: a lane whose output is not a number keeps its peak. Two
+    // frames a step, the peak between them a value of its own (no copy back).
+    uint32_t f = 0;
+    for (; f + 2 <= frames; f += 2) {
+      const float y = output(f);
+      const float between = y > peak ? y : peak;
+      const float next = output(f + 1);
+      peak = next > between ? next : between;
+    }
+    if (f < frames) {
+      const float y = output(f);
+      peak = y > peak ? y : peak;
     }
     lanes.band[lane] = band;
     lanes.low[lane] = low;
