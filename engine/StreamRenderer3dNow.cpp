@@ -62,7 +62,8 @@ constexpr uint32_t kPhaseMask = (1u << 25) - 1;
 inline float Tap(const float* ring, uint32_t phase) {
   const float* taps = ring + (phase >> 15);
   const float* k = kInterpolationKernel.row[(phase >> 8) & 127];
-  return taps[0] * k[0] + taps[1] * k[1] + taps[2] * k[2] + taps[3] * k[3];
+  // In the SSE build's order, so both builds give the same sums.
+  return (taps[0] * k[0] + taps[2] * k[2]) + (taps[1] * k[1] + taps[3] * k[3]);
 }
 
 // The interpolated input of one pair for the whole block, ahead of the

@@ -209,30 +209,26 @@ inline __m128 KernelRow(uint32_t byteOffset) {
   return _mm_load_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(kInterpolationKernel.row) + byteOffset));
 }
 
-// The four products of a frame, one row per lane, are added tap by tap in
-// the order of the four-tap formula through a transpose: each pair of rows
-// is interleaved by halves (TapPairs), then the pairs' halves are put side by
-// side and summed as they come out (SumTaps).
-struct TapPairs {
-  __m128 low, high;  // taps 0 and 1 of the two lanes, taps 2 and 3
-};
-inline TapPairs TapPairsOf(__m128 first, __m128 second) {
-  return {_mm_shuffle_ps(first, second, _MM_SHUFFLE(1, 0, 1, 0)), _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 2, 3, 2))};
+// The four products of a frame, one row per lane, summed per lane as
+// (tap 0 + tap 2) + (tap 1 + tap 3): interleaving each pair of rows by
+// halves and adding puts both partial sums of two lanes in one register, and
+// the two registers' halves then add to all four lanes' sums (12
+// instructions where summing tap by tap through a transpose takes 15).
+inline __m128 PairSums(__m128 first, __m128 second) {
+  return _mm_add_ps(_mm_unpacklo_ps(first, second), _mm_unpackhi_ps(first, second));
 }
-inline __m128 SumTaps(TapPairs lanes01, TapPairs lanes23) {
-  const __m128 sum = _mm_add_ps(_mm_shuffle_ps(lanes01.low, lanes23.low, _MM_SHUFFLE(2, 0, 2, 0)),
-                                _mm_shuffle_ps(lanes01.low, lanes23.low, _MM_SHUFFLE(3, 1, 3, 1)));
-  return _mm_add_ps(_mm_add_ps(sum, _mm_shuffle_ps(lanes01.high, lanes23.high, _MM_SHUFFLE(2, 0, 2, 0))),
-                    _mm_shuffle_ps(lanes01.high, lanes23.high, _MM_SHUFFLE(3, 1, 3, 1)));
+inline __m128 SumTaps(__m128 lane0, __m128 lane1, __m128 lane2, __m128 lane3) {
+  const __m128 sums01 = PairSums(lane0, lane1);
+  const __m128 sums23 = PairSums(lane2, lane3);
+  return _mm_add_ps(_mm_movelh_ps(sums01, sums23), _mm_movehl_ps(sums23, sums01));
 }
 
 // The four-tap reads of one frame.
 inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
-  const TapPairs lanes01 = TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[0] + at[0]), KernelRow(at[4])),
-                                      _mm_mul_ps(_mm_loadu_ps(ring[1] + at[1]), KernelRow(at[5])));
-  const TapPairs lanes23 = TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[2] + at[2]), KernelRow(at[6])),
-                                      _mm_mul_ps(_mm_loadu_ps(ring[3] + at[3]), KernelRow(at[7])));
-  return SumTaps(lanes01, lanes23);
+  return SumTaps(_mm_mul_ps(_mm_loadu_ps(ring[0] + at[0]), KernelRow(at[4])),
+                 _mm_mul_ps(_mm_loadu_ps(ring[1] + at[1]), KernelRow(at[5])),
+                 _mm_mul_ps(_mm_loadu_ps(ring[2] + at[2]), KernelRow(at[6])),
+                 _mm_mul_ps(_mm_loadu_ps(ring[3] + at[3]), KernelRow(at[7])));
 }
 
 // The input of lanes with one step each. The phase is held shifted up by
@@ -247,14 +243,13 @@ void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, float* i
 #pragma GCC unroll 4
   for (float* out = input; out != input + frames * 4; out += 4) {
     const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 5), rowMask);
-    const TapPairs lanes01 =
-        TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[0] + _mm_extract_epi16(phase, 1)), KernelRow(_mm_extract_epi16(rows, 0))),
-                   _mm_mul_ps(_mm_loadu_ps(ring[1] + _mm_extract_epi16(phase, 3)), KernelRow(_mm_extract_epi16(rows, 2))));
-    const TapPairs lanes23 =
-        TapPairsOf(_mm_mul_ps(_mm_loadu_ps(ring[2] + _mm_extract_epi16(phase, 5)), KernelRow(_mm_extract_epi16(rows, 4))),
-                   _mm_mul_ps(_mm_loadu_ps(ring[3] + _mm_extract_epi16(phase, 7)), KernelRow(_mm_extract_epi16(rows, 6))));
+    const __m128 sum =
+        SumTaps(_mm_mul_ps(_mm_loadu_ps(ring[0] + _mm_extract_epi16(phase, 1)), KernelRow(_mm_extract_epi16(rows, 0))),
+                _mm_mul_ps(_mm_loadu_ps(ring[1] + _mm_extract_epi16(phase, 3)), KernelRow(_mm_extract_epi16(rows, 2))),
+                _mm_mul_ps(_mm_loadu_ps(ring[2] + _mm_extract_epi16(phase, 5)), KernelRow(_mm_extract_epi16(rows, 4))),
+                _mm_mul_ps(_mm_loadu_ps(ring[3] + _mm_extract_epi16(phase, 7)), KernelRow(_mm_extract_epi16(rows, 6))));
     phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
-    _mm_store_ps(out, SumTaps(lanes01, lanes23));
+    _mm_store_ps(out, sum);
   }
   // After the block: the phase is the loop's; the countdown fell by frames
   // steps (modulo 2^32, products of even and odd lanes interleaved again).
