@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "engine/InterpolationKernel.h"
 #include "platform/FpStateGuard.h"
@@ -99,75 +100,126 @@ void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pack
   }
 }
 
-// The filter, output selection and amplitude of one pair, in place: as the
-// SSE build, the plan leaves out what holds still and an unfiltered pair
+// The filter, output selection and amplitude of one lane, in place: as the
+// SSE build, the plan leaves out what holds still and an unfiltered lane
 // skips the recurrence.
 template <FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
-void FilterPair(StreamLanes& lanes, uint32_t q, uint32_t frames, Pair* signal) {
-  for (int l = 0; l < 2; ++l) {
-    const uint32_t lane = q + l;
-    float freq = lanes.freq[lane], damping = lanes.damping[lane];
-    float band = lanes.band[lane], low = lanes.low[lane];
-    float amplitude = lanes.amplitude[lane];
-    float peak = 0.0f;
-    const float freqDelta = lanes.freqDelta[lane], dampingDelta = lanes.dampingDelta[lane];
-    const float amplitudeDelta = lanes.amplitudeDelta[lane];
-    const uint32_t hear[4] = {lanes.hearInput[lane], lanes.hearLow[lane], lanes.hearBand[lane], lanes.hearHigh[lane]};
-    // In place: frame f's input becomes its output.
-    auto output = [&](uint32_t f) {
-      const float x = signal[f].v[l];
-      float y = x;
-      if constexpr (kMode != FilterMode::kOff) {
-        low = low + freq * band;
-        const float high = x - (low + damping * band);
-        band = band + freq * high;
-        if constexpr (kMode == FilterMode::kLow) y = low;
-        if constexpr (kMode == FilterMode::kBand) y = band;
-        if constexpr (kMode == FilterMode::kHigh) y = high;
-        if constexpr (kMode == FilterMode::kLowHigh) y = low + high;
-        if constexpr (kMode == FilterMode::kMixed) {
-          y = Masked(x, hear[0]) + Masked(low, hear[1]) + Masked(band, hear[2]) + Masked(high, hear[3]);
-        }
-        if constexpr (kRampFilter) {
-          freq = freq + freqDelta;
-          damping = damping + dampingDelta;
-        }
+struct FilterLane {
+  float freq, damping, band, low, amplitude, peak = 0.0f;
+  float freqDelta, dampingDelta, amplitudeDelta;
+  uint32_t hear[4];
+
+  FilterLane(const StreamLanes& lanes, uint32_t lane)
+      : freq(lanes.freq[lane]),
+        damping(lanes.damping[lane]),
+        band(lanes.band[lane]),
+        low(lanes.low[lane]),
+        amplitude(lanes.amplitude[lane]),
+        freqDelta(lanes.freqDelta[lane]),
+        dampingDelta(lanes.dampingDelta[lane]),
+        amplitudeDelta(lanes.amplitudeDelta[lane]),
+        hear{lanes.hearInput[lane], lanes.hearLow[lane], lanes.hearBand[lane], lanes.hearHigh[lane]} {}
+
+  float Output(float x) {
+    float y = x;
+    if constexpr (kMode != FilterMode::kOff) {
+      low = low + freq * band;
+      const float high = x - (low + damping * band);
+      band = band + freq * high;
+      if constexpr (kMode == FilterMode::kLow) y = low;
+      if constexpr (kMode == FilterMode::kBand) y = band;
+      if constexpr (kMode == FilterMode::kHigh) y = high;
+      if constexpr (kMode == FilterMode::kLowHigh) y = low + high;
+      if constexpr (kMode == FilterMode::kMixed) {
+        y = Masked(x, hear[0]) + Masked(low, hear[1]) + Masked(band, hear[2]) + Masked(high, hear[3]);
       }
-      y = y * amplitude;
-      if constexpr (kRampAmplitude) amplitude = amplitude + amplitudeDelta;
-      signal[f].v[l] = y;
-      return y;
-    };
-    // y first: a lane whose output is not a number keeps its peak. Two
-    // frames a step, the peak between them a value of its own (no copy back).
-    uint32_t f = 0;
-    for (; f + 2 <= frames; f += 2) {
-      const float y = output(f);
-      const float between = y > peak ? y : peak;
-      const float next = output(f + 1);
-      peak = next > between ? next : between;
+      if constexpr (kRampFilter) {
+        freq = freq + freqDelta;
+        damping = damping + dampingDelta;
+      }
     }
-    if (f < frames) {
-      const float y = output(f);
-      peak = y > peak ? y : peak;
-    }
+    y = y * amplitude;
+    if constexpr (kRampAmplitude) amplitude = amplitude + amplitudeDelta;
+    return y;
+  }
+
+  // y first: a lane whose output is not a number keeps its peak.
+  void Step(float& io) {
+    io = Output(io);
+    peak = io > peak ? io : peak;
+  }
+
+  // Two frames; the peak between them is a value of its own (no copy back).
+  void Step2(float& first, float& second) {
+    first = Output(first);
+    const float between = first > peak ? first : peak;
+    second = Output(second);
+    peak = second > between ? second : between;
+  }
+
+  void Store(StreamLanes& lanes, uint32_t lane) const {
     lanes.band[lane] = band;
     lanes.low[lane] = low;
     lanes.peak[lane] = peak;
   }
+};
+
+// kCount consecutive pairs side by side, frame by frame, over their signals
+// (kFrames apart): a lane's recurrence waits on its latency while the
+// others' run, as in the SSE build's packets.
+template <uint32_t kCount, FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
+void FilterPairs(StreamLanes& lanes, uint32_t q, uint32_t frames, Pair* signal) {
+  using Lane = FilterLane<kMode, kRampFilter, kRampAmplitude>;
+  constexpr uint32_t kLanes = 2 * kCount;
+  std::array<Lane, kLanes> lane = [&]<size_t... kLane>(std::index_sequence<kLane...>) {
+    return std::array<Lane, kLanes>{Lane(lanes, q + kLane)...};
+  }(std::make_index_sequence<kLanes>());
+  uint32_t f = 0;
+  for (; f + 2 <= frames; f += 2) {
+    for (uint32_t k = 0; k < kLanes; ++k) {
+      Pair* pair = signal + (k / 2) * kFrames;
+      lane[k].Step2(pair[f].v[k % 2], pair[f + 1].v[k % 2]);
+    }
+  }
+  if (f < frames) {
+    for (uint32_t k = 0; k < kLanes; ++k) lane[k].Step(signal[(k / 2) * kFrames + f].v[k % 2]);
+  }
+  for (uint32_t k = 0; k < kLanes; ++k) lane[k].Store(lanes, q + k);
 }
 
 using FilterRun = void (*)(StreamLanes&, uint32_t, uint32_t, Pair*);
 
-template <FilterMode kMode>
+template <uint32_t kCount, FilterMode kMode>
 constexpr std::array<std::array<FilterRun, 2>, 2> FilterRunsOf() {
-  return {{{&FilterPair<kMode, false, false>, &FilterPair<kMode, false, true>},
-           {&FilterPair<kMode, true, false>, &FilterPair<kMode, true, true>}}};
+  return {{{&FilterPairs<kCount, kMode, false, false>, &FilterPairs<kCount, kMode, false, true>},
+           {&FilterPairs<kCount, kMode, true, false>, &FilterPairs<kCount, kMode, true, true>}}};
 }
-// [mode][ramp filter][ramp amplitude]
-constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> kFilterRuns = {
-    FilterRunsOf<FilterMode::kOff>(),  FilterRunsOf<FilterMode::kLow>(),     FilterRunsOf<FilterMode::kBand>(),
-    FilterRunsOf<FilterMode::kHigh>(), FilterRunsOf<FilterMode::kLowHigh>(), FilterRunsOf<FilterMode::kMixed>()};
+template <uint32_t kCount>
+constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> FilterRunTable() {
+  return {FilterRunsOf<kCount, FilterMode::kOff>(),  FilterRunsOf<kCount, FilterMode::kLow>(),
+          FilterRunsOf<kCount, FilterMode::kBand>(), FilterRunsOf<kCount, FilterMode::kHigh>(),
+          FilterRunsOf<kCount, FilterMode::kLowHigh>(), FilterRunsOf<kCount, FilterMode::kMixed>()};
+}
+// [pairs 1, 2][mode][ramp filter][ramp amplitude]
+constexpr std::array<std::array<std::array<std::array<FilterRun, 2>, 2>, 6>, 2> kFilterRuns = {FilterRunTable<1>(),
+                                                                                               FilterRunTable<2>()};
+
+// Pairs filtered side by side: two when they share a mode, with the ramps
+// either of them needs (a ramp by 0 leaves a value as it is).
+void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t pairs,
+                 Pair* signal) {
+  if (pairs == 2 && plans[0].filter == plans[1].filter) {
+    const bool rampFilter = plans[0].rampFilter || plans[1].rampFilter;
+    const bool rampAmplitude = plans[0].rampAmplitude || plans[1].rampAmplitude;
+    kFilterRuns[1][static_cast<size_t>(plans[0].filter)][rampFilter][rampAmplitude](lanes, q, frames, signal);
+    return;
+  }
+  for (uint32_t k = 0; k < pairs; ++k) {
+    const PacketPlan& plan = plans[k];
+    kFilterRuns[0][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](lanes, q + 2 * k, frames,
+                                                                                         signal + k * kFrames);
+  }
+}
 
 // The four sends of one pair into the group's accumulator; gains that hold
 // still are not ramped. The group's first pair writes the accumulator
@@ -202,13 +254,18 @@ constexpr AccumulateRun kAccumulateRuns[2][2] = {{&AccumulatePair<false, false>,
 void CStreamRenderer3dNow::MixLanes(uint32_t laneCount, uint32_t group) {
   float* acc = Accumulator(group);
   const uint32_t frames = FramesPerBlock();
-  Pair signal[kFrames];
-  for (uint32_t q = 0; q < laneCount; q += 2) {
-    PacketPlan plan;
-    PlansOf(q, 2, 1, &plan);
-    InterpolatePair(*m_lanes, q, frames, plan, signal);
-    kFilterRuns[static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](*m_lanes, q, frames, signal);
-    kAccumulateRuns[plan.rampGains][q == 0](*m_lanes, q, frames, signal, acc);
+  // Two pairs' signals for the whole block, one after the other.
+  constexpr uint32_t kChunkPairs = 2;
+  Pair signal[kChunkPairs * kFrames];
+  for (uint32_t q = 0; q < laneCount; q += 2 * kChunkPairs) {
+    const uint32_t pairs = laneCount - q >= 2 * kChunkPairs ? kChunkPairs : (laneCount - q) / 2;
+    PacketPlan plans[kChunkPairs];
+    PlansOf(q, 2, pairs, plans);
+    for (uint32_t k = 0; k < pairs; ++k) InterpolatePair(*m_lanes, q + 2 * k, frames, plans[k], signal + k * kFrames);
+    FilterChunk(*m_lanes, q, frames, plans, pairs, signal);
+    for (uint32_t k = 0; k < pairs; ++k) {
+      kAccumulateRuns[plans[k].rampGains][q + k == 0](*m_lanes, q + 2 * k, frames, signal + k * kFrames, acc);
+    }
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }
