@@ -108,6 +108,64 @@ int CreateTemporary(const std::string& path, std::string& temp, int& error) {
   return -1;
 }
 
+// The file a save of `path` replaces: a symbolic link is followed to what it
+// names, also when that is missing yet, so that the link stays a link.
+bool ResolveSaveTarget(const std::string& path, std::string& target, int& error) {
+  constexpr int kMostLinks = 40;  // as the kernel allows in one lookup
+  target = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0) {
+      if (errno == ENOENT) return true;  // a new file; a missing folder fails at the create
+      error = errno;
+      return false;
+    }
+    if (!S_ISLNK(info.st_mode)) return true;
+    std::string text(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = readlink(target.c_str(), text.data(), text.size());
+    if (length < 0 || static_cast<size_t>(length) >= text.size()) {
+      error = length < 0 ? errno : ENAMETOOLONG;
+      return false;
+    }
+    text.resize(static_cast<size_t>(length));
+    target = JoinPath(FolderOf(target), text);
+  }
+  error = ELOOP;
+  return false;
+}
+
+// A replaced file keeps what the user gave it: a target nobody may write, or
+// that this user may not write, is refused, since a rename would pass over
+// its permissions.
+bool CheckTarget(const std::string& target, struct stat& info, bool& exists, int& error) {
+  exists = false;
+  if (lstat(target.c_str(), &info) != 0) return true;
+  exists = true;
+  if (!S_ISREG(info.st_mode)) {
+    error = EISDIR;
+    return false;
+  }
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) {
+    error = EACCES;
+    return false;
+  }
+  return true;
+}
+
+// The temporary takes the target's owner and mode (the owner first: a change
+// of owner clears set-id bits); a new file is an ordinary one. mkstemp makes
+// it private otherwise.
+bool TakeOverAttributes(int fd, const struct stat* target) {
+  if (target == nullptr) return fchmod(fd, 0644) == 0;
+  struct stat own {};
+  if (fstat(fd, &own) != 0) return false;
+  if ((own.st_uid != target->st_uid || own.st_gid != target->st_gid) &&
+      fchown(fd, target->st_uid, target->st_gid) != 0) {
+    return false;
+  }
+  return fchmod(fd, target->st_mode & 07777) == 0;
+}
+
 }  // namespace
 
 std::string SaveTemporaryPrefix(const std::string& path) { return path + kTemporaryMark; }
@@ -197,18 +255,21 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t size) {
 
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, int& error) {
   error = 0;
-  RemoveStaleTemporaries(path);
+  std::string target;
+  struct stat info {};
+  bool exists = false;
+  if (!ResolveSaveTarget(path, target, error) || !CheckTarget(target, info, exists, error)) return false;
+  RemoveStaleTemporaries(target);
   std::string temp;
-  const int fd = CreateTemporary(path, temp, error);
+  const int fd = CreateTemporary(target, temp, error);
   if (fd < 0) return false;
   errno = 0;
-  bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), size) && fsync(fd) == 0;
-  // mkstemp creates the file private; a user file is an ordinary file.
-  ok = ok && fchmod(fd, 0644) == 0;
+  bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), size) && TakeOverAttributes(fd, exists ? &info : nullptr) &&
+            fsync(fd) == 0;
   if (!ok) error = errno != 0 ? errno : EIO;
   // Renamed while still open and locked: closing first would let another
   // save's clean-up take the finished temporary for stale.
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
     error = errno;
     ok = false;
   }

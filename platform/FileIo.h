@@ -35,6 +35,10 @@ bool IsReadOnlyFile(const std::string& path);
 // folder, which is flushed and renamed over the target only when all of it was
 // written. A failure leaves the old file as it was and returns false.
 // Temporaries of this target that a killed save left behind are removed first.
+// A symbolic link is followed: the file it names is replaced and the link
+// stays. A replaced file keeps its owner and mode (a new one gets 0644); one
+// that is read-only or that this user may not write is refused (EACCES), as
+// is anything but a regular file (EISDIR).
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 // The same, with the errno of the failure in `error` (0 on success).
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, int& error);

@@ -78,18 +78,14 @@ bool CPatchLibrary::Load(const std::string& registryKey) {
   // A missing or unreadable user file leaves the seeded user areas.
   LoadUserPatchFile(m_userPatchPath);
   LoadUserRhythmFile(m_userRhythmPath);
+  RememberLoaded(UserFile::Patch);
+  RememberLoaded(UserFile::Rhythm);
   return BuildBankMap();
 }
 
 void CPatchLibrary::Shutdown() {
-  // A user file that was there but refused is the user's data: it is not
-  // replaced by the seeded copies. A save that fails keeps the old file and says so.
-  auto saveAtClose = [this](UserFile which, const std::string& path, bool refused) {
-    if (refused || path.empty() || SaveUserFile(which, path)) return;
-    ShowSaveFailedBox(path);
-  };
-  saveAtClose(UserFile::Patch, m_userPatchPath, m_userPatchFileRefused);
-  saveAtClose(UserFile::Rhythm, m_userRhythmPath, m_userRhythmFileRefused);
+  SaveAtClose(UserFile::Patch, m_userPatchPath);
+  SaveAtClose(UserFile::Rhythm, m_userRhythmPath);
   m_patchPreset.Free();
   m_userPatches.Free();
   m_rhythmPreset.Free();
@@ -257,24 +253,43 @@ bool CPatchLibrary::LoadUserImage(UserFile which, const uint8_t* data, size_t le
   return true;
 }
 
-bool CPatchLibrary::SaveUserFile(UserFile which, const std::string& path) {
-  if (path.empty()) return false;
+bool CPatchLibrary::BuildUserImage(UserFile which, std::vector<uint8_t>& out) const {
+  out.clear();
   const bool patches = which == UserFile::Patch;
   const uint32_t count = patches ? kUserPatches : kUserRhythmSets;
-  PartParamsArray& params = patches ? m_userPatchParams : m_userRhythmParams;
+  const PartParamsArray& params = patches ? m_userPatchParams : m_userRhythmParams;
   if (params.count < count) return false;
   std::unique_ptr<uint8_t[]> packed;
   size_t packedSize = 0;
   const bool ok = patches ? m_userPatches.Pack(packed, packedSize, 0, count)
                           : m_userRhythmSets.Pack(packed, packedSize, 0, count);
   if (!ok) return false;
-  const size_t total = packedSize + kPartImageSize * count;
-  std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[total]);
-  if (!file) return false;
-  std::memcpy(file.get(), packed.get(), packedSize);
-  for (uint32_t i = 0; i < count; ++i) params.Record(i).WriteImage(file.get() + packedSize + kPartImageSize * i);
+  out.resize(packedSize + kPartImageSize * count);
+  std::memcpy(out.data(), packed.get(), packedSize);
+  for (uint32_t i = 0; i < count; ++i) params.Record(i).WriteImage(out.data() + packedSize + kPartImageSize * i);
+  return true;
+}
+
+bool CPatchLibrary::SaveUserFile(UserFile which, const std::string& path) {
+  if (path.empty()) return false;
+  std::vector<uint8_t> image;
   // The old file stays whole unless all of the new one was written.
-  return WriteWholeFile(path, file.get(), total);
+  return BuildUserImage(which, image) && WriteWholeFile(path, image);
+}
+
+void CPatchLibrary::RememberLoaded(UserFile which) {
+  const bool patches = which == UserFile::Patch;
+  std::vector<uint8_t> image;
+  if (!BuildUserImage(which, image)) image.clear();
+  (patches ? m_patchFileAtClose : m_rhythmFileAtClose)
+      .Loaded(patches ? m_userPatchFileRefused : m_userRhythmFileRefused, image);
+}
+
+void CPatchLibrary::SaveAtClose(UserFile which, const std::string& path) {
+  std::vector<uint8_t> image;
+  const bool built = BuildUserImage(which, image);
+  (which == UserFile::Patch ? m_patchFileAtClose : m_rhythmFileAtClose).Save(path, built ? image.data() : nullptr,
+                                                                              image.size());
 }
 
 BankProgramMap* CPatchLibrary::FindBank(uint32_t bank) {

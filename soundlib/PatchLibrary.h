@@ -4,8 +4,10 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/PartDefaults.h"
+#include "common/UserFileAtClose.h"
 #include "soundlib/PatchBank.h"
 #include "soundlib/RhythmBank.h"
 
@@ -116,6 +118,10 @@ class CPatchLibrary {
   bool LoadUserFile(UserFile which, const std::string& path);
   bool LoadUserImage(UserFile which, const uint8_t* data, size_t length);
   bool SaveUserFile(UserFile which, const std::string& path);
+  // The file image of the user patches or rhythm sets with their part defaults.
+  bool BuildUserImage(UserFile which, std::vector<uint8_t>& out) const;
+  void RememberLoaded(UserFile which);
+  void SaveAtClose(UserFile which, const std::string& path);
   bool MapUserBanks(uint32_t firstBank, uint32_t kind, uint32_t records);
   const CPatch& PresetSeed(uint32_t index) const;
   // Record index of program 0 of a user bank, when 128 programs from it fit the user area.
@@ -136,4 +142,7 @@ class CPatchLibrary {
   // A user file that exists but was refused is kept as it is at close.
   bool m_userPatchFileRefused = false;
   bool m_userRhythmFileRefused = false;
+  // What each file held as loaded: one left unchanged is not written at close.
+  CUserFileAtClose m_patchFileAtClose;
+  CUserFileAtClose m_rhythmFileAtClose;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/ErrorBox.h"
 #include "common/ScopedLock.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
@@ -622,21 +621,21 @@ int32_t CSynthModel::ReadUserOptionFile(std::vector<uint8_t>& out) {
 int32_t CSynthModel::LoadUserOptions() {
   if (Manager() == nullptr) return 0;
   std::vector<uint8_t> image;
-  if (ReadUserOptionFile(image) != kUserOptionSize || image.size() != static_cast<size_t>(kUserOptionSize)) {
-    m_optionFileKept = !m_optionFilePath.empty() && FileExists(m_optionFilePath);
-    return 0;
+  const bool taken =
+      ReadUserOptionFile(image) == kUserOptionSize && image.size() == static_cast<size_t>(kUserOptionSize);
+  if (taken) {
+    Manager()->LoadMapBlock(image.data(), CCcMap::kImageSize);
+    SetToneRemain(image[kToneRemainByte] != 0 ? 1 : 0, kNotifyReportOnly);
+    SetRecordPanelOperations(image[kRecordPanelByte], kNotifyReportOnly);
+    SetEnablePhrasePreview(image[kPhrasePreviewByte] != 0 ? 1 : 0, kNotifyReportOnly);
+    SetLightLoadMode(image[kLightLoadByte] != 0 ? 1 : 0, kNotifyReportOnly);
   }
-  m_optionFileKept = false;
-  Manager()->LoadMapBlock(image.data(), CCcMap::kImageSize);
-  SetToneRemain(image[kToneRemainByte] != 0 ? 1 : 0, kNotifyReportOnly);
-  SetRecordPanelOperations(image[kRecordPanelByte], kNotifyReportOnly);
-  SetEnablePhrasePreview(image[kPhrasePreviewByte] != 0 ? 1 : 0, kNotifyReportOnly);
-  SetLightLoadMode(image[kLightLoadByte] != 0 ? 1 : 0, kNotifyReportOnly);
-  return 1;
+  const bool kept = !taken && !m_optionFilePath.empty() && FileExists(m_optionFilePath);
+  m_optionFile.Loaded(kept, UserOptionImage());
+  return taken ? 1 : 0;
 }
 
-int32_t CSynthModel::SaveUserOptions() {
-  if (Manager() == nullptr) return 0;
+std::vector<uint8_t> CSynthModel::UserOptionImage() {
   std::vector<uint8_t> image(static_cast<size_t>(kUserOptionSize), 0);
   std::vector<uint8_t> map;
   Manager()->SaveMapBlock(map);
@@ -645,10 +644,12 @@ int32_t CSynthModel::SaveUserOptions() {
   image[kRecordPanelByte] = Manager()->GetOutputMode();
   image[kPhrasePreviewByte] = GetEnablePhrasePreview() != 0 ? 1 : 0;
   image[kLightLoadByte] = GetLightLoadMode() != 0 ? 1 : 0;
-  if (m_optionFileKept) return 0;
-  const int32_t written = WriteUserOptionFile(image.data(), image.size());
-  if (written == 0 && !m_optionFilePath.empty()) ShowSaveFailedBox(m_optionFilePath);
-  return written;
+  return image;
+}
+
+int32_t CSynthModel::SaveUserOptions() {
+  if (Manager() == nullptr) return 0;
+  return m_optionFile.Save(m_optionFilePath, UserOptionImage()) ? 1 : 0;
 }
 
 int32_t CSynthModel::WriteUserOptionFile(const uint8_t* buffer, size_t length) {

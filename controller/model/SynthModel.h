@@ -6,6 +6,7 @@
 
 #include "common/EngineClient.h"
 #include "common/ParamId.h"
+#include "common/UserFileAtClose.h"
 #include "controller/model/AudioPreview.h"
 #include "controller/model/PhrasePlayer.h"
 
@@ -193,13 +194,15 @@ class CSynthModel : public IEnginePreviews {
   void Report(ParamId id, int32_t value, int32_t notifyMode) const;
   CCriticalSection* EngineLockOf() const;
   int32_t SetPartMixer(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
+  std::vector<uint8_t> UserOptionImage();
 
   CSynthController* m_controller = nullptr;
   // Filled one value at a time by the chorus and reverb setters.
   uint16_t m_effectScratch[kEffectScratchSize] = {};
   std::string m_optionFilePath;
-  // An option file that was there but not taken is not replaced at close.
-  bool m_optionFileKept = false;
+  // Written at close only when the options changed since they were loaded;
+  // one that was there but not taken is not replaced.
+  CUserFileAtClose m_optionFile;
   // Holds the "Enable Phrase Preview" flag as its mode.
   CPhrasePlayer m_phrasePlayer;
   CAudioPreview m_audioPreview;

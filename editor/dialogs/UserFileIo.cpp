@@ -102,9 +102,9 @@ void CUserFileIo::ShowError(const std::string& text) {
 }
 
 bool CUserFileIo::WriteFile(const std::string& path, const void* data, size_t size) {
-  // Replacing the file by rename would pass over its read-only mark.
-  int error = IsReadOnlyFile(path) ? EACCES : 0;
-  if (error == 0 && WriteWholeFile(path, data, size, error)) return true;
+  // A read-only target is refused by the write itself.
+  int error = 0;
+  if (WriteWholeFile(path, data, size, error)) return true;
   ShowError(FileErrorText(error, true, path));
   return false;
 }

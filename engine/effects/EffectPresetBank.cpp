@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "common/ErrorBox.h"
 #include "common/PublishedValue.h"
+#include "common/UserFileAtClose.h"
 #include "engine/effects/Chorus.h"
 #include "engine/effects/Reverb.h"
 #include "platform/FileIo.h"
@@ -63,12 +63,12 @@ struct SharedBanks {
   CPublishedValue<PresetBanks> banks;
   int instances = 0;
   bool loaded = false;
-  // The files the banks were loaded from, saved to when the last instance goes.
+  // The files the banks were loaded from, saved to when the last instance
+  // goes, and what they held as loaded.
   std::string chorusPath;
   std::string reverbPath;
-  // A file that was there but not taken is the user's: it is not replaced.
-  bool chorusFileKept = false;
-  bool reverbFileKept = false;
+  CUserFileAtClose chorusFile;
+  CUserFileAtClose reverbFile;
 };
 
 // Made on first use; freed with the module, as a host unloads it.
@@ -174,19 +174,28 @@ void ResetReverb(ReverbPreset (&bank)[CEffectPresetBank::kSlots]) {
   }
 }
 
-// The start-up load of one bank over the factory bank. `kept` is set when a
-// file is there that was not taken (unreadable, another size or another kind).
-void LoadStartFile(const std::string& path, uint32_t size, int (*deserialize)(const uint8_t*, uint64_t), bool& kept) {
-  kept = false;
-  if (path.empty()) return;
-  std::vector<uint8_t> data;
-  if (ReadWholeFile(path, size, data) && data.size() == size && deserialize(data.data(), size) == 1) return;
-  kept = FileExists(path);
+using Deserializer = int (*)(const uint8_t*, uint64_t);
+using Serializer = uint32_t (*)(uint8_t*&);
+
+// The bank file image as a save writes it now.
+std::vector<uint8_t> BankImage(Serializer serialize) {
+  uint8_t* image = nullptr;
+  const uint32_t size = serialize(image);
+  std::vector<uint8_t> out(image, image + size);
+  delete[] image;
+  return out;
 }
 
-void SaveAtClose(const std::string& path, bool kept, bool (*save)(const std::string&)) {
-  if (path.empty() || kept) return;
-  if (!save(path)) ShowSaveFailedBox(path);
+// The start-up load of one bank over the factory bank. A file that is there
+// but not taken (unreadable, another size or another kind) is kept.
+void LoadStartFile(const std::string& path, uint32_t size, Deserializer deserialize, Serializer serialize,
+                   CUserFileAtClose& file) {
+  bool kept = false;
+  std::vector<uint8_t> data;
+  if (!path.empty() && !(ReadWholeFile(path, size, data) && data.size() == size && deserialize(data.data(), size) == 1)) {
+    kept = FileExists(path);
+  }
+  file.Loaded(kept, BankImage(serialize));
 }
 
 }  // namespace
@@ -200,8 +209,8 @@ CEffectPresetBank::~CEffectPresetBank() {
   CProcessWideLock lock;
   SharedBanks& shared = Shared();
   if (--shared.instances > 0 || !shared.loaded) return;
-  SaveAtClose(shared.chorusPath, shared.chorusFileKept, &SaveChorusFile);
-  SaveAtClose(shared.reverbPath, shared.reverbFileKept, &SaveReverbFile);
+  shared.chorusFile.Save(shared.chorusPath, BankImage(&SerializeChorusBank));
+  shared.reverbFile.Save(shared.reverbPath, BankImage(&SerializeReverbBank));
   shared.loaded = false;
 }
 
@@ -221,8 +230,8 @@ bool CEffectPresetBank::Open(CChorus* chorus, CReverb* reverb, const char* regis
     if (!shared.loaded) {
       ResetChorusBank();
       ResetReverbBank();
-      LoadStartFile(m_userChorusPath, kChorusFileSize, &DeserializeChorusBank, shared.chorusFileKept);
-      LoadStartFile(m_userReverbPath, kReverbFileSize, &DeserializeReverbBank, shared.reverbFileKept);
+      LoadStartFile(m_userChorusPath, kChorusFileSize, &DeserializeChorusBank, &SerializeChorusBank, shared.chorusFile);
+      LoadStartFile(m_userReverbPath, kReverbFileSize, &DeserializeReverbBank, &SerializeReverbBank, shared.reverbFile);
       shared.chorusPath = m_userChorusPath;
       shared.reverbPath = m_userReverbPath;
       shared.loaded = true;
@@ -260,21 +269,11 @@ bool CEffectPresetBank::LoadReverbFile(const std::string& path, bool reset) {
 }
 
 bool CEffectPresetBank::SaveChorusFile(const std::string& path) {
-  if (path.empty()) return false;
-  uint8_t* image = nullptr;
-  const uint32_t size = SerializeChorusBank(image);
-  const bool ok = WriteWholeFile(path, image, size);
-  delete[] image;
-  return ok;
+  return !path.empty() && WriteWholeFile(path, BankImage(&SerializeChorusBank));
 }
 
 bool CEffectPresetBank::SaveReverbFile(const std::string& path) {
-  if (path.empty()) return false;
-  uint8_t* image = nullptr;
-  const uint32_t size = SerializeReverbBank(image);
-  const bool ok = WriteWholeFile(path, image, size);
-  delete[] image;
-  return ok;
+  return !path.empty() && WriteWholeFile(path, BankImage(&SerializeReverbBank));
 }
 
 uint32_t CEffectPresetBank::SerializeChorusBank(uint8_t*& out) {
@@ -391,6 +390,6 @@ void CEffectPresetBank::ResetProcessStateForTest() {
   WriteBanks([](PresetBanks& banks) { banks = PresetBanks{}; });
   CProcessWideLock lock;
   Shared().loaded = false;
-  Shared().chorusFileKept = false;
-  Shared().reverbFileKept = false;
+  Shared().chorusFile = CUserFileAtClose();
+  Shared().reverbFile = CUserFileAtClose();
 }
