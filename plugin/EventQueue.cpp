@@ -1,15 +1,71 @@
 #include "plugin/EventQueue.h"
 
-bool EventQueue::InsertEntry(const QueuedMidiEvent& entry) {
-  if (m_entries.size() >= kCapacity) {
-    delete[] entry.sysExData;
-    return false;
+namespace {
+
+constexpr uint32_t kControlChange = 0xB0;
+constexpr uint32_t kControllers = 128;
+constexpr uint32_t kChannels = 16;
+
+uint32_t ControllerOf(const QueuedMidiEvent& entry) { return (entry.packedMessage >> 8) & 0xFF; }
+
+// Channel and controller as one index into a bit set.
+uint32_t MergeKey(const QueuedMidiEvent& entry) {
+  return (entry.packedMessage & 0x0F) * kControllers + (ControllerOf(entry) & 0x7F);
+}
+
+class CControllerSet {
+ public:
+  // True when the key was in the set already.
+  bool Add(uint32_t key) {
+    const uint64_t bit = uint64_t{1} << (key % 64);
+    const bool had = (m_bits[key / 64] & bit) != 0;
+    m_bits[key / 64] |= bit;
+    return had;
   }
-  // After every entry with the same offset: arrival order is kept.
-  auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry.offset,
-                             [](int64_t offset, const QueuedMidiEvent& e) { return offset < e.offset; });
-  m_entries.insert(at, entry);
-  return true;
+
+ private:
+  uint64_t m_bits[kChannels * kControllers / 64] = {};
+};
+
+}  // namespace
+
+bool EventQueue::IsMergeable(const QueuedMidiEvent& entry) {
+  if (entry.sysExData != nullptr || (entry.packedMessage & 0xF0) != kControlChange) return false;
+  const uint32_t controller = ControllerOf(entry);
+  switch (controller) {
+    case 0:   // bank select: read by the program change after it
+    case 32:
+    case 6:   // data entry, read by the parameter number before it
+    case 38:
+    case 84:  // portamento control: read by the next note
+      return false;
+    default:
+      break;
+  }
+  // Hold, portamento, sostenuto, soft, legato and hold 2 are switches;
+  // increment, decrement and the parameter numbers act in order; from 120 on
+  // the channel mode messages.
+  if (controller >= 64 && controller <= 69) return false;
+  if (controller >= 96 && controller <= 101) return false;
+  return controller < 120;
+}
+
+EventQueue::Iterator EventQueue::PlaceOf(int64_t offset) {
+  return std::upper_bound(m_entries.begin(), m_entries.end(), offset,
+                          [](int64_t value, const QueuedMidiEvent& e) { return value < e.offset; });
+}
+
+bool EventQueue::MergeOne(const QueuedMidiEvent& incoming, Iterator at) {
+  CControllerSet newer;
+  const bool incomingMergeable = IsMergeable(incoming);
+  for (Iterator it = m_entries.end(); it != m_entries.begin();) {
+    if (it == at && incomingMergeable) newer.Add(MergeKey(incoming));
+    --it;
+    if (!IsMergeable(*it) || !newer.Add(MergeKey(*it))) continue;
+    m_entries.erase(it);
+    return true;
+  }
+  return false;
 }
 
 void EventQueue::Clear() {

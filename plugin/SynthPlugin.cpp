@@ -187,8 +187,12 @@ int32_t CSynthPlugin::processEvents(VstEvents* events) {
                             (static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[2])) << 16) |
                             (static_cast<uint32_t>(static_cast<uint8_t>(midi->midiData[3])) << 24);
     // An offset before the buffer counts as its first frame and keeps its
-    // place among the events there.
-    m_eventQueue.Insert(std::max<int64_t>(midi->deltaFrames, 0), packed);
+    // place among the events there. An event that a full queue cannot hold
+    // is due now: it goes to the router at once, never dropped.
+    m_eventQueue.Insert(std::max<int64_t>(midi->deltaFrames, 0), packed, [this](const QueuedMidiEvent& due) {
+      CScopedLock engineLock(m_engine.m_lock);
+      Dispatch(due);
+    });
   }
   return 1;
 }

@@ -79,7 +79,9 @@ class BlockEvents {
     m_list.assign(sizeof(VstEvents) + m_events.size() * sizeof(VstEvent*), 0);
     auto* list = reinterpret_cast<VstEvents*>(m_list.data());
     list->numEvents = static_cast<int32_t>(m_events.size());
-    for (size_t i = 0; i < m_events.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&m_events[i]);
+    // The list runs past the two pointers the record declares.
+    VstEvent** slots = &list->events[0];
+    for (size_t i = 0; i < m_events.size(); ++i) slots[i] = reinterpret_cast<VstEvent*>(&m_events[i]);
     effect->dispatcher(effect, effProcessEvents, 0, 0, list, 0.0f);
     m_events.clear();
   }

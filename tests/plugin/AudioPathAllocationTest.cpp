@@ -71,6 +71,16 @@ TEST_F(AudioPathAllocationTest, ASystemResetAndAnEventBurstAllocateNothing) {
   }
   EXPECT_EQ(CountedCall(burst, 2048), 0) << burst.size() << " events in one call";
   EXPECT_EQ(plugin->GetQueuedEventCount(), 0u);
+  // More than the queue holds: merging and the events due at once allocate nothing either.
+  std::vector<uint32_t> overflow;
+  for (int i = 0; overflow.size() < 9000; ++i) {
+    overflow.push_back(Msg(note, 36 + i % 60, 1 + i % 127));
+    overflow.push_back(Msg(cc, 1, i % 128));
+    overflow.push_back(Msg(cc, 0, 0));
+    overflow.push_back(Msg(note & 0xEF, 36 + i % 60, 0));
+  }
+  EXPECT_EQ(CountedCall(overflow, 2048), 0) << overflow.size() << " events in one call";
+  EXPECT_EQ(plugin->GetQueuedEventCount(), 0u);
 }
 
 }  // namespace

@@ -47,12 +47,14 @@ class BlockProcessingTest : public ::testing::Test {
     std::vector<char> block(sizeof(VstEvents) + events.size() * sizeof(VstEvent*));
     auto* list = reinterpret_cast<VstEvents*>(block.data());
     list->numEvents = static_cast<int32_t>(events.size());
+    // The list runs past the two pointers the record declares.
+    VstEvent** slots = &list->events[0];
     for (size_t i = 0; i < events.size(); ++i) {
       midi[i].type = kVstMidiType;
       midi[i].byteSize = 24;
       midi[i].deltaFrames = events[i].offset;
       for (int b = 0; b < 4; ++b) midi[i].midiData[b] = static_cast<char>(events[i].packed >> (8 * b));
-      list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+      slots[i] = reinterpret_cast<VstEvent*>(&midi[i]);
     }
     EXPECT_EQ(plugin->processEvents(list), 1);
   }

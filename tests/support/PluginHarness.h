@@ -29,13 +29,15 @@ class MidiEventList {
       : m_midi(packed.size()), m_block(sizeof(VstEvents) + packed.size() * sizeof(VstEvent*)) {
     VstEvents* list = List();
     list->numEvents = static_cast<int32_t>(packed.size());
+    // The list runs past the two pointers the record declares.
+    VstEvent** slots = &list->events[0];
     for (size_t i = 0; i < packed.size(); ++i) {
       m_midi[i] = VstMidiEvent{};
       m_midi[i].type = kVstMidiType;
       m_midi[i].byteSize = 24;
       m_midi[i].deltaFrames = offset;
       for (int b = 0; b < 3; ++b) m_midi[i].midiData[b] = static_cast<char>(packed[i] >> (8 * b));
-      list->events[i] = reinterpret_cast<VstEvent*>(&m_midi[i]);
+      slots[i] = reinterpret_cast<VstEvent*>(&m_midi[i]);
     }
   }
   MidiEventList(const MidiEventList&) = delete;

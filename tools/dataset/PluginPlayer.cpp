@@ -22,7 +22,9 @@ void CPluginPlayer::SendCall(CSynthPlugin& plugin, const std::vector<TimedMessag
   std::vector<char> block(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
   auto* list = reinterpret_cast<VstEvents*>(block.data());
   list->numEvents = static_cast<int32_t>(midi.size());
-  for (size_t i = 0; i < midi.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
+  // The list runs past the two pointers the record declares.
+  VstEvent** slots = &list->events[0];
+  for (size_t i = 0; i < midi.size(); ++i) slots[i] = reinterpret_cast<VstEvent*>(&midi[i]);
   plugin.processEvents(list);
 }
 
