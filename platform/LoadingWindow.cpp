@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 std::atomic<ILoadingWindowObserver*> g_observer{nullptr};
@@ -43,6 +45,21 @@ void CLoadingWindow::Close() {
   WriteLoadingClose();
 }
 
-void WriteLoadingShow(const std::string& caption) { std::fprintf(stderr, "%s\n", caption.c_str()); }
-void WriteLoadingStep(uint32_t percent) { std::fprintf(stderr, "%3u%%\r", static_cast<unsigned>(percent)); }
-void WriteLoadingClose() { std::fprintf(stderr, "\n"); }
+namespace {
+// A host that asked for quiet (BELVANTINE_QUIET set and not "0") keeps
+// standard error for errors: the progress is left out.
+bool ProgressWanted() {
+  const char* quiet = std::getenv("BELVANTINE_QUIET");
+  return quiet == nullptr || std::strcmp(quiet, "0") == 0;
+}
+}  // namespace
+
+void WriteLoadingShow(const std::string& caption) {
+  if (ProgressWanted()) std::fprintf(stderr, "%s\n", caption.c_str());
+}
+void WriteLoadingStep(uint32_t percent) {
+  if (ProgressWanted()) std::fprintf(stderr, "%3u%%\r", static_cast<unsigned>(percent));
+}
+void WriteLoadingClose() {
+  if (ProgressWanted()) std::fprintf(stderr, "\n");
+}

@@ -35,7 +35,9 @@ class CLoadingWindow {
   uint32_t m_steps = 0;
 };
 
-// The standard-error form, for observers that cannot show a window.
+// The standard-error form, for observers that cannot show a window; it
+// writes nothing while the environment variable BELVANTINE_QUIET is set (to
+// anything but "0"), as an offline host asked to be quiet sets it.
 void WriteLoadingShow(const std::string& caption);
 void WriteLoadingStep(uint32_t percent);
 void WriteLoadingClose();

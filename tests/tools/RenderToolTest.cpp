@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -75,6 +78,26 @@ class RenderToolTest : public ::testing::Test {
     std::string length(4, 0);
     for (int i = 0; i < 4; ++i) length[i] = static_cast<char>(track.size() >> (24 - 8 * i));
     return Write(name, std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + length + track);
+  }
+  // A format 0 file at 480 ticks a quarter of note messages, each a delta in
+  // ticks (below 128) and three bytes.
+  std::string NotesFile(const std::string& name, const std::vector<std::array<uint8_t, 4>>& notes) {
+    std::string track;
+    for (const auto& note : notes) track += std::string(reinterpret_cast<const char*>(note.data()), 4);
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    std::string length(4, 0);
+    for (int i = 0; i < 4; ++i) length[i] = static_cast<char>(track.size() >> (24 - 8 * i));
+    return Write(name, std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + length + track);
+  }
+  // The samples of a rendered file, interleaved.
+  static std::vector<float> Samples(const std::string& wav, SF_INFO& info) {
+    info = SF_INFO{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    if (file == nullptr) return {};
+    std::vector<float> samples(static_cast<size_t>(info.frames * info.channels));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
   }
   std::string Plugin() const { return "--plugin '" + kBinary + "/belvantine.so'"; }
   std::string Write(const std::string& name, const std::string& bytes) {
@@ -190,18 +213,44 @@ TEST_F(RenderToolTest, TheTailIsCutAtTheLongestRender) {
 }
 
 // The plug-in lists its rhythm keys on standard output; the host's own output
-// stays clean, and --verbose shows that text on standard error.
+// stays clean, and --verbose shows that text on standard error. With --quiet
+// a render that went well leaves standard error empty: neither this host's
+// progress nor the plug-in's loading progress.
 TEST_F(RenderToolTest, WhatThePluginPrintsReachesStandardErrorOnlyWhenVerbose) {
   const std::string wav = folder + "/out.wav";
   const std::string note = NoteFile("note.mid", 240);
   const Result quiet = Run(Plugin() + " --quiet '" + note + "' '" + wav + "'");
   ASSERT_EQ(quiet.status, 0) << quiet.errors;
   EXPECT_EQ(quiet.output, "");
-  EXPECT_EQ(quiet.errors.find("\n00: "), std::string::npos) << quiet.errors;
+  EXPECT_EQ(quiet.errors, "");
+  const Result plain = Run(Plugin() + " '" + note + "' '" + wav + "'");
+  EXPECT_NE(plain.errors.find("Loading"), std::string::npos) << "without --quiet the loading shows";
   const Result verbose = Run(Plugin() + " --quiet --verbose '" + note + "' '" + wav + "'");
   ASSERT_EQ(verbose.status, 0) << verbose.errors;
   EXPECT_EQ(verbose.output, "");
   EXPECT_NE(verbose.errors.find("00: "), std::string::npos) << verbose.errors;
+}
+
+// Files often play a key twice and release it once: the second note is
+// still held at the end. The host stops the sequence there as a sequencer
+// does, so the render ends in silence, by itself, well before the tail limit.
+TEST_F(RenderToolTest, AFileThatEndsWithANoteHeldRendersToSilence) {
+  const std::string midi = NotesFile("twice.mid", {{{0, 0x90, 60, 100}}, {{100, 0x90, 60, 100}}, {{100, 0x80, 60, 0}}});
+  const std::string wav = folder + "/out.wav";
+  const Result result = Run(Plugin() + " --quiet --tail 30 '" + midi + "' '" + wav + "'");
+  ASSERT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("cut"), std::string::npos) << result.errors;
+  SF_INFO info{};
+  const std::vector<float> samples = Samples(wav, info);
+  ASSERT_FALSE(samples.empty());
+  EXPECT_LT(info.frames, 15 * 44100) << "ended by silence, not by the tail limit";
+  float peak = 0.0f;
+  for (float sample : samples) peak = std::max(peak, std::fabs(sample));
+  EXPECT_GT(peak, 1e-3f) << "the notes sound";
+  const size_t lastQuarter = static_cast<size_t>(info.samplerate / 4 * info.channels);
+  float end = 0.0f;
+  for (size_t i = samples.size() - lastQuarter; i < samples.size(); ++i) end = std::max(end, std::fabs(samples[i]));
+  EXPECT_LT(end, 1e-5f) << "silent at its end";
 }
 
 }  // namespace

@@ -31,13 +31,16 @@ constexpr const char* kUsage =
     "                       a file whose events reach past it is refused\n"
     "  --host-version N     the host version reported to the plug-in (default 2400)\n"
     "  --verbose            what the plug-in prints goes to standard error (default: dropped)\n"
-    "  --quiet              no progress on standard error\n";
+    "  --quiet              no progress on standard error, neither this host's nor the plug-in's\n";
 
 // The tail ends after this long below the threshold (about -100 dB).
 constexpr double kSilenceSeconds = 0.5;
 constexpr float kSilenceThreshold = 1e-5f;
 // --max-length accepts at most a day.
 constexpr double kLongestRender = 86400.0;
+// Tells the plug-in to keep its loading progress off standard error.
+constexpr const char* kQuietVariable = "BELVANTINE_QUIET";
+constexpr int kMidiChannels = 16;
 
 struct Options {
   std::string input, output, plugin, registry;
@@ -256,6 +259,18 @@ SNDFILE* OpenOutput(const std::string& path, int rate, int channels) {
   return file;
 }
 
+// What a sequencer sends when it stops, on every channel: the pedals up,
+// then all notes off, so that a key played twice and released once ends too.
+void SendStop(CPluginHost& host) {
+  for (int channel = 0; channel < kMidiChannels; ++channel) {
+    const uint8_t status = static_cast<uint8_t>(0xB0 | channel);
+    for (const uint8_t controller : {uint8_t{64}, uint8_t{66}, uint8_t{123}}) {
+      const uint8_t message[3] = {status, controller, 0};
+      host.AddEvent(0, message, 3);
+    }
+  }
+}
+
 int Render(const Options& options) {
   CMidiFile midi;
   std::string error;
@@ -271,6 +286,7 @@ int Render(const Options& options) {
       return Fail("cannot read the registry file '" + options.registry + "'");
     setenv("BELVANTINE_REGISTRY", options.registry.c_str(), 1);
   }
+  if (options.quiet) setenv(kQuietVariable, "1", 1);
   CPluginOutput pluginOutput(options.verbose);
   CPluginHost host;
   if (!host.Load(options.plugin, options.hostVersion, error)) return Fail(error);
@@ -302,8 +318,14 @@ int Render(const Options& options) {
   int64_t quietSince = 0;
   float peak = 0.0f;
   bool writeFailed = false;
+  bool stopped = false;
   while (true) {
     const int64_t blockEnd = position + options.block;
+    // The call after the one that carried the last event: the sequence ends.
+    if (next == events.size() && !stopped) {
+      SendStop(host);
+      stopped = true;
+    }
     for (; next < events.size(); ++next) {
       const int64_t frame = std::llround(events[next].seconds * rate);
       if (frame >= blockEnd) break;
@@ -341,7 +363,13 @@ int Render(const Options& options) {
     if (next < events.size() || position < lastEventFrame) continue;
     // Past the last event: stop once the sound has died away, or at the tail's limit.
     if (position - std::max(quietSince, lastEventFrame) >= silenceFrames) break;
-    if (position - lastEventFrame >= tailFrames) break;
+    if (position - lastEventFrame >= tailFrames) {
+      if (blockPeak >= kSilenceThreshold) {
+        std::fprintf(stderr, "belvantine-render: note: the sound was cut at the tail limit of %.1f s (--tail)\n",
+                     options.tail);
+      }
+      break;
+    }
   }
   host.Stop();
   const bool closed = sf_close(file) == 0;
