@@ -13,20 +13,6 @@ uint32_t MergeKey(const QueuedMidiEvent& entry) {
   return (entry.packedMessage & 0x0F) * kControllers + (ControllerOf(entry) & 0x7F);
 }
 
-class CControllerSet {
- public:
-  // True when the key was in the set already.
-  bool Add(uint32_t key) {
-    const uint64_t bit = uint64_t{1} << (key % 64);
-    const bool had = (m_bits[key / 64] & bit) != 0;
-    m_bits[key / 64] |= bit;
-    return had;
-  }
-
- private:
-  uint64_t m_bits[kChannels * kControllers / 64] = {};
-};
-
 }  // namespace
 
 bool EventQueue::IsMergeable(const QueuedMidiEvent& entry) {
@@ -56,12 +42,19 @@ EventQueue::Iterator EventQueue::PlaceOf(int64_t offset) {
 }
 
 bool EventQueue::MergeOne(const QueuedMidiEvent& incoming, Iterator at) {
-  CControllerSet newer;
+  // The controllers met so far, walking from the newest entry back.
+  uint64_t newer[kChannels * kControllers / 64] = {};
+  const auto addNewer = [&newer](uint32_t key) {
+    const uint64_t bit = uint64_t{1} << (key % 64);
+    const bool had = (newer[key / 64] & bit) != 0;
+    newer[key / 64] |= bit;
+    return had;
+  };
   const bool incomingMergeable = IsMergeable(incoming);
   for (Iterator it = m_entries.end(); it != m_entries.begin();) {
-    if (it == at && incomingMergeable) newer.Add(MergeKey(incoming));
+    if (it == at && incomingMergeable) addNewer(MergeKey(incoming));
     --it;
-    if (!IsMergeable(*it) || !newer.Add(MergeKey(*it))) continue;
+    if (!IsMergeable(*it) || !addNewer(MergeKey(*it))) continue;
     m_entries.erase(it);
     return true;
   }
