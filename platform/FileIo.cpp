@@ -145,7 +145,7 @@ bool CheckTarget(const std::string& target, struct stat& info, bool& exists, int
     error = EISDIR;
     return false;
   }
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) {
+  if (IsReadOnlyFile(target) || access(target.c_str(), W_OK) != 0) {
     error = EACCES;
     return false;
   }
