@@ -156,6 +156,8 @@ bool CDataSetBuilder::WriteRegistry(const std::string& registryPath, const std::
   registry.AddString("UserReverb", user("user.reverb"));
   registry.AddString("UserOption", user("user.option"));
   registry.AddString("InstallPath", relative(kPreviewFolderName));
+  // The about panel's two lines: the product line, then the product.
+  registry.AddString("SeriesName", "TALVEN JX Series");
   registry.AddString("ProductName", "JX Software Synthesizer");
   registry.BeginKey(kCommonKey);
   registry.AddDword("PreferredSSE", 1);

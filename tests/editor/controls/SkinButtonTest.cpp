@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "editor/controls/HelpButton.h"
 #include "editor/controls/SkinButtons.h"
 #include "platform/MessageBox.h"
@@ -243,6 +246,32 @@ TEST_F(SkinButtonTest, AKeyFollowButtonSelectsTheKeysItsPartPlays) {
   ClickOn(follow);
   m_panel->Close();
   EXPECT_EQ(Subscribers(), base) << "closing the panel unsubscribes the button";
+}
+
+// Notes come on the MIDI thread while the user switches the panel's part:
+// which part a note is for is decided where the part is kept.
+TEST_F(SkinButtonTest, ConcurrencyAKeyFollowButtonTakesNotesWhileThePanelSwitchesParts) {
+  const LayoutHeader face{3, kFace, nullptr, 0};
+  m_panel = std::make_unique<CListeningPanel>(&face);
+  auto* follow = new CKeyFollowButton();
+  follow->Init(MakeParamId(kGroupRhythmKey, 7), 100, 100, *ButtonStyleForCode(417));
+  m_panel->AddControl(follow);
+  m_panel->ShowPart(2, 40);
+  ASSERT_TRUE(m_panel->Open(host.Root(), &model()));
+  std::atomic<bool> stop{false};
+  std::thread midi([&] {
+    while (!stop.load()) follow->OnPartNoteOn(2, 64, 100);
+  });
+  for (int i = 0; i < 200; ++i) m_panel->ShowPart(i % 2 == 0 ? 3 : 2, 40);
+  stop.store(true);
+  midi.join();
+  m_panel->ShowPart(3, 40);
+  host.Pump(64);
+  EXPECT_EQ(m_panel->GetSubIndex(), 40) << "notes of part 3 only while the panel shows part 3";
+  follow->OnPartNoteOn(3, 50, 100);
+  host.Pump();
+  EXPECT_EQ(m_panel->GetSubIndex(), 50);
+  m_panel->Close();
 }
 
 struct BoxRecorder {

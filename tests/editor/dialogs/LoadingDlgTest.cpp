@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -52,7 +53,24 @@ TEST_F(LoadingDlgTest, ShowsCentredProgressInIntegerPercentsAndCloses) {
   EXPECT_TRUE(host.Root()->Children().empty());
 }
 
+// No display named and no back end open, whatever the environment the test runs in.
+class ScopedNoDisplay {
+ public:
+  ScopedNoDisplay() {
+    if (const char* name = std::getenv("DISPLAY")) m_saved = name, m_had = true;
+    unsetenv("DISPLAY");
+  }
+  ~ScopedNoDisplay() {
+    if (m_had) setenv("DISPLAY", m_saved.c_str(), 1);
+  }
+
+ private:
+  std::string m_saved;
+  bool m_had = false;
+};
+
 TEST_F(LoadingDlgTest, WithoutADisplayHostProgressGoesToStandardError) {
+  ScopedNoDisplay noDisplay;
   testing::internal::CaptureStderr();
   {
     CLoadingWindow window;
