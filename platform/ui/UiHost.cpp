@@ -1,5 +1,7 @@
 #include "platform/ui/UiHost.h"
 
+#include <vector>
+
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiFiber.h"
 
@@ -21,6 +23,25 @@ void CUiHost::Resize(int width, int height) {
   m_surface.Resize(width, height, 0);
   m_root.m_rect = CRect(0, 0, m_surface.Width(), m_surface.Height());
   m_root.InvalidateSurfaceArea(m_root.m_rect);
+}
+
+void CUiHost::PaintNow(CWnd* window) {
+  if (window == nullptr || window->Host() != this || window->GetSafeHwnd() == nullptr) return;
+  // Parents before their children, bottom children first, as a round paints.
+  std::vector<HWND> order;
+  std::vector<CWnd*> stack{window};
+  while (!stack.empty()) {
+    CWnd* w = stack.back();
+    stack.pop_back();
+    if (!(w->GetStyle() & WS_VISIBLE)) continue;
+    order.push_back(w->GetSafeHwnd());
+    for (auto it = w->m_children.rbegin(); it != w->m_children.rend(); ++it) stack.push_back(*it);
+  }
+  for (HWND hwnd : order) {
+    if (CWnd* w = CWnd::FromHandle(hwnd)) w->UpdateWindow();
+  }
+  const CRect dirty = TakeDirty();
+  if (!dirty.IsRectEmpty()) Present(dirty);
 }
 
 void CUiHost::CRootWnd::OnPaint() {

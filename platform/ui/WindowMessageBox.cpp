@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/StringTable.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/UiContext.h"
+#include "platform/ui/UiFiber.h"
+#include "platform/ui/UiHost.h"
 
 namespace {
 
@@ -23,9 +25,21 @@ std::vector<BoxButton> ButtonsOf(uint32_t style) {
   }
 }
 
+// The answer that changes nothing: Cancel where there is one, else No, else OK.
+int CancellingAnswer(uint32_t style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+  }
+}
+
+constexpr uint32_t kCaptionString = 1;
+
 class CMessageBoxDlg : public CDialog {
  public:
-  CMessageBoxDlg(const char* text, const char* caption, uint32_t style) {
+  CMessageBoxDlg(const char* text, const char* caption, uint32_t style, CWnd* owner) : CDialog(0, owner) {
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     // Laid out in dialog units of the box's font (about 6 x 15 pixels per 4 x 8 units).
     CFont font;
@@ -79,28 +93,40 @@ class CMessageBoxDlg : public CDialog {
     const int id = LOWORD(wParam);
     if (id == IDCANCEL && GetDlgItem(IDCANCEL) == nullptr) {
       // Escape: a box without Cancel closes only as OK does, or not at all.
-      if (m_cancel != 0) EndDialog(m_cancel);
+      if (m_cancel != 0) Answer(m_cancel);
       return 1;
     }
-    EndDialog(id);
+    Answer(id);
     return 1;
   }
+  bool Answered() const { return m_answered; }
 
  private:
+  void Answer(int id) {
+    m_answered = true;
+    EndDialog(id);
+  }
   int m_default = IDOK;
   int m_cancel = IDCANCEL;
+  bool m_answered = false;
 };
 
 }  // namespace
 
-int ShowWindowMessageBox(void*, const char* text, const char* caption, uint32_t style) {
-  if (CUiContext::Get().Hosts().empty()) return ShowMessageBoxOnStandardError(text, caption, style);
-  CMessageBoxDlg box(text ? text : "", caption ? caption : "", style);
+int ShowWindowMessageBox(CWnd* owner, const char* text, const char* caption, uint32_t style) {
+  text = text != nullptr ? text : "";
+  const std::string productCaption = caption != nullptr ? std::string() : LoadString(kCaptionString);
+  if (caption == nullptr) caption = productCaption.c_str();
+  // A test's recorder answers every box of the process.
+  if (MessageBoxHandlerInstalled()) return ShowMessageBox(text, caption, style);
+  CUiHost* host = owner != nullptr && owner->GetSafeHwnd() != nullptr ? owner->Host() : nullptr;
+  // No editor to show it in, or asked on another thread (the audio thread never waits).
+  if (host == nullptr || !host->OnItsThread()) return ShowMessageBoxOnStandardError(text, caption, style);
+  CMessageBoxDlg box(text, caption, style, owner);
   const INT_PTR result = box.DoModal();
-  if (result <= 0) return DefaultMessageBoxAnswer(style);
-  return static_cast<int>(result);
-}
-
-MessageBoxHandler InstallWindowMessageBoxes(void** previousContext) {
-  return SetMessageBoxHandler(&ShowWindowMessageBox, nullptr, previousContext);
+  if (box.Answered() && result > 0) return static_cast<int>(result);
+  // The editor closed under it: nobody answered, so nothing may change.
+  if (UiFiber::Abandoning(host)) return CancellingAnswer(style);
+  // Shown where no input can ever come: the form without a window answers.
+  return DefaultMessageBoxAnswer(style);
 }
