@@ -57,7 +57,10 @@ class CMessageBoxDlg : public CDialog {
     const int baseX = std::max(1, (letters / 26 + 1) / 2), baseY = std::max(1, font.Height());
     const int textW = textWidthPx * 4 / baseX + 4, textH = std::max(measure.Height(), baseY) * 8 / baseY + 2;
     const int buttonsW = static_cast<int>(buttons.size()) * 54;
-    const int width = std::max(textW, buttonsW) + 14;
+    m_icon = style & 0x00F0;
+    // The icon stands left of the text, as the platform's boxes show it.
+    const int iconW = m_icon != 0 ? kIconUnits : 0;
+    const int width = std::max(textW + iconW, buttonsW) + 14;
 
     DialogTemplate t;
     t.caption = caption;
@@ -67,7 +70,7 @@ class CMessageBoxDlg : public CDialog {
     DialogControl label;
     label.kind = DialogControlKind::Static;
     label.text = text;
-    label.rect = RECT{7, 7, 7 + textW, 7 + textH};
+    label.rect = RECT{7 + iconW, 7, 7 + iconW + textW, 7 + textH};
     t.controls.push_back(label);
     const int defaultIndex = (style & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
     int x = (width - buttonsW) / 2 + 2;
@@ -100,8 +103,31 @@ class CMessageBoxDlg : public CDialog {
     return 1;
   }
   bool Answered() const { return m_answered; }
+  void OnPaint() override {
+    CDialog::OnPaint();
+    if (m_icon == 0) return;
+    // A disc in the kind's colour with its sign: question, exclamation, error, information.
+    const bool error = m_icon == MB_ICONERROR, warning = m_icon == MB_ICONEXCLAMATION;
+    const COLORREF disc = error ? RGB(200, 40, 40) : warning ? RGB(230, 170, 20) : RGB(30, 100, 190);
+    const char* sign = error ? "X" : warning ? "!" : m_icon == MB_ICONQUESTION ? "?" : "i";
+    CClientDC dc(this);
+    const int left = 12, top = CaptionHeight() + 11, size = 30;
+    CRgn round;
+    round.CreateRoundRectRgn(left, top, left + size, top + size, size, size);
+    CBrush brush(disc);
+    dc.FillRgn(&round, &brush);
+    CFont font;
+    font.CreateFont(-20, 0, 0, 0, 700, 0, 0, 0, 1, 0, 0, 0, 0, "Arial");
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    CRect box(left, top, left + size, top + size);
+    dc.DrawText(sign, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+  }
 
  private:
+  static constexpr int kIconUnits = 26;
+  uint32_t m_icon = 0;
   void Answer(int id) {
     m_answered = true;
     EndDialog(id);
