@@ -304,6 +304,10 @@ TEST_F(DataSetTest, TheRegistryNamesTheHelpDocumentAndTheAboutPanelsLines) {
                            "<tr><td>7</td><td>Volume</td></tr>", "P-5 Key&amp;Percussion", "Filter Cutoff (-63 to 63)"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
+  // The copy the README links is this document.
+  std::vector<uint8_t> linked;
+  ASSERT_TRUE(ReadWholeFile(std::string(BELVANTINE_SOURCE_DIR) + "/docs/help/index.html", 1 << 20, linked));
+  EXPECT_TRUE(std::string(linked.begin(), linked.end()) == html) << "docs/help/index.html is out of date: bash scripts/screenshots.sh";
 }
 
 TEST_F(DataSetTest, UserFilesAreSeededAsTheLibrarySeedsAndLoadBack) {
