@@ -25,21 +25,21 @@ void CUiHost::Resize(int width, int height) {
   m_root.InvalidateSurfaceArea(m_root.m_rect);
 }
 
+namespace {
+// Parents before their children, bottom children first, as a round paints.
+void PaintTree(CWnd* window) {
+  if (!(window->GetStyle() & WS_VISIBLE)) return;
+  const HWND hwnd = window->GetSafeHwnd();
+  window->UpdateWindow();
+  if (CWnd::FromHandle(hwnd) != window) return;
+  const std::vector<CWnd*> children = window->Children();
+  for (CWnd* child : children) PaintTree(child);
+}
+}  // namespace
+
 void CUiHost::PaintNow(CWnd* window) {
   if (window == nullptr || window->Host() != this || window->GetSafeHwnd() == nullptr) return;
-  // Parents before their children, bottom children first, as a round paints.
-  std::vector<HWND> order;
-  std::vector<CWnd*> stack{window};
-  while (!stack.empty()) {
-    CWnd* w = stack.back();
-    stack.pop_back();
-    if (!(w->GetStyle() & WS_VISIBLE)) continue;
-    order.push_back(w->GetSafeHwnd());
-    for (auto it = w->m_children.rbegin(); it != w->m_children.rend(); ++it) stack.push_back(*it);
-  }
-  for (HWND hwnd : order) {
-    if (CWnd* w = CWnd::FromHandle(hwnd)) w->UpdateWindow();
-  }
+  PaintTree(window);
   const CRect dirty = TakeDirty();
   if (!dirty.IsRectEmpty()) Present(dirty);
 }

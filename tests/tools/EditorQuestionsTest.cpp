@@ -19,6 +19,7 @@
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/UiClock.h"
 #include "tests/editor/ScriptedUser.h"
+#include "tests/support/EditorProbe.h"
 #include "tests/support/PluginDataSetTest.h"
 
 namespace {
@@ -26,21 +27,8 @@ namespace {
 constexpr int kWidth = 700;
 constexpr int kHeight = 566;
 
-// The values that make up what each of the 16 parts plays.
-std::vector<int32_t> PartsOf(CSynthModel& model) {
-  std::vector<int32_t> values;
-  for (uint32_t part = 0; part < 16; ++part) {
-    for (uint32_t number : {2u, 3u, 4u, 7u, 8u, 0x10u, 0x11u}) values.push_back(model.GetParam(MakeParamId(kGroupPart, number, part)));
-  }
-  return values;
-}
-
-CSkinControl* ControlOf(const CControlContainer& panel, ParamId id) {
-  for (CSkinControl* control : panel.Controls()) {
-    if (control->GetStoredParamId() == id) return control;
-  }
-  return nullptr;
-}
+using plugintest::ControlOf;
+using plugintest::PartsOf;
 
 // The box or dialog showing now: the host's topmost dialog.
 CDialog* Showing(CWnd* root) {

@@ -28,6 +28,7 @@
 #include "platform/ui/X11Host.h"
 #include "platform/vst2/Vst2Abi.h"
 #include "plugin/SynthPlugin.h"
+#include "tests/support/EditorProbe.h"
 #include "tests/support/PluginDataSetTest.h"
 
 namespace {
@@ -264,20 +265,6 @@ class X11EditorHostTest : public ::testing::Test {
     }
     return nullptr;
   }
-  static CSkinControl* ControlOf(const CControlContainer& panel, ParamId id) {
-    for (CSkinControl* control : panel.Controls()) {
-      if (control->GetStoredParamId() == id) return control;
-    }
-    return nullptr;
-  }
-  static std::vector<int32_t> PartsOf(CSynthModel& model) {
-    std::vector<int32_t> values;
-    for (uint32_t part = 0; part < 16; ++part) {
-      for (uint32_t number : {2u, 3u, 4u, 7u, 8u}) values.push_back(model.GetParam(MakeParamId(kGroupPart, number, part)));
-    }
-    return values;
-  }
-
   static inline std::string s_folder;
   static inline std::string s_previousRegistry;
   static inline void* s_module = nullptr;
@@ -438,12 +425,12 @@ TEST_F(X11EditorHostTest, QuestionsShowInTheEditorsWindowAndWaitForTheirAnswer) 
   IdleLocal({local.get()});
   CSynthModel& model = local->plugin->GetModel();
   // Templates, then SET: the question shows in the editor's window.
-  ClickOn(*local, ControlOf(local->Main(), MakeParamId(kGroupEditorCommand, 18)));
+  ClickOn(*local, plugintest::ControlOf(local->Main(), MakeParamId(kGroupEditorCommand, 18)));
   CTemplatePanel& templates = local->Main().GetTemplatePanel();
   ASSERT_TRUE(templates.IsOpen());
   templates.SelectTemplate(9);
-  const std::vector<int32_t> before = PartsOf(model);
-  ClickOn(*local, ControlOf(templates, MakeParamId(kGroupEditorCommand, 29)));
+  const std::vector<int32_t> before = plugintest::PartsOf(model);
+  ClickOn(*local, plugintest::ControlOf(templates, MakeParamId(kGroupEditorCommand, 29)));
   CDialog* box = ShowingIn(*local);
   ASSERT_NE(box, nullptr) << "the question shows";
   EXPECT_EQ(box->Children().front()->GetWindowText(), "Part settings will be modified.\nAre you sure?");
@@ -457,12 +444,12 @@ TEST_F(X11EditorHostTest, QuestionsShowInTheEditorsWindowAndWaitForTheirAnswer) 
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
   ClickOn(*local, box->GetDlgItem(IDCANCEL));
   EXPECT_EQ(ShowingIn(*local), nullptr);
-  EXPECT_EQ(PartsOf(model), before) << "Cancel leaves all 16 parts as they were";
-  ClickOn(*local, ControlOf(templates, MakeParamId(kGroupEditorCommand, 29)));
+  EXPECT_EQ(plugintest::PartsOf(model), before) << "Cancel leaves all 16 parts as they were";
+  ClickOn(*local, plugintest::ControlOf(templates, MakeParamId(kGroupEditorCommand, 29)));
   box = ShowingIn(*local);
   ASSERT_NE(box, nullptr);
   ClickOn(*local, box->GetDlgItem(IDOK));
-  EXPECT_NE(PartsOf(model), before) << "OK applies";
+  EXPECT_NE(plugintest::PartsOf(model), before) << "OK applies";
 
   // Enter Value: a refusal is shown, in a box of its own over the dialog.
   CSkinControl* masterValue = nullptr;
@@ -506,8 +493,8 @@ TEST_F(X11EditorHostTest, ADialogInOneEditorLeavesTheOthersWorkingAndClosingItLe
   const std::vector<Local*> both{first.get(), second.get()};
   IdleLocal(both);
   // The first asks its question.
-  ClickOn(*first, ControlOf(first->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
-  ClickOn(*first, ControlOf(first->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
+  ClickOn(*first, plugintest::ControlOf(first->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
+  ClickOn(*first, plugintest::ControlOf(first->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
   ASSERT_NE(ShowingIn(*first), nullptr);
   // The second's fader follows a drag meanwhile.
   CSynthModel& model = second->plugin->GetModel();
@@ -526,19 +513,19 @@ TEST_F(X11EditorHostTest, ADialogInOneEditorLeavesTheOthersWorkingAndClosingItLe
   EXPECT_LT(model.GetParam(MakeParamId(kGroupPart, 7, 0)), volume - 10) << "the other editor's controls respond";
   ASSERT_NE(ShowingIn(*first), nullptr) << "the first's question still waits";
   // Now the second asks too, and the first editor closes.
-  ClickOn(*second, ControlOf(second->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
-  ClickOn(*second, ControlOf(second->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
+  ClickOn(*second, plugintest::ControlOf(second->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
+  ClickOn(*second, plugintest::ControlOf(second->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
   CDialog* waiting = ShowingIn(*second);
   ASSERT_NE(waiting, nullptr);
-  const std::vector<int32_t> before = PartsOf(first->plugin->GetModel());
+  const std::vector<int32_t> before = plugintest::PartsOf(first->plugin->GetModel());
   first->editor->close();
-  EXPECT_EQ(PartsOf(first->plugin->GetModel()), before) << "the closed editor's question changed nothing";
+  EXPECT_EQ(plugintest::PartsOf(first->plugin->GetModel()), before) << "the closed editor's question changed nothing";
   IdleLocal({second.get()});
   ASSERT_EQ(ShowingIn(*second), waiting) << "the second's question still waits";
-  const std::vector<int32_t> secondBefore = PartsOf(model);
+  const std::vector<int32_t> secondBefore = plugintest::PartsOf(model);
   ClickOn(*second, waiting->GetDlgItem(IDOK));
   EXPECT_EQ(ShowingIn(*second), nullptr);
-  EXPECT_NE(PartsOf(model), secondBefore) << "and is answered";
+  EXPECT_NE(plugintest::PartsOf(model), secondBefore) << "and is answered";
   second->editor->close();
 }
 

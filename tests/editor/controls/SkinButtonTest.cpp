@@ -60,6 +60,16 @@ class SkinButtonTest : public PanelFixture {
     host.Pump();
   }
   void ClickOn(CSkinButton* b) { Press(b), Release(b); }
+  // A key-follow button on a panel showing part 2, key 40.
+  CKeyFollowButton* OpenKeyFollow() {
+    static const LayoutHeader face{3, kFace, nullptr, 0};
+    m_panel = std::make_unique<CListeningPanel>(&face);
+    auto* follow = new CKeyFollowButton();
+    follow->Init(MakeParamId(kGroupRhythmKey, 7), 100, 100, *ButtonStyleForCode(417));
+    m_panel->AddControl(follow);
+    m_panel->ShowPart(2, 40);
+    return m_panel->Open(host.Root(), &model()) ? follow : nullptr;
+  }
 
   LayoutRecord m_record{};
   LayoutHeader m_layout{};
@@ -213,14 +223,9 @@ TEST_F(SkinButtonTest, MessageCloseAndScaleKeyButtonsTalkToTheirPanel) {
 }
 
 TEST_F(SkinButtonTest, AKeyFollowButtonSelectsTheKeysItsPartPlays) {
-  const LayoutHeader face{3, kFace, nullptr, 0};
-  m_panel = std::make_unique<CListeningPanel>(&face);
-  auto* follow = new CKeyFollowButton();
-  follow->Init(MakeParamId(kGroupRhythmKey, 7), 100, 100, *ButtonStyleForCode(417));
-  m_panel->AddControl(follow);
-  m_panel->ShowPart(2, 40);
   const int base = Subscribers();
-  ASSERT_TRUE(m_panel->Open(host.Root(), &model()));
+  CKeyFollowButton* follow = OpenKeyFollow();
+  ASSERT_NE(follow, nullptr);
 
   ClickOn(follow);
   EXPECT_TRUE(follow->IsOn());
@@ -251,13 +256,8 @@ TEST_F(SkinButtonTest, AKeyFollowButtonSelectsTheKeysItsPartPlays) {
 // Notes come on the MIDI thread while the user switches the panel's part:
 // which part a note is for is decided where the part is kept.
 TEST_F(SkinButtonTest, ConcurrencyAKeyFollowButtonTakesNotesWhileThePanelSwitchesParts) {
-  const LayoutHeader face{3, kFace, nullptr, 0};
-  m_panel = std::make_unique<CListeningPanel>(&face);
-  auto* follow = new CKeyFollowButton();
-  follow->Init(MakeParamId(kGroupRhythmKey, 7), 100, 100, *ButtonStyleForCode(417));
-  m_panel->AddControl(follow);
-  m_panel->ShowPart(2, 40);
-  ASSERT_TRUE(m_panel->Open(host.Root(), &model()));
+  CKeyFollowButton* follow = OpenKeyFollow();
+  ASSERT_NE(follow, nullptr);
   std::atomic<bool> stop{false};
   std::thread midi([&] {
     while (!stop.load()) follow->OnPartNoteOn(2, 64, 100);
