@@ -23,6 +23,9 @@
 #include "editor/controls/SkinControl.h"
 #include "editor/dialogs/LoadingDlgObserver.h"
 #include "platform/MessageBox.h"
+#include "platform/FileIo.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/X11Host.h"
@@ -483,6 +486,62 @@ TEST_F(X11EditorHostTest, QuestionsShowInTheEditorsWindowAndWaitForTheirAnswer) 
   EXPECT_EQ(ShowingIn(*local), enter) << "back to the dialog";
   ClickOn(*local, enter->GetDlgItem(IDCANCEL));
   EXPECT_EQ(ShowingIn(*local), nullptr);
+
+  // The tone STORE: the slot from its menu, then the question before the slot is overwritten.
+  model.SetParamName(MakeParamId(kGroupPart, 0, 0), "Kept By Hand", kNotifyAll);
+  local->Main().ExecuteCommand(7, 0, 69);
+  IdleLocal({local.get()});
+  const uint32_t bank = static_cast<uint32_t>(model.GetParam(MakeParamId(kGroupPart, 3, 0)));
+  auto slotName = [&] {
+    char name[64] = {};
+    model.GetParamText(MakeParamId(kGroupProgramName, 1, bank, 4), name, sizeof name);
+    return std::string(name);
+  };
+  const std::string slotBefore = slotName();
+  CSkinControl* store = plugintest::ControlOf(local->Main().GetPartEditPanel(), MakeParamId(kGroupEditorCommand, 9));
+  for (int answer : {IDCANCEL, IDOK}) {
+    ClickOn(*local, store);
+    CRect item;
+    ASSERT_TRUE(GetMenuItemRect(nullptr, GetShowingMenu(), 4, &item)) << "the user bank's menu";
+    const POINT origin = local->Main().Host()->ScreenOrigin();
+    XTestFakeMotionEvent(m_display, -1, local->x + item.left - origin.x + 5, item.top - origin.y + 4, CurrentTime);
+    IdleLocal({local.get()}, 60);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    IdleLocal({local.get()});
+    CDialog* ask = ShowingIn(*local);
+    ASSERT_NE(ask, nullptr) << "asks before overwriting";
+    EXPECT_NE(ask->Children().front()->GetWindowText().find("will be overwritten."), std::string::npos);
+    ClickOn(*local, ask->GetDlgItem(answer));
+    if (answer == IDCANCEL) EXPECT_EQ(slotName(), slotBefore) << "Cancel stores nothing";
+  }
+  EXPECT_EQ(slotName().substr(0, 12), "Kept By Hand");
+  local->Main().GetPartEditPanel().Close();
+  IdleLocal({local.get()}, 60);
+
+  // Save As over a file that exists asks; No keeps it byte for byte.
+  const std::string path = s_folder + "/kept.bpe";
+  const std::vector<uint8_t> old{'k', 'e', 'e', 'p', 0, 9};
+  ASSERT_TRUE(WriteWholeFile(path, old));
+  ClickOn(*local, plugintest::ControlOf(local->Main(), MakeParamId(kGroupEditorCommand, 5)));
+  CTabbedPanel& pages = local->Main().GetSettingsPanel().Pages();
+  ClickOn(*local, &pages, 150, 7);
+  ClickOn(*local, plugintest::ControlOf(pages, MakeParamId(kGroupEditorCommand, 33)));
+  CDialog* saveAs = ShowingIn(*local);
+  ASSERT_NE(saveAs, nullptr) << "the save dialog";
+  auto* name = dynamic_cast<CEdit*>(saveAs->GetDlgItem(CFileDialog::kNameEdit));
+  ASSERT_NE(name, nullptr);
+  name->SetText(path);
+  ClickOn(*local, saveAs->GetDlgItem(IDOK));
+  CDialog* replace = ShowingIn(*local);
+  ASSERT_NE(replace, saveAs) << "asks before replacing";
+  EXPECT_EQ(replace->Children().front()->GetWindowText(), path + " already exists.\nDo you want to replace it?");
+  ClickOn(*local, replace->GetDlgItem(IDNO));
+  EXPECT_EQ(ShowingIn(*local), saveAs) << "No: back to the dialog";
+  ClickOn(*local, saveAs->GetDlgItem(IDCANCEL));
+  std::vector<uint8_t> now;
+  ASSERT_TRUE(ReadWholeFile(path, 1 << 20, now));
+  EXPECT_EQ(now, old);
   local->editor->close();
 }
 
