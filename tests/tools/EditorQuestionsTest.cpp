@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "editor/PluginEditor.h"
+#include "editor/controls/PopupTextButton.h"
 #include "editor/controls/SkinControl.h"
+#include "editor/controls/SpinValueBox.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
 #include "platform/ui/HeadlessHost.h"
@@ -315,9 +317,12 @@ TEST_F(EditorQuestionsTest, EveryMenuOpenedAtTheWindowsCornersLiesInsideWithEver
     if (control->GetStoredParamId() == MakeParamId(kGroupPart, 0, 0)) name = control;
   }
   ASSERT_NE(name, nullptr);
-  CMenu ccMaps, temperaments;
+  CMenu ccMaps, temperaments, parts;
   ASSERT_TRUE(ccMaps.LoadMenu(276));
   ASSERT_TRUE(temperaments.LoadMenu(507));
+  ASSERT_TRUE(parts.LoadMenu(CPartSelector::kPartMenu));
+  auto* chorusPresets = dynamic_cast<CPopupTextButton*>(ControlOf(Main().GetEffectMiniPanel(), MakeParamId(kGroupChorus, 0x14)));
+  ASSERT_NE(chorusPresets, nullptr);
   CToneMenu& tones = Main().GetToneMenu();
   // Every menu the editor pops, each from the corner it is asked at.
   const std::vector<std::pair<const char*, std::function<void(CPoint)>>> menus = {
@@ -326,6 +331,8 @@ TEST_F(EditorQuestionsTest, EveryMenuOpenedAtTheWindowsCornersLiesInsideWithEver
       {"user bank", [&](CPoint at) { tones.PopupUserToneMenu(name, at.x, at.y, 0); }},
       {"control change maps", [&](CPoint at) { ccMaps.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
       {"temperaments", [&](CPoint at) { temperaments.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
+      {"parts", [&](CPoint at) { parts.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
+      {"chorus presets", [&](CPoint at) { chorusPresets->PopupMenu(at.x, at.y); }},
   };
   const CPoint corners[] = {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}};
   for (const auto& [what, popup] : menus) {
