@@ -36,11 +36,23 @@ void ReleaseLibraryIfUnused() {
   g_library = nullptr;
 }
 
+// The font lookup's configuration of our own: the host's process may use the
+// desktop's lookup itself, so its shared configuration is neither made nor
+// torn down here. It goes when the module unloads.
+FcConfig* g_fontConfig = nullptr;
+
+FcConfig* FontConfig() {
+  if (g_fontConfig == nullptr) g_fontConfig = FcInitLoadConfigAndFonts();
+  return g_fontConfig;
+}
+
 struct LibraryCloser {
   ~LibraryCloser() {
     std::lock_guard<std::recursive_mutex> lock(g_libraryMutex);
     g_unloading = true;
     ReleaseLibraryIfUnused();
+    if (g_fontConfig != nullptr) FcConfigDestroy(g_fontConfig);
+    g_fontConfig = nullptr;
   }
 } g_libraryCloser;
 
@@ -67,15 +79,16 @@ std::string MatchedFontFile(const char* face, bool bold, bool italic) {
   const auto key = std::make_tuple(family, bold, italic);
   if (auto it = s_found.find(key); it != s_found.end()) return it->second;
   std::string path;
-  if (FcPattern* pattern = FcPatternCreate()) {
+  FcConfig* config = FontConfig();
+  if (FcPattern* pattern = config != nullptr ? FcPatternCreate() : nullptr) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
       FcChar8* file = nullptr;
       if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
         path = reinterpret_cast<const char*>(file);

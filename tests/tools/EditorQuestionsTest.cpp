@@ -349,7 +349,9 @@ TEST_F(EditorQuestionsTest, EveryMenuOpenedAtTheWindowsCornersLiesInsideWithEver
       host.SetIdleHook(nullptr);
       EXPECT_TRUE(visited) << what << " at " << corner.x << "," << corner.y;
       EXPECT_GT(levels, 0) << what;
-      if (std::string(what) == "tone menu") EXPECT_GT(levels, 30) << "every group and submenu";
+      if (std::string(what) == "tone menu") {
+        EXPECT_GT(levels, 30) << "every group and submenu";
+      }
     }
   }
 }
