@@ -1,5 +1,6 @@
 #include "platform/ui/Font.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -42,7 +43,11 @@ void ReleaseLibraryIfUnused() {
 FcConfig* g_fontConfig = nullptr;
 
 FcConfig* FontConfig() {
-  if (g_fontConfig == nullptr) g_fontConfig = FcInitLoadConfigAndFonts();
+  if (g_fontConfig != nullptr) return g_fontConfig;
+  // The lookup library keeps state of its own for the whole process: it stays
+  // loaded when a host unloads the plug-in, as a host of its own may use it.
+  dlopen("libfontconfig.so.1", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  g_fontConfig = FcInitLoadConfigAndFonts();
   return g_fontConfig;
 }
 

@@ -74,7 +74,9 @@ class EditorQuestionsTest : public plugintest::PluginDataSetTest<EditorQuestions
     User().Then([this, id, text, seen] {
       CDialog* box = Showing(host.Root());
       ASSERT_NE(box, nullptr) << "no box for " << text;
-      if (!text.empty()) EXPECT_EQ(BoxText(box), text);
+      if (!text.empty()) {
+        EXPECT_EQ(BoxText(box), text);
+      }
       if (seen != nullptr) seen->push_back(BoxText(box));
       CWnd* button = box->GetDlgItem(id);
       ASSERT_NE(button, nullptr) << "button " << id << " of \"" << BoxText(box) << "\"";
@@ -265,7 +267,8 @@ TEST_F(EditorQuestionsTest, AStoredToneIsAskedForAndReachesTheToneMenuOfEveryOpe
           ASSERT_TRUE(GetMenuItemRect(nullptr, group->GetSafeHmenu(), static_cast<UINT>(s), &r));
           h.MouseMove(r.left + 3, r.top + 3);
           for (int i = 0; i < sub->GetMenuItemCount(); ++i) {
-            if (sub->GetMenuItemID(i) == id) EXPECT_TRUE(GetMenuItemRect(nullptr, sub->GetSafeHmenu(), static_cast<UINT>(i), &r));
+            if (sub->GetMenuItemID(i) != id) continue;
+            EXPECT_TRUE(GetMenuItemRect(nullptr, sub->GetSafeHmenu(), static_cast<UINT>(i), &r));
           }
         }
       }

@@ -513,7 +513,9 @@ TEST_F(X11EditorHostTest, QuestionsShowInTheEditorsWindowAndWaitForTheirAnswer) 
     ASSERT_NE(ask, nullptr) << "asks before overwriting";
     EXPECT_NE(ask->Children().front()->GetWindowText().find("will be overwritten."), std::string::npos);
     ClickOn(*local, ask->GetDlgItem(answer));
-    if (answer == IDCANCEL) EXPECT_EQ(slotName(), slotBefore) << "Cancel stores nothing";
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(slotName(), slotBefore) << "Cancel stores nothing";
+    }
   }
   EXPECT_EQ(slotName().substr(0, 12), "Kept By Hand");
   local->Main().GetPartEditPanel().Close();
