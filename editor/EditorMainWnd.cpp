@@ -113,7 +113,8 @@ void CEditorMainWnd::StopTick() {
 
 void CEditorMainWnd::OnParameterChanged(int32_t paramId) {
   const ParamId id = static_cast<ParamId>(paramId);
-  if (id == kToneMenuCommand) {
+  // A stored user tone names its bank in the identifier's low fields: any bank marks every menu.
+  if (ParamGroupOf(id) == kGroupEditorCommand && ParamNumberOf(id) == kCommandRebuildToneMenus) {
     RebuildAllToneMenus();
     return;
   }

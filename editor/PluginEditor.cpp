@@ -51,10 +51,11 @@ bool CPluginEditor::OpenIn(CUiHost* host) {
 }
 
 void CPluginEditor::close() {
-  // A dialog or menu may be waiting for the user on the round's stack: it
-  // ends first (as cancelled), so that no handler of these windows is left
-  // waiting when they go.
-  if (UiFiber::ModalWaiting()) UiFiber::Unwind();
+  // A dialog, box or menu of this editor may be waiting for the user on a
+  // round's stack: it ends first (as cancelled), so that no handler of these
+  // windows is left waiting when they go. Other editors' loops go on waiting.
+  const CUiHost* host = m_mainWnd.IsOpen() ? m_mainWnd.Host() : nullptr;
+  if (host != nullptr && UiFiber::ModalWaiting(host)) UiFiber::Unwind(host);
   m_mainWnd.DestroyIfOpen();
   m_display.reset();
   m_systemWindow = nullptr;

@@ -101,6 +101,6 @@ BOOL CSettingsPages::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CSettingsPages::LoadPresetMap(int32_t index) {
   const std::string text = LoadString(kLoadMapQuestionString);
   const std::string caption = LoadString(kCaptionString);
-  if (ShowMessageBox(text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return;
+  if (MessageBox(text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return;
   if (m_model != nullptr) m_model->LoadPresetCcMap(index);
 }

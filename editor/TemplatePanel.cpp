@@ -117,7 +117,7 @@ void CTemplatePanel::Demo(int value) {
 void CTemplatePanel::Apply() {
   const std::string text = LoadString(kApplyQuestionString);
   const std::string caption = LoadString(kCaptionString);
-  if (ShowMessageBox(text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return;
+  if (MessageBox(text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL) return;
   if (m_model != nullptr) m_model->ApplyTemplate(m_template, kNotifyAll);
   DestroyWindow();
 }

@@ -35,3 +35,5 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler, void* context,
   g_context.store(context);
   return g_handler.exchange(handler);
 }
+
+bool MessageBoxHandlerInstalled() { return g_handler.load() != nullptr; }

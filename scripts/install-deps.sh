@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
-  zlib1g-dev libpng-dev libfreetype-dev fonts-liberation libx11-dev libxtst-dev xvfb xauth)
+  zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-liberation libx11-dev libxtst-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

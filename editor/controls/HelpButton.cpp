@@ -55,6 +55,6 @@ bool CHelpButton::OpenHelp() {
     result = ShellOpenDocument(path);
   }
   if (result > kLastFailure) return true;
-  ShowMessageBox(FailureText(result).c_str(), kProductCaption, MB_ICONERROR);
+  MessageBox(FailureText(result).c_str(), kProductCaption, MB_ICONERROR);
   return false;
 }

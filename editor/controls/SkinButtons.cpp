@@ -265,15 +265,16 @@ void CKeyFollowButton::OnLButtonUp(UINT, CPoint point) {
   ReleasePress();
 }
 
-void CKeyFollowButton::OnPartNoteOn(int32_t part, int32_t key, int32_t velocity) {
-  if (m_owner == nullptr || part != m_owner->GetPart()) return;
+// On the thread that played the note: the panel's part is the user-interface
+// thread's, so which part the note is for is decided there.
+void CKeyFollowButton::OnPartNoteOn(int32_t part, int32_t key, int32_t) {
   if (key < kLowestKey || key > kHighestKey) return;
-  PostMessage(WM_EDITOR_NOTIFY, static_cast<WPARAM>(key), velocity);
+  PostMessage(WM_EDITOR_NOTIFY, static_cast<WPARAM>(key), static_cast<LPARAM>(part));
 }
 
 LRESULT CKeyFollowButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_EDITOR_NOTIFY) return CSkinButton::WindowProc(message, wParam, lParam);
-  if (m_owner != nullptr) {
+  if (m_owner != nullptr && static_cast<int>(lParam) == m_owner->GetPart()) {
     // A key the selector cannot show would leave the panel editing a key it does not show.
     m_owner->SetSubIndex(std::clamp(static_cast<int>(wParam), m_lowKey, m_highKey));
     m_owner->OnSubIndexChanged();

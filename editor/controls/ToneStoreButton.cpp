@@ -85,7 +85,7 @@ bool CToneStoreButton::AskToOverwrite(const std::string& bankName, uint32_t numb
     message.replace(at, end - at + 1, value);
     from = at + value.size();
   }
-  return ShowMessageBox(message.c_str(), kProductCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return MessageBox(message.c_str(), kProductCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 BOOL CToneStoreButton::OnCommand(WPARAM wParam, LPARAM lParam) {

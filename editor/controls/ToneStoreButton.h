@@ -26,7 +26,7 @@ class CToneStoreButton : public CSkinButton {
   void PressAndPopup(CPoint point);
   // "%s : %03d %s will be overwritten." with the bank, the slot's number and
   // its name (trailing blanks removed); true on OK.
-  static bool AskToOverwrite(const std::string& bankName, uint32_t number, const std::string& name);
+  bool AskToOverwrite(const std::string& bankName, uint32_t number, const std::string& name);
 };
 
 CSkinControl* MakeToneStoreButton(const LayoutRecord& record);

@@ -42,7 +42,7 @@ BOOL CEnterNameDlg::OnInitDialog() {
 void CEnterNameDlg::OnOK() {
   const std::string text = m_edit.GetWindowText();
   if (!IsUsableName(text)) {
-    ShowMessageBox(LoadString(kUnusableCharacters).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(LoadString(kUnusableCharacters).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (m_text != nullptr) *m_text = text;

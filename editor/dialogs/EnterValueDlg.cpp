@@ -37,7 +37,7 @@ void CEnterValueDlg::OnOK() {
   if (!UpdateData(1)) return;
   if (m_value < m_min || m_value > m_max) {
     const std::string text = LoadString(kInvalidValue) + " : " + std::to_string(m_value);
-    ShowMessageBox(text.c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(text.c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (m_result != nullptr) *m_result = m_value;

@@ -40,8 +40,18 @@ void CLoadingDlgObserver::OnShow(const std::string& caption, uint32_t range) {
   m_dialog->Progress().SetRange32(0, static_cast<int>(std::min<uint32_t>(range, 0x7FFFFFFF)));
   m_dialog->SetText(caption);
   m_dialog->ShowWindow(SW_SHOW);
-  // The load holds the user-interface thread: paint now, without waiting for input.
-  CUiContext::Get().Pump(0);
+  Draw();
+}
+
+// The load holds the user-interface thread inside a call of the host: the
+// dialog is drawn at once, and nothing else runs, so no editor's posted
+// messages or input are handled in the middle of it.
+void CLoadingDlgObserver::Draw() {
+  CUiHost* host = m_dialog->Host();
+  if (host == nullptr) return;
+  // Its own window's events (exposure) only: it shows what it has drawn.
+  if (host == m_ownHost.get()) host->ReadEvents(0);
+  host->PaintNow(m_dialog.get());
 }
 
 void CLoadingDlgObserver::OnStep(uint32_t, uint32_t percent) {
@@ -50,7 +60,7 @@ void CLoadingDlgObserver::OnStep(uint32_t, uint32_t percent) {
     return;
   }
   m_dialog->Step();
-  CUiContext::Get().Pump(0);
+  Draw();
 }
 
 void CLoadingDlgObserver::OnClose() {

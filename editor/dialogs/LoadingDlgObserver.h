@@ -25,6 +25,7 @@ class CLoadingDlgObserver : public ILoadingWindowObserver {
   // The window of its own, while no other back end is there to draw in.
   bool OpenOwnHost();
   void CloseDialog();
+  void Draw();
 
   std::unique_ptr<CUiHost> m_ownHost;
   std::unique_ptr<CLoadingDlg> m_dialog;

@@ -24,5 +24,5 @@ void CNameEdit::OnChar(UINT character, UINT repeat, UINT flags) {
     return;
   }
   if (character < kFirstUsable || character == kDelete) return;
-  ShowMessageBox(LoadString(kUnusableCharacters).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
+  MessageBox(LoadString(kUnusableCharacters).c_str(), kProductCaption, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -75,6 +75,13 @@ std::string ListingPathOf(const std::string& mapPath) {
 
 CUserFileIo::CUserFileIo(CSynthModel& model, CWnd* owner) : m_model(model), m_owner(owner) {}
 
+int CUserFileIo::Ask(const std::string& text, uint32_t style) {
+  const std::string caption = LoadString(kCaptionString);
+  // In the editor's window while it is open; without one, the standard-error form.
+  if (m_owner != nullptr) return m_owner->MessageBox(text.c_str(), caption.c_str(), style);
+  return ShowMessageBox(text.c_str(), caption.c_str(), style);
+}
+
 std::string CUserFileIo::FileErrorText(int error, bool creating, const std::string& path) {
   const FileExceptionCause cause = FileExceptionCauseOf(error, creating);
   if (cause < kFileErrorNotFound || cause > kFileErrorEndOfFile) return LoadString(kGenericErrorString);
@@ -92,13 +99,11 @@ std::string CUserFileIo::AskFileName(bool open, int32_t kind) {
 int32_t CUserFileIo::ConfirmLoad(int32_t kind) {
   if (!IsKind(kind)) return 0;
   const std::string text = FillString(kConfirmLoadString, kKinds[kind].name);
-  const std::string caption = LoadString(kCaptionString);
-  return ShowMessageBox(text.c_str(), caption.c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL ? 0 : 1;
+  return Ask(text, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL ? 0 : 1;
 }
 
 void CUserFileIo::ShowError(const std::string& text) {
-  const std::string caption = LoadString(kCaptionString);
-  ShowMessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  Ask(text, MB_OK | MB_ICONERROR);
 }
 
 bool CUserFileIo::WriteFile(const std::string& path, const void* data, size_t size) {
@@ -124,8 +129,7 @@ int32_t CUserFileIo::Save(int32_t kind) {
   // A map saved under a name ending in "txt" would be replaced by its own listing.
   if (listingPath == path) {
     const std::string text = FillString(kListingIsMapString, path);
-    const std::string caption = LoadString(kCaptionString);
-    ShowMessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    Ask(text, MB_OK | MB_ICONEXCLAMATION);
     return 0;
   }
   // The map is written; a listing that was declined or failed still makes the save fall short.
@@ -135,8 +139,7 @@ int32_t CUserFileIo::Save(int32_t kind) {
 int32_t CUserFileIo::WriteCcMapListing(const std::string& path) {
   if (FileExists(path)) {
     const std::string text = FillString(kReplaceListingString, path);
-    const std::string caption = LoadString(kCaptionString);
-    if (ShowMessageBox(text.c_str(), caption.c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return 0;
+    if (Ask(text, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return 0;
   }
   std::vector<uint8_t> listing;
   m_model.WriteCcMapListing(listing);

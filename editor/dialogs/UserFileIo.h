@@ -43,6 +43,8 @@ class CUserFileIo {
   static std::string FileErrorText(int error, bool creating, const std::string& path);
 
  private:
+  // A box with the product caption; the button chosen.
+  int Ask(const std::string& text, uint32_t style);
   bool WriteFile(const std::string& path, const void* data, size_t size);
 
   CSynthModel& m_model;

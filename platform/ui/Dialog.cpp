@@ -59,7 +59,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   }
   long parsed = 0;
   if (!ParseDialogInt(control->GetWindowText(), parsed) || parsed < -2147483647L - 1 || parsed > 2147483647L) {
-    ShowMessageBox("Please enter an integer.", "", MB_OK | MB_ICONEXCLAMATION);
+    dx->m_pDlgWnd->MessageBox("Please enter an integer.", nullptr, MB_OK | MB_ICONEXCLAMATION);
     control->SetFocus();
     dx->Fail();
     return;

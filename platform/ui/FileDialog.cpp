@@ -333,12 +333,12 @@ bool CFileDialog::Accept(const std::string& path) {
   const bool exists = IsRegularFile(path);
   if (m_open && (m_flags & OFN_FILEMUSTEXIST) && !exists) {
     const std::string text = path + "\nFile not found.\nCheck the file name and try again.";
-    ShowMessageBox(text.c_str(), GetWindowText().c_str(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(text.c_str(), GetWindowText().c_str(), MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (!m_open && exists && (m_flags & OFN_OVERWRITEPROMPT)) {
     const std::string text = path + " already exists.\nDo you want to replace it?";
-    if (ShowMessageBox(text.c_str(), GetWindowText().c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
+    if (MessageBox(text.c_str(), GetWindowText().c_str(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return false;
   }
   m_path = path;
   LastFolder() = ParentOf(path);

@@ -19,8 +19,10 @@ struct LOGFONT {
 
 // A font of a face, height, width and weight, rendered with FreeType from the
 // metric-compatible Liberation faces ("Arial" -> Sans, "Times New Roman" ->
-// Serif, "Courier New" -> Mono; any other face -> Sans). Creation fails (false)
-// when the font file cannot be opened; a font that failed draws nothing.
+// Serif, "Courier New" -> Mono; any other face -> Sans), found wherever the
+// desktop's font lookup (fontconfig) finds them, or the nearest face it has.
+// Where no face file can be had at all, a small face built into the module
+// draws the text, so a label is never drawn as nothing.
 class CFont {
  public:
   CFont();
@@ -43,6 +45,8 @@ class CFont {
   int Height() const;
   int TextWidth(const std::string& text) const;
   bool IsVertical() const { return m_logFont.lfEscapement == 900; }
+  // The face file in use; "" for the built-in face or a font not created.
+  const std::string& FileName() const;
   // Calls plot for every covered pixel of the text laid along its baseline,
   // with (0, 0) at the top-left of the first character cell.
   void Rasterize(const std::string& text, const std::function<void(int x, int y, uint8_t coverage)>& plot) const;
@@ -53,7 +57,8 @@ class CFont {
   std::unique_ptr<Face> m_face;
 };
 
-// Where the Liberation font files are looked for (a test seam); returns the previous folder.
+// Where the Liberation font files are looked for instead of asking the
+// desktop's lookup ("" asks it; a test seam); returns the previous folder.
 std::string SetFontFolder(const std::string& folder);
 // Decodes UTF-8, taking any byte that does not start a valid sequence as Latin-1.
 std::u32string DecodeText(const std::string& text);

@@ -10,7 +10,15 @@
 
 // The showing of popup menus: one window per open level (the menu and the
 // submenus opened from it), drawn above everything in the owner's host. The
-// first level holds the mouse capture and routes input for all levels.
+// first level holds the mouse capture and routes input for all levels. Each
+// editor (host) may show a menu of its own at the same time.
+//
+// Every level lies wholly inside the host's window, placed as the platform
+// places menus on a screen: at the point, flipped to the other side of it (a
+// submenu to the other side of its parent) where it does not fit, shifted in
+// where neither side has room; a level taller than the window continues in
+// further columns, and one too wide even then narrows its columns, so that
+// every item can be reached.
 
 namespace {
 
@@ -47,10 +55,14 @@ std::string ShownText(const std::string& text) {
   return out;
 }
 
+class CMenuTracker;
+
 class CMenuLevelWnd : public CWnd {
  public:
-  CMenuLevelWnd(HMENU menu, CMenu* maker) : m_menu(menu), m_maker(maker) {}
-  bool Open(CWnd* root, POINT at, UINT flags, int avoidLeft);
+  CMenuLevelWnd(HMENU menu, CMenu* maker, CMenuTracker* tracker) : m_menu(menu), m_maker(maker), m_tracker(tracker) {}
+  // A first level at a point (root client coordinates), or a submenu beside its parent's rectangle.
+  bool OpenAt(CWnd* root, POINT at, UINT flags);
+  bool OpenBeside(CWnd* root, const CRect& parent, int itemTop);
   int ItemAt(POINT client) const;
   CRect ItemRect(int index) const {
     return index >= 0 && static_cast<size_t>(index) < m_rects.size() ? m_rects[static_cast<size_t>(index)] : CRect();
@@ -72,9 +84,16 @@ class CMenuLevelWnd : public CWnd {
   void OnCaptureChanged(CWnd* window) override;
 
  private:
-  void Layout();
+  // Lays the items out within `limit`; returns the level's size.
+  CSize Layout(CSize limit);
+  // Columns as the menu breaks them (only where the next item would pass
+  // `maxHeight` when `onlyHeight`), each at most `columnWidthLimit` wide when
+  // that is above 0; returns the size.
+  CSize Flow(const std::vector<CSize>& sizes, bool onlyHeight, int maxHeight, int columnWidthLimit);
+  bool CreateAt(CWnd* root, const CRect& rect);
   HMENU m_menu;
   CMenu* m_maker;
+  CMenuTracker* m_tracker;
   std::vector<CRect> m_rects;
   std::vector<int> m_columnBars;  // x of the bars between columns
   int m_selected = -1;
@@ -83,6 +102,7 @@ class CMenuLevelWnd : public CWnd {
 class CMenuTracker {
  public:
   CMenuTracker(HMENU menu, CMenu* maker, CWnd* root) : m_root(root), m_maker(maker), m_menu(menu) {}
+  CWnd* Root() const { return m_root; }
   ~CMenuTracker() { CloseFrom(0); }
   UINT Run(POINT rootPoint, UINT flags);
   void Move(POINT screen);
@@ -107,7 +127,11 @@ class CMenuTracker {
   std::vector<std::unique_ptr<CMenuLevelWnd>> m_levels;
 };
 
-CMenuTracker* g_tracker = nullptr;
+// The menus showing now, in the order they opened (one per host at most).
+std::vector<CMenuTracker*> g_trackers;
+
+constexpr int kMinColumnWidth = 40;
+constexpr int kBarWidth = 3;
 
 const MenuItem* CMenuLevelWnd::Item(int index) const {
   MenuData* data = LiveMenu(m_menu);
@@ -115,11 +139,50 @@ const MenuItem* CMenuLevelWnd::Item(int index) const {
   return &data->items[static_cast<size_t>(index)];
 }
 
-void CMenuLevelWnd::Layout() {
+CSize CMenuLevelWnd::Flow(const std::vector<CSize>& sizes, bool onlyHeight, int maxHeight, int columnWidthLimit) {
+  MenuData* data = LiveMenu(m_menu);
+  m_rects.assign(sizes.size(), CRect());
+  m_columnBars.clear();
+  // Columns: each break starts a new one; items of a column share its widest width.
+  int x = 1, y = 1, columnStart = 0, columnWidth = 0, height = 2;
+  auto closeColumn = [&](size_t end) {
+    if (columnWidthLimit > 0) columnWidth = std::min(columnWidth, columnWidthLimit);
+    for (size_t k = static_cast<size_t>(columnStart); k < end; ++k) {
+      m_rects[k].left = x;
+      m_rects[k].right = x + columnWidth;
+    }
+    x += columnWidth;
+  };
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const UINT flags = data != nullptr && i < data->items.size() ? data->items[i].flags : 0;
+    const bool asked = !onlyHeight && (flags & (MF_MENUBARBREAK | MF_MENUBREAK)) != 0;
+    const bool full = y > 1 && y + sizes[i].cy > maxHeight - 1;
+    if (i > 0 && (asked || full)) {
+      closeColumn(i);
+      // A column the height made gets a bar, as the menu's own do.
+      if (full || (flags & MF_MENUBARBREAK)) {
+        m_columnBars.push_back(x);
+        x += kBarWidth;
+      }
+      columnStart = static_cast<int>(i);
+      columnWidth = 0;
+      y = 1;
+    }
+    m_rects[i].top = y;
+    m_rects[i].bottom = y + sizes[i].cy;
+    y += sizes[i].cy;
+    height = std::max(height, y + 1);
+    columnWidth = std::max(columnWidth, std::max(static_cast<int>(sizes[i].cx), kMinColumnWidth));
+  }
+  closeColumn(sizes.size());
+  return CSize(x + 1, height);
+}
+
+CSize CMenuLevelWnd::Layout(CSize limit) {
   MenuData* data = LiveMenu(m_menu);
   m_rects.clear();
   m_columnBars.clear();
-  if (data == nullptr) return;
+  if (data == nullptr) return CSize(2, 2);
   const CFont& font = MenuFont();
   std::vector<CSize> sizes;
   for (const MenuItem& item : data->items) {
@@ -135,54 +198,64 @@ void CMenuLevelWnd::Layout() {
       sizes.emplace_back(kMarkWidth + font.TextWidth(ShownText(item.text)) + kArrowWidth, kTextItemHeight);
     }
   }
-  // Columns: each break starts a new one; items of a column share its widest width.
-  int x = 1, y = 1, columnStart = 0, columnWidth = 0, tallest = 0;
-  auto closeColumn = [&](size_t end) {
-    for (size_t k = static_cast<size_t>(columnStart); k < end; ++k) {
-      m_rects[k].left = x;
-      m_rects[k].right = x + columnWidth;
-    }
-    x += columnWidth;
-  };
-  for (size_t i = 0; i < data->items.size(); ++i) {
-    const UINT flags = data->items[i].flags;
-    if (i > 0 && (flags & (MF_MENUBARBREAK | MF_MENUBREAK))) {
-      closeColumn(i);
-      if (flags & MF_MENUBARBREAK) {
-        m_columnBars.push_back(x);
-        x += 3;
-      }
-      columnStart = static_cast<int>(i);
-      columnWidth = 0;
-      y = 1;
-    }
-    m_rects.emplace_back(0, y, 0, y + sizes[i].cy);
-    y += sizes[i].cy;
-    tallest = std::max(tallest, y);
-    columnWidth = std::max(columnWidth, std::max(sizes[i].cx, 40));
-  }
-  closeColumn(data->items.size());
-  m_columnBars.push_back(x);  // the right edge, used for the window width
-  (void)tallest;
+  CSize size = Flow(sizes, false, limit.cy, 0);
+  if (size.cx <= limit.cx) return size;
+  // Too wide as the menu breaks it: as few columns as the height allows.
+  size = Flow(sizes, true, limit.cy, 0);
+  if (size.cx <= limit.cx) return size;
+  // Still too wide: every column narrows alike, the texts cut short.
+  const int columns = static_cast<int>(m_columnBars.size()) + 1;
+  const int room = static_cast<int>(limit.cx) - 2 - kBarWidth * (columns - 1);
+  return Flow(sizes, true, limit.cy, std::max(kMinColumnWidth, room / columns));
 }
 
-bool CMenuLevelWnd::Open(CWnd* root, POINT at, UINT flags, int avoidLeft) {
-  Layout();
-  int width = m_columnBars.empty() ? 2 : m_columnBars.back() + 1;
-  int height = 2;
-  for (const CRect& r : m_rects) height = std::max(height, r.bottom + 1);
-  m_columnBars.pop_back();
+// A first level goes at the point as the flags align it; past an edge of the
+// area it is flipped to the other side of the point, and where that leaves the
+// area too it is shifted in.
+CRect PlaceMenu(const CRect& area, CSize size, POINT at, UINT flags) {
+  int x = at.x;
+  if (flags & TPM_RIGHTALIGN) x -= size.cx;
+  else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
+  if (x + size.cx > area.right) x = at.x - size.cx >= area.left ? at.x - size.cx : area.right - size.cx;
+  int y = at.y;
+  if (y + size.cy > area.bottom) y = at.y - size.cy >= area.top ? at.y - size.cy : area.bottom - size.cy;
+  x = std::max(x, static_cast<int>(area.left));
+  y = std::max(y, static_cast<int>(area.top));
+  return CRect(x, y, x + size.cx, y + size.cy);
+}
+
+// A submenu opens right of its parent, else left of it, else (no side has
+// room) shifted in on the roomier side; its top is the item's, moved up as
+// far as the area's bottom needs.
+CRect PlaceSubmenu(const CRect& area, CSize size, const CRect& parent, int itemTop) {
+  int x = parent.right;
+  if (x + size.cx > area.right) {
+    if (parent.left - size.cx >= area.left) x = parent.left - size.cx;
+    else x = area.right - parent.right >= parent.left - area.left ? area.right - size.cx : area.left;
+  }
+  int y = itemTop;
+  if (y + size.cy > area.bottom) y = area.bottom - size.cy;
+  x = std::max(x, static_cast<int>(area.left));
+  y = std::max(y, static_cast<int>(area.top));
+  return CRect(x, y, x + size.cx, y + size.cy);
+}
+
+bool CMenuLevelWnd::CreateAt(CWnd* root, const CRect& rect) {
+  return Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_POPUP, rect, root, 0) != 0;
+}
+
+bool CMenuLevelWnd::OpenAt(CWnd* root, POINT at, UINT flags) {
   CRect area;
   root->GetClientRect(&area);
-  int x = at.x, y = at.y;
-  if (flags & TPM_RIGHTALIGN) x -= width;
-  else if (flags & TPM_CENTERALIGN) x -= width / 2;
-  // Kept inside the host's area; a submenu that would leave it on the right opens to the left of its parent.
-  if (x + width > area.right) x = avoidLeft >= 0 ? avoidLeft - width : area.right - width;
-  if (y + height > area.bottom) y = area.bottom - height;
-  x = std::max(x, 0);
-  y = std::max(y, 0);
-  return Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_POPUP, CRect(x, y, x + width, y + height), root, 0) != 0;
+  const CSize size = Layout(CSize(area.Width(), area.Height()));
+  return CreateAt(root, PlaceMenu(area, size, at, flags));
+}
+
+bool CMenuLevelWnd::OpenBeside(CWnd* root, const CRect& parent, int itemTop) {
+  CRect area;
+  root->GetClientRect(&area);
+  const CSize size = Layout(CSize(area.Width(), area.Height()));
+  return CreateAt(root, PlaceSubmenu(area, size, parent, itemTop));
 }
 
 int CMenuLevelWnd::ItemAt(POINT client) const {
@@ -235,7 +308,7 @@ void CMenuLevelWnd::OnPaint() {
     const COLORREF text = grey ? kGreyText : (selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
     dc.SetTextColor(text);
     CRect textRect(r.left + kMarkWidth, r.top, r.right - kArrowWidth, r.bottom);
-    dc.DrawText(ShownText(item->text), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    dc.DrawText(ShownText(item->text), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (item->flags & MF_CHECKED) {
       DrawCheckMark(dc, CRect(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15, r.top + (r.Height() + 13) / 2), text);
     }
@@ -248,31 +321,31 @@ void CMenuLevelWnd::OnPaint() {
 
 void CMenuLevelWnd::OnMouseMove(UINT, CPoint point) {
   ClientToScreen(&point);
-  if (g_tracker != nullptr) g_tracker->Move(point);
+  if (m_tracker != nullptr) m_tracker->Move(point);
 }
 
 void CMenuLevelWnd::OnLButtonDown(UINT, CPoint point) {
   ClientToScreen(&point);
-  if (g_tracker != nullptr) g_tracker->Press(point);
+  if (m_tracker != nullptr) m_tracker->Press(point);
 }
 
 void CMenuLevelWnd::OnLButtonUp(UINT, CPoint point) {
   ClientToScreen(&point);
-  if (g_tracker != nullptr) g_tracker->Release(point);
+  if (m_tracker != nullptr) m_tracker->Release(point);
 }
 
 void CMenuLevelWnd::OnKeyDown(UINT key, UINT, UINT) {
-  if (g_tracker != nullptr) g_tracker->Key(key);
+  if (m_tracker != nullptr) m_tracker->Key(key);
 }
 
 void CMenuLevelWnd::OnCaptureChanged(CWnd* window) {
   // Something else took the mouse: the menu closes, as it would on the platform.
-  if (g_tracker != nullptr && window != this && g_tracker->Running()) g_tracker->End(0);
+  if (m_tracker != nullptr && window != this && m_tracker->Running()) m_tracker->End(0);
 }
 
 UINT CMenuTracker::Run(POINT rootPoint, UINT flags) {
-  auto first = std::make_unique<CMenuLevelWnd>(m_menu, m_maker);
-  if (!first->Open(m_root, rootPoint, flags, -1)) return 0;
+  auto first = std::make_unique<CMenuLevelWnd>(m_menu, m_maker, this);
+  if (!first->OpenAt(m_root, rootPoint, flags)) return 0;
   CMenuLevelWnd* level0 = first.get();
   m_levels.push_back(std::move(first));
   level0->SetCapture();
@@ -378,8 +451,8 @@ void CMenuTracker::OpenSubmenu(int level) {
   CRect parentRect;
   parent.GetWindowRect(&parentRect);
   m_root->ScreenToClient(&parentRect);
-  auto sub = std::make_unique<CMenuLevelWnd>(it->submenu, maker);
-  if (!sub->Open(m_root, POINT{parentRect.right, itemRect.top - 1}, TPM_LEFTALIGN, parentRect.left)) return;
+  auto sub = std::make_unique<CMenuLevelWnd>(it->submenu, maker, this);
+  if (!sub->OpenBeside(m_root, parentRect, itemRect.top - 1)) return;
   m_levels.push_back(std::move(sub));
 }
 
@@ -412,29 +485,41 @@ bool CMenuTracker::FindItem(HMENU menu, UINT position, RECT* rect) const {
   return false;
 }
 
+CMenuTracker* TrackerIn(const CWnd* root) {
+  for (CMenuTracker* tracker : g_trackers) {
+    if (tracker->Root() == root) return tracker;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, const RECT*) {
-  if (g_tracker != nullptr || LiveMenu(m_hMenu) == nullptr) return 0;
+  if (LiveMenu(m_hMenu) == nullptr) return 0;
   CUiHost* host = owner != nullptr ? owner->Host() : nullptr;
   if (host == nullptr) return 0;
-  const HWND ownerHwnd = owner->GetSafeHwnd();
   CWnd* root = host->Root();
+  // One menu at a time in an editor; other editors may show theirs.
+  if (TrackerIn(root) != nullptr) return 0;
+  const HWND ownerHwnd = owner->GetSafeHwnd();
   POINT at{x, y};
   root->ScreenToClient(&at);
   MenuData* data = LiveMenu(m_hMenu);
   CMenuTracker tracker(m_hMenu, data->maker != nullptr ? data->maker : this, root);
-  g_tracker = &tracker;
+  g_trackers.push_back(&tracker);
   const UINT chosen = tracker.Run(at, flags);
-  g_tracker = nullptr;
+  g_trackers.erase(std::remove(g_trackers.begin(), g_trackers.end(), &tracker), g_trackers.end());
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
   if (chosen != 0) ::PostMessage(ownerHwnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return 1;
 }
 
 BOOL GetMenuItemRect(HWND, HMENU menu, UINT position, RECT* rect) {
-  if (g_tracker == nullptr || rect == nullptr) return 0;
-  return g_tracker->FindItem(menu, position, rect) ? 1 : 0;
+  if (rect == nullptr) return 0;
+  for (auto it = g_trackers.rbegin(); it != g_trackers.rend(); ++it) {
+    if ((*it)->FindItem(menu, position, rect)) return 1;
+  }
+  return 0;
 }
 
-HMENU GetShowingMenu() { return g_tracker != nullptr ? g_tracker->Menu() : nullptr; }
+HMENU GetShowingMenu() { return g_trackers.empty() ? nullptr : g_trackers.back()->Menu(); }

@@ -112,14 +112,32 @@ CWnd* CUiContext::HitTest(CWnd* window, POINT p) {
 }
 
 // Disabled windows (or windows of a disabled parent) get no input, and while a
-// modal loop runs only its own window and those inside it do.
+// modal loop runs on a window of a host only that window and those inside it
+// do, of that host; the windows of other hosts go on as before.
 bool CUiContext::AcceptsInput(CWnd* window) {
   for (CWnd* w = window; w != nullptr; w = w->GetParent()) {
     if (w->GetStyle() & WS_DISABLED) return false;
   }
-  if (m_modal.empty()) return true;
-  CWnd* top = Lookup(m_modal.back());
+  CWnd* top = TopModal(window->Host());
   return top == nullptr || top == window || top->IsChild(window);
+}
+
+CWnd* CUiContext::TopModal(const CUiHost* host) {
+  for (auto it = m_modal.rbegin(); it != m_modal.rend(); ++it) {
+    CWnd* window = Lookup(*it);
+    if (window != nullptr && window->Host() == host) return window;
+  }
+  return nullptr;
+}
+
+void CUiContext::PopModal(HWND hwnd) {
+  const auto it = std::find(m_modal.rbegin(), m_modal.rend(), hwnd);
+  if (it != m_modal.rend()) m_modal.erase(std::next(it).base());
+}
+
+CWnd* CUiContext::CaptureIn(const CUiHost* host) {
+  CWnd* window = Capture();
+  return window != nullptr && window->Host() == host ? window : nullptr;
 }
 
 void CUiContext::BeginMove(CWnd* window, POINT screenPoint) {
@@ -136,7 +154,7 @@ void CUiContext::MouseButton(CUiHost* host, POINT p, int button, bool down, WPAR
     return;
   }
   const POINT screen = ToScreen(host, p);
-  CWnd* target = Capture();
+  CWnd* target = CaptureIn(host);
   const bool captured = target != nullptr;
   if (!captured) target = HitTest(host->Root(), p);
   if (target == nullptr || (!captured && !AcceptsInput(target))) return;
@@ -181,7 +199,7 @@ void CUiContext::MouseMove(CUiHost* host, POINT p, WPARAM keyFlags) {
                          0, 0, SWP_NOSIZE | SWP_NOZORDER);
     return;
   }
-  CWnd* target = Capture();
+  CWnd* target = CaptureIn(host);
   const bool captured = target != nullptr;
   if (!captured) target = HitTest(host->Root(), p);
   if (target == nullptr || (!captured && !AcceptsInput(target))) return;
@@ -200,13 +218,15 @@ void CUiContext::MouseWheel(CUiHost* host, POINT p, int delta, WPARAM keyFlags) 
 
 void CUiContext::Key(CUiHost* host, UINT virtualKey, bool down) {
   CWnd* target = Focus();
-  if (target == nullptr || !AcceptsInput(target)) target = m_modal.empty() ? host->Root() : Lookup(m_modal.back());
+  if (target == nullptr || target->Host() != host || !AcceptsInput(target)) target = TopModal(host);
+  if (target == nullptr) target = host->Root();
   Deliver(target, down ? WM_KEYDOWN : WM_KEYUP, virtualKey, 1);
 }
 
 void CUiContext::Char(CUiHost* host, UINT character) {
   CWnd* target = Focus();
-  if (target == nullptr || !AcceptsInput(target)) target = m_modal.empty() ? host->Root() : Lookup(m_modal.back());
+  if (target == nullptr || target->Host() != host || !AcceptsInput(target)) target = TopModal(host);
+  if (target == nullptr) target = host->Root();
   Deliver(target, WM_CHAR, character, 1);
 }
 
@@ -327,7 +347,11 @@ void CUiContext::Paint(CUiHost* host) {
 bool CUiContext::Pump(int waitMs) {
   bool canBringInput = false;
   const std::vector<CUiHost*> hosts = m_hosts;
-  for (CUiHost* host : hosts) canBringInput = host->ReadEvents(HasPosted() ? 0 : waitMs) || canBringInput;
+  for (CUiHost* host : hosts) {
+    // A round that waited in a modal loop may come back after an editor closed.
+    if (std::find(m_hosts.begin(), m_hosts.end(), host) == m_hosts.end()) continue;
+    canBringInput = host->ReadEvents(HasPosted() ? 0 : waitMs) || canBringInput;
+  }
   DispatchPosted();
   FireTimers();
   for (CUiHost* host : std::vector<CUiHost*>(m_hosts)) {

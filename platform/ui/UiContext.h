@@ -49,7 +49,8 @@ class CUiContext {
   // One round; false (modal rounds) when no back end can ever bring input.
   bool Pump(int waitMs);
   void PushModal(CWnd* window) { m_modal.push_back(window->GetSafeHwnd()); }
-  void PopModal() { if (!m_modal.empty()) m_modal.pop_back(); }
+  // Loops of different editors end in any order: each takes out its own window.
+  void PopModal(HWND hwnd);
   bool HasPosted();
 
   int CursorId() const { return m_cursor; }
@@ -74,6 +75,10 @@ class CUiContext {
   void Paint(CUiHost* host);
   CWnd* HitTest(CWnd* window, POINT surfacePoint);
   bool AcceptsInput(CWnd* window);
+  // The innermost modal window of this host's tree, or null: a modal loop holds only its own editor.
+  CWnd* TopModal(const CUiHost* host);
+  // The capture, when it is a window of this host.
+  CWnd* CaptureIn(const CUiHost* host);
   POINT ToScreen(CUiHost* host, POINT surfacePoint) const;
 
   std::mutex m_mutex;  // guards m_handles and m_queue

@@ -4,6 +4,8 @@
 #include <ucontext.h>
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/UiContext.h"
 
@@ -21,21 +23,33 @@
 namespace {
 
 // Generous: fonts and images are drawn on it, and sanitizers make frames larger.
+// Reserved, not committed: a stack costs only the pages it touches.
 constexpr size_t kStackSize = size_t{8} << 20;
+// Each waiting modal loop holds one; past this many a round runs on the host's own stack.
+constexpr size_t kMaxFibers = 32;
 constexpr int kMaxUnwindRounds = 1000;
 
+struct Fiber {
+  ucontext_t context{};
+  void* stack = nullptr;
+  bool busy = false;       // a round runs on it and has not finished
+  bool suspended = false;  // its modal loop waits for a later round
+  bool finished = false;
+  int modalDepth = 0;
+  const CUiHost* modalHost = nullptr;
+  void* fakeStack = nullptr;  // the address sanitizer's frames of this stack while it waits
+};
+
 ucontext_t g_hostContext;
-ucontext_t g_roundContext;
-void* g_stack = nullptr;
-bool g_inRound = false;
-bool g_suspended = false;
-bool g_abandoning = false;
-int g_modalDepth = 0;
+std::vector<std::unique_ptr<Fiber>> g_fibers;
+Fiber* g_current = nullptr;
+// The host whose editor is closing (all hosts with g_closingAll), while Unwind runs.
+const CUiHost* g_closing = nullptr;
+bool g_closingAll = false;
 // The host thread's stack, as the address sanitizer reports it when a round starts.
 const void* g_hostStackBottom = nullptr;
 size_t g_hostStackSize = 0;
 void* g_hostFakeStack = nullptr;
-void* g_roundFakeStack = nullptr;
 
 void StartSwitch(void** fakeStackSave, const void* bottom, size_t size) {
 #if defined(BELVANTINE_ASAN_FIBERS)
@@ -53,34 +67,68 @@ void FinishSwitch(void* fakeStackSave, const void** bottomOld, size_t* sizeOld) 
 #endif
 }
 
-// From the round back to the host; a round that has finished never comes back.
-void SwitchToHost(bool finished) {
-  g_inRound = false;
-  StartSwitch(finished ? nullptr : &g_roundFakeStack, g_hostStackBottom, g_hostStackSize);
-  swapcontext(&g_roundContext, &g_hostContext);
-  FinishSwitch(g_roundFakeStack, &g_hostStackBottom, &g_hostStackSize);
-  g_inRound = true;
+// From a round back to the host; a round that has finished is never resumed.
+void SwitchToHost(Fiber* self) {
+  StartSwitch(self->finished ? nullptr : &self->fakeStack, g_hostStackBottom, g_hostStackSize);
+  swapcontext(&self->context, &g_hostContext);
+  FinishSwitch(self->fakeStack, &g_hostStackBottom, &g_hostStackSize);
 }
 
-void SwitchToRound() {
-  StartSwitch(&g_hostFakeStack, g_stack, kStackSize);
-  swapcontext(&g_hostContext, &g_roundContext);
+// Runs the round on its stack until it waits or finishes.
+void Resume(Fiber* fiber) {
+  g_current = fiber;
+  fiber->suspended = false;
+  StartSwitch(&g_hostFakeStack, fiber->stack, kStackSize);
+  swapcontext(&g_hostContext, &fiber->context);
   FinishSwitch(g_hostFakeStack, nullptr, nullptr);
+  g_current = nullptr;
+  if (!fiber->finished) return;
+  fiber->busy = false;
+  fiber->finished = false;
+  fiber->modalDepth = 0;
+  fiber->modalHost = nullptr;
 }
 
 void RoundMain() {
+  Fiber* self = g_current;
   FinishSwitch(nullptr, &g_hostStackBottom, &g_hostStackSize);
-  g_inRound = true;
   CUiContext::Get().Pump(0);
-  SwitchToHost(true);
+  self->finished = true;
+  SwitchToHost(self);
 }
 
-bool EnsureStack() {
-  if (g_stack != nullptr) return true;
+Fiber* FreeFiber() {
+  for (const auto& fiber : g_fibers) {
+    if (!fiber->busy) return fiber.get();
+  }
+  if (g_fibers.size() >= kMaxFibers) return nullptr;
   void* stack = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (stack == MAP_FAILED) return false;
-  g_stack = stack;
+  if (stack == MAP_FAILED) return nullptr;
+  auto fiber = std::make_unique<Fiber>();
+  fiber->stack = stack;
+  g_fibers.push_back(std::move(fiber));
+  return g_fibers.back().get();
+}
+
+// A new round on a stack of its own; false when none can be had.
+bool StartRound() {
+  Fiber* fiber = FreeFiber();
+  if (fiber == nullptr || getcontext(&fiber->context) != 0) return false;
+  fiber->context.uc_stack.ss_sp = fiber->stack;
+  fiber->context.uc_stack.ss_size = kStackSize;
+  fiber->context.uc_link = nullptr;
+  makecontext(&fiber->context, &RoundMain, 0);
+  fiber->busy = true;
+  Resume(fiber);
   return true;
+}
+
+std::vector<Fiber*> Waiting() {
+  std::vector<Fiber*> waiting;
+  for (const auto& fiber : g_fibers) {
+    if (fiber->busy && fiber->suspended) waiting.push_back(fiber.get());
+  }
+  return waiting;
 }
 
 }  // namespace
@@ -88,45 +136,67 @@ bool EnsureStack() {
 namespace UiFiber {
 
 void RunRound() {
-  // Already on the round's stack (a handler that pumps), or no stack to be had: a plain round.
-  if (g_inRound || (!g_suspended && !EnsureStack())) {
+  // Already on a round's stack (a handler that pumps): a plain round.
+  if (g_current != nullptr) {
     CUiContext::Get().Pump(0);
     return;
   }
-  if (!g_suspended) {
-    if (getcontext(&g_roundContext) != 0) {
-      CUiContext::Get().Pump(0);
-      return;
-    }
-    g_roundContext.uc_stack.ss_sp = g_stack;
-    g_roundContext.uc_stack.ss_size = kStackSize;
-    g_roundContext.uc_link = nullptr;
-    makecontext(&g_roundContext, &RoundMain, 0);
+  // Input first: it may bring the answer a waiting loop needs.
+  if (!StartRound()) CUiContext::Get().Pump(0);
+  bool ended = false;
+  for (Fiber* fiber : Waiting()) {
+    Resume(fiber);
+    ended = ended || !fiber->busy;
   }
-  g_suspended = false;
-  SwitchToRound();
+  // A loop that ended changed what shows: drawn now, not at the next idle call.
+  if (ended && !StartRound()) CUiContext::Get().Pump(0);
 }
 
 bool YieldToHost() {
-  if (!g_inRound) return false;
-  g_suspended = true;
-  SwitchToHost(false);
+  Fiber* self = g_current;
+  if (self == nullptr) return false;
+  self->suspended = true;
+  SwitchToHost(self);
   return true;
 }
 
-bool InRound() { return g_inRound; }
-bool ModalWaiting() { return g_suspended && g_modalDepth > 0; }
-void EnterModal() { ++g_modalDepth; }
-void LeaveModal() {
-  if (g_modalDepth > 0) --g_modalDepth;
-}
-bool Abandoning() { return g_abandoning; }
+bool InRound() { return g_current != nullptr; }
 
-void Unwind() {
-  if (g_inRound) return;
-  g_abandoning = true;
-  for (int i = 0; i < kMaxUnwindRounds && g_suspended; ++i) RunRound();
-  g_abandoning = false;
+bool ModalWaiting(const CUiHost* host) {
+  for (const auto& fiber : g_fibers) {
+    if (fiber->busy && fiber->suspended && fiber->modalDepth > 0 && (host == nullptr || fiber->modalHost == host)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void EnterModal(const CUiHost* host) {
+  if (g_current == nullptr) return;
+  if (g_current->modalDepth++ == 0) g_current->modalHost = host;
+}
+
+void LeaveModal() {
+  if (g_current == nullptr || g_current->modalDepth == 0) return;
+  if (--g_current->modalDepth == 0) g_current->modalHost = nullptr;
+}
+
+bool Abandoning(const CUiHost* host) { return g_closingAll || (g_closing != nullptr && host == g_closing); }
+
+void Unwind(const CUiHost* host) {
+  if (g_current != nullptr) return;
+  g_closing = host;
+  g_closingAll = host == nullptr;
+  for (int i = 0; i < kMaxUnwindRounds; ++i) {
+    Fiber* next = nullptr;
+    for (Fiber* fiber : Waiting()) {
+      if (fiber->modalDepth > 0 && (host == nullptr || fiber->modalHost == host)) next = fiber;
+    }
+    if (next == nullptr) break;
+    Resume(next);
+  }
+  g_closing = nullptr;
+  g_closingAll = false;
 }
 
 }  // namespace UiFiber

@@ -1,5 +1,7 @@
 #include "platform/ui/UiHost.h"
 
+#include <vector>
+
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiFiber.h"
 
@@ -21,6 +23,25 @@ void CUiHost::Resize(int width, int height) {
   m_surface.Resize(width, height, 0);
   m_root.m_rect = CRect(0, 0, m_surface.Width(), m_surface.Height());
   m_root.InvalidateSurfaceArea(m_root.m_rect);
+}
+
+namespace {
+// Parents before their children, bottom children first, as a round paints.
+void PaintTree(CWnd* window) {
+  if (!(window->GetStyle() & WS_VISIBLE)) return;
+  const HWND hwnd = window->GetSafeHwnd();
+  window->UpdateWindow();
+  if (CWnd::FromHandle(hwnd) != window) return;
+  const std::vector<CWnd*> children = window->Children();
+  for (CWnd* child : children) PaintTree(child);
+}
+}  // namespace
+
+void CUiHost::PaintNow(CWnd* window) {
+  if (window == nullptr || window->Host() != this || window->GetSafeHwnd() == nullptr) return;
+  PaintTree(window);
+  const CRect dirty = TakeDirty();
+  if (!dirty.IsRectEmpty()) Present(dirty);
 }
 
 void CUiHost::CRootWnd::OnPaint() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <thread>
+
 #include "platform/ui/Surface.h"
 #include "platform/ui/Wnd.h"
 
@@ -19,6 +21,8 @@ class CUiHost {
   // The desktop's rectangle in screen coordinates.
   virtual RECT DesktopRect() const { return CRect(0, 0, 1280, 1024); }
   bool IsActive() const { return m_active; }
+  // The thread the back end was made on, its user-interface thread.
+  bool OnItsThread() const { return std::this_thread::get_id() == m_thread; }
   void SetActive(bool active) { m_active = active; }
 
   // Input in surface coordinates. Button 0 is the left, 1 the right; keyFlags may hold MK_SHIFT, MK_CONTROL.
@@ -43,6 +47,9 @@ class CUiHost {
     return d;
   }
   void Resize(int width, int height);
+  // Paints what of this window and the windows inside it waits to be painted,
+  // and shows it, at once: no input, posted message or timer is handled.
+  void PaintNow(CWnd* window);
   // Everything paints again at the next round.
   void InvalidateAll() { m_root.InvalidateSurfaceArea(CRect(0, 0, m_surface.Width(), m_surface.Height())); }
   // Places a top-level back end's window on the screen at this size; the surface follows.
@@ -57,6 +64,7 @@ class CUiHost {
   CRootWnd m_root;
   CRect m_dirty;
   bool m_active = true;
+  std::thread::id m_thread = std::this_thread::get_id();
 };
 
 // One round of the message loop on the user-interface thread: input, posted

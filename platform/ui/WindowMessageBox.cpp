@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/StringTable.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/UiContext.h"
+#include "platform/ui/UiFiber.h"
+#include "platform/ui/UiHost.h"
 
 namespace {
 
@@ -23,9 +25,21 @@ std::vector<BoxButton> ButtonsOf(uint32_t style) {
   }
 }
 
+// The answer that changes nothing: Cancel where there is one, else No, else OK.
+int CancellingAnswer(uint32_t style) {
+  switch (style & 0x000F) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+  }
+}
+
+constexpr uint32_t kCaptionString = 1;
+
 class CMessageBoxDlg : public CDialog {
  public:
-  CMessageBoxDlg(const char* text, const char* caption, uint32_t style) {
+  CMessageBoxDlg(const char* text, const char* caption, uint32_t style, CWnd* owner) : CDialog(0, owner) {
     const std::vector<BoxButton> buttons = ButtonsOf(style);
     // Laid out in dialog units of the box's font (about 6 x 15 pixels per 4 x 8 units).
     CFont font;
@@ -43,7 +57,10 @@ class CMessageBoxDlg : public CDialog {
     const int baseX = std::max(1, (letters / 26 + 1) / 2), baseY = std::max(1, font.Height());
     const int textW = textWidthPx * 4 / baseX + 4, textH = std::max(measure.Height(), baseY) * 8 / baseY + 2;
     const int buttonsW = static_cast<int>(buttons.size()) * 54;
-    const int width = std::max(textW, buttonsW) + 14;
+    m_icon = style & 0x00F0;
+    // The icon stands left of the text, as the platform's boxes show it.
+    const int iconW = m_icon != 0 ? kIconUnits : 0;
+    const int width = std::max(textW + iconW, buttonsW) + 14;
 
     DialogTemplate t;
     t.caption = caption;
@@ -53,7 +70,7 @@ class CMessageBoxDlg : public CDialog {
     DialogControl label;
     label.kind = DialogControlKind::Static;
     label.text = text;
-    label.rect = RECT{7, 7, 7 + textW, 7 + textH};
+    label.rect = RECT{7 + iconW, 7, 7 + iconW + textW, 7 + textH};
     t.controls.push_back(label);
     const int defaultIndex = (style & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
     int x = (width - buttonsW) / 2 + 2;
@@ -79,28 +96,63 @@ class CMessageBoxDlg : public CDialog {
     const int id = LOWORD(wParam);
     if (id == IDCANCEL && GetDlgItem(IDCANCEL) == nullptr) {
       // Escape: a box without Cancel closes only as OK does, or not at all.
-      if (m_cancel != 0) EndDialog(m_cancel);
+      if (m_cancel != 0) Answer(m_cancel);
       return 1;
     }
-    EndDialog(id);
+    Answer(id);
     return 1;
+  }
+  bool Answered() const { return m_answered; }
+  void OnPaint() override {
+    CDialog::OnPaint();
+    if (m_icon == 0) return;
+    // A disc in the kind's colour with its sign: question, exclamation, error, information.
+    const bool error = m_icon == MB_ICONERROR, warning = m_icon == MB_ICONEXCLAMATION;
+    const COLORREF disc = error ? RGB(200, 40, 40) : warning ? RGB(230, 170, 20) : RGB(30, 100, 190);
+    const char* sign = error ? "X" : warning ? "!" : m_icon == MB_ICONQUESTION ? "?" : "i";
+    CClientDC dc(this);
+    const int left = 12, top = CaptionHeight() + 11, size = 30;
+    CRgn round;
+    round.CreateRoundRectRgn(left, top, left + size, top + size, size, size);
+    CBrush brush(disc);
+    dc.FillRgn(&round, &brush);
+    CFont font;
+    font.CreateFont(-20, 0, 0, 0, 700, 0, 0, 0, 1, 0, 0, 0, 0, "Arial");
+    dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    CRect box(left, top, left + size, top + size);
+    dc.DrawText(sign, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
   }
 
  private:
+  static constexpr int kIconUnits = 26;
+  uint32_t m_icon = 0;
+  void Answer(int id) {
+    m_answered = true;
+    EndDialog(id);
+  }
   int m_default = IDOK;
   int m_cancel = IDCANCEL;
+  bool m_answered = false;
 };
 
 }  // namespace
 
-int ShowWindowMessageBox(void*, const char* text, const char* caption, uint32_t style) {
-  if (CUiContext::Get().Hosts().empty()) return ShowMessageBoxOnStandardError(text, caption, style);
-  CMessageBoxDlg box(text ? text : "", caption ? caption : "", style);
+int ShowWindowMessageBox(CWnd* owner, const char* text, const char* caption, uint32_t style) {
+  text = text != nullptr ? text : "";
+  const std::string productCaption = caption != nullptr ? std::string() : LoadString(kCaptionString);
+  if (caption == nullptr) caption = productCaption.c_str();
+  // A test's recorder answers every box of the process.
+  if (MessageBoxHandlerInstalled()) return ShowMessageBox(text, caption, style);
+  CUiHost* host = owner != nullptr && owner->GetSafeHwnd() != nullptr ? owner->Host() : nullptr;
+  // No editor to show it in, or asked on another thread (the audio thread never waits).
+  if (host == nullptr || !host->OnItsThread()) return ShowMessageBoxOnStandardError(text, caption, style);
+  CMessageBoxDlg box(text, caption, style, owner);
   const INT_PTR result = box.DoModal();
-  if (result <= 0) return DefaultMessageBoxAnswer(style);
-  return static_cast<int>(result);
-}
-
-MessageBoxHandler InstallWindowMessageBoxes(void** previousContext) {
-  return SetMessageBoxHandler(&ShowWindowMessageBox, nullptr, previousContext);
+  if (box.Answered() && result > 0) return static_cast<int>(result);
+  // The editor closed under it: nobody answered, so nothing may change.
+  if (UiFiber::Abandoning(host)) return CancellingAnswer(style);
+  // Shown where no input can ever come: the form without a window answers.
+  return DefaultMessageBoxAnswer(style);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/MessageBox.h"
+#include "platform/ui/WindowMessageBox.h"
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiFiber.h"
 #include "platform/ui/UiHost.h"
@@ -535,7 +536,7 @@ CWnd* CWnd::WindowFromPoint(POINT screenPoint) {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-  return ShowMessageBox(text, caption != nullptr ? caption : "", type);
+  return ShowWindowMessageBox(this, text, caption, type);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs, void*) { return Ui().SetTimer(this, id, elapseMs); }
@@ -556,29 +557,28 @@ int CWnd::ReleaseDC(CDC* dc) {
 int CWnd::RunModalLoop(DWORD) {
   if (GetSafeHwnd() == nullptr) return m_modalFallback;
   const HWND self = GetSafeHwnd();
+  const CUiHost* host = Host();
   m_modal = true;
   m_modalEnded = false;
   m_modalResult = m_modalFallback;
   Ui().PushModal(this);
-  // Driven by a host's idle calls: one round per call, the host's thread handed back in between.
+  // Driven by a host's idle calls: the loop waits on its round's stack while
+  // later rounds bring the input, the host's thread handed back in between.
   const bool inRound = UiFiber::InRound();
-  if (inRound) UiFiber::EnterModal();
-  while (Ui().Lookup(self) == this && !m_modalEnded && !UiFiber::Abandoning()) {
-    const bool canBringInput = Ui().Pump(inRound ? 0 : 20);
-    if (m_modalEnded || UiFiber::Abandoning()) break;
+  if (inRound) UiFiber::EnterModal(host);
+  while (Ui().Lookup(self) == this && !m_modalEnded && !UiFiber::Abandoning(host)) {
     if (inRound) {
       UiFiber::YieldToHost();
       continue;
     }
+    const bool canBringInput = Ui().Pump(20);
+    if (m_modalEnded || UiFiber::Abandoning(host)) break;
     // No display and nobody driving input: nothing could ever end the loop.
-    if (!canBringInput && !Ui().HasPosted()) {
-      m_modalResult = m_modalFallback;
-      break;
-    }
+    if (!canBringInput && !Ui().HasPosted()) break;
   }
   if (!m_modalEnded) m_modalResult = m_modalFallback;
   if (inRound) UiFiber::LeaveModal();
-  Ui().PopModal();
+  Ui().PopModal(self);
   m_modal = false;
   return m_modalResult;
 }

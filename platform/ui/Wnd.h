@@ -120,7 +120,8 @@ class CWnd {
   // The visible window under a screen point (disabled ones included).
   static CWnd* WindowFromPoint(POINT screenPoint);
 
-  // A box through the process's message-box layer (a window where a host exists).
+  // A box in this window's editor, modal to that editor (see WindowMessageBox.h);
+  // a null caption is the product's.
   int MessageBox(const char* text, const char* caption = nullptr, UINT type = 0);
 
   UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, void* unusedProc = nullptr);

@@ -40,6 +40,8 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
       return text != nullptr ? canDo(text) : 0;
     case effGetVstVersion:
       return getVstVersion();
+    case effCanBeAutomated:
+      return canParameterBeAutomated(index) ? 1 : 0;
     default:
       return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
   }

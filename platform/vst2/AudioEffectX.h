@@ -22,6 +22,8 @@ class AudioEffectX : public AudioEffect {
   // 1 yes, -1 no, 0 don't know.
   virtual int32_t canDo(char* /*text*/) { return 0; }
   virtual int32_t getVstVersion() { return 2; }
+  // Every parameter the effect has may be automated unless a plug-in says otherwise.
+  virtual bool canParameterBeAutomated(int32_t index) { return index >= 0 && index < m_numParams; }
 
   // Asks the host for MIDI events (audioMasterWantMidi).
   bool wantEvents(int32_t filter = 1);

@@ -159,6 +159,10 @@ TEST_F(PluginModuleTest, PinsAndCapabilities) {
                         Case{"receiveVstTimeInfo", -1}, Case{"receiveVstMidiEvents", -1}, Case{"", -1}}) {
     EXPECT_EQ(Call(effect, effCanDo, 0, 0, const_cast<char*>(c.text)), c.answer) << c.text;
   }
+  // The host parameter can be automated (a host without the answer draws no lane); nothing past it.
+  EXPECT_EQ(Call(effect, effCanBeAutomated, 0), 1);
+  EXPECT_EQ(Call(effect, effCanBeAutomated, 1), 0);
+  EXPECT_EQ(Call(effect, effCanBeAutomated, -1), 0);
   Call(effect, effClose);
 }
 

@@ -282,6 +282,34 @@ TEST_F(DataSetTest, RegistryFilesPointAtOneFormOrTheOther) {
   ClearRegistryOverride();
 }
 
+TEST_F(DataSetTest, TheRegistryNamesTheHelpDocumentAndTheAboutPanelsLines) {
+  std::vector<uint8_t> text;
+  ASSERT_TRUE(ReadWholeFile(Path("files.reg"), 1 << 16, text));
+  SetRegistryOverride(std::string(text.begin(), text.end()), s_folder);
+  CRegistryKey key;
+  ASSERT_TRUE(key.Open("Software\\TALVEN\\Belvantine VST"));
+  std::string help, series, product;
+  ASSERT_TRUE(key.QueryPath("HelpIndex", help));
+  EXPECT_TRUE(key.QueryString("SeriesName", series) && !series.empty());
+  EXPECT_TRUE(key.QueryString("ProductName", product) && !product.empty());
+  key.Close();
+  ClearRegistryOverride();
+  EXPECT_EQ(help, Path("help/index.html"));
+  std::vector<uint8_t> page;
+  ASSERT_TRUE(ReadWholeFile(help, 1 << 20, page));
+  const std::string html(page.begin(), page.end());
+  for (const char* part : {"<!DOCTYPE html>", "id=\"panels\"", "id=\"midi\"", "id=\"files\"", "id=\"offline\"",
+                           "What the host's session keeps", "Settings &gt; Files", "<h3>Scale tune</h3>",
+                           // From the program's own tables: the default map, the tone menu's banks, a layout.
+                           "<tr><td>7</td><td>Volume</td></tr>", "P-5 Key&amp;Percussion", "Filter Cutoff (-63 to 63)"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  // The copy the README links is this document.
+  std::vector<uint8_t> linked;
+  ASSERT_TRUE(ReadWholeFile(std::string(BELVANTINE_SOURCE_DIR) + "/docs/help/index.html", 1 << 20, linked));
+  EXPECT_TRUE(std::string(linked.begin(), linked.end()) == html) << "docs/help/index.html is out of date: bash scripts/screenshots.sh";
+}
+
 TEST_F(DataSetTest, UserFilesAreSeededAsTheLibrarySeedsAndLoadBack) {
   const std::string folder = Path("user");
   const std::string command = std::string(BELVANTINE_BINARY_DIR) + "/belvantine-dataset --out " + folder +

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "editor/PluginEditor.h"
+#include "editor/controls/SkinControl.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/UiContext.h"
 #include "tests/support/PluginDataSetTest.h"
@@ -103,6 +104,34 @@ TEST_F(EditorGalleryTest, TheToneMenuIsDrawnForTheGallery) {
   }
   host.SetIdleHook(nullptr);
   EXPECT_TRUE(shot);
+}
+
+TEST_F(EditorGalleryTest, AQuestionIsDrawnForTheGallery) {
+  // The template's SET asks in the editor's window: shot while the question waits, then cancelled.
+  Main().ExecuteCommand(18, 0, 0);
+  host.Pump();
+  CTemplatePanel& templates = Main().GetTemplatePanel();
+  ASSERT_TRUE(templates.IsOpen());
+  templates.SelectTemplate(9);
+  host.Pump();
+  CSkinControl* set = nullptr;
+  for (CSkinControl* control : templates.Controls()) {
+    if (control->GetStoredParamId() == MakeParamId(kGroupEditorCommand, 29)) set = control;
+  }
+  ASSERT_NE(set, nullptr);
+  bool shot = false;
+  int rounds = 0;
+  host.SetIdleHook([&](CHeadlessHost& h) {
+    if (shot || ++rounds < 2) return;
+    shot = true;
+    h.Pump(1);
+    EXPECT_TRUE(h.SavePng(folder + "/16-question.png"));
+    h.Key(VK_ESCAPE, true);
+  });
+  ClickOn(*set, 5, 5);
+  host.SetIdleHook(nullptr);
+  EXPECT_TRUE(shot);
+  EXPECT_TRUE(templates.IsOpen()) << "cancelled: the panel stays";
 }
 
 }  // namespace

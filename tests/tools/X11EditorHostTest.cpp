@@ -20,12 +20,18 @@
 #include <vector>
 
 #include "editor/PluginEditor.h"
+#include "editor/controls/SkinControl.h"
 #include "editor/dialogs/LoadingDlgObserver.h"
+#include "platform/MessageBox.h"
+#include "platform/FileIo.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/X11Host.h"
 #include "platform/vst2/Vst2Abi.h"
 #include "plugin/SynthPlugin.h"
+#include "tests/support/EditorProbe.h"
 #include "tests/support/PluginDataSetTest.h"
 
 namespace {
@@ -213,6 +219,55 @@ class X11EditorHostTest : public ::testing::Test {
     for (int i = 0; i < calls; ++i) effect->processReplacing(effect, nullptr, outputs, 512);
   }
 
+  // Instances of this process, with their editors in windows of this test's display.
+  struct Local {
+    std::unique_ptr<CSynthPlugin> plugin;
+    CPluginEditor* editor = nullptr;
+    int x = 0;  // where its parent window lies on the screen
+    CEditorMainWnd& Main() { return editor->GetMainWnd(); }
+  };
+  std::unique_ptr<Local> NewLocal(int x) {
+    auto local = std::make_unique<Local>();
+    local->plugin = std::make_unique<CSynthPlugin>(&plugintest::QuietHost, 1);
+    if (local->plugin->InitFailed()) return nullptr;
+    local->editor = static_cast<CPluginEditor*>(local->plugin->getEditor());
+    local->x = x;
+    if (!local->editor->open(reinterpret_cast<void*>(NewParent(x)))) return nullptr;
+    return local;
+  }
+  // The host's idle calls to these editors for a while.
+  void IdleLocal(const std::vector<Local*>& locals, int ms = 150) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      for (Local* local : locals) local->editor->idle();
+      XSync(m_display, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  // A point of a window of an editor, on the screen.
+  static CPoint OnScreen(const Local& local, CWnd* window, int dx, int dy) {
+    CRect r;
+    window->GetWindowRect(&r);
+    const POINT origin = window->Host()->ScreenOrigin();
+    return CPoint(local.x + r.left - origin.x + dx, r.top - origin.y + dy);
+  }
+  void ClickOn(Local& local, CWnd* window, int dx = 4, int dy = 4, const std::vector<Local*>& idle = {}) {
+    ASSERT_NE(window, nullptr);
+    const CPoint p = OnScreen(local, window, dx, dy);
+    XTestFakeMotionEvent(m_display, -1, p.x, p.y, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+    IdleLocal(idle.empty() ? std::vector<Local*>{&local} : idle, 120);
+  }
+  // The box or dialog showing in an editor now.
+  static CDialog* ShowingIn(Local& local) {
+    CWnd* root = local.Main().GetParent();
+    for (auto it = root->Children().rbegin(); it != root->Children().rend(); ++it) {
+      if (auto* dialog = dynamic_cast<CDialog*>(*it)) return dialog;
+    }
+    return nullptr;
+  }
   static inline std::string s_folder;
   static inline std::string s_previousRegistry;
   static inline void* s_module = nullptr;
@@ -365,6 +420,174 @@ TEST_F(X11EditorHostTest, TheLoadingWindowShowsAtTheCentreOfTheScreenWhileTheDat
   EXPECT_EQ(observer.Dialog()->Steps(), 20u);
   observer.OnClose();
   EXPECT_EQ(observer.Dialog(), nullptr);
+}
+
+TEST_F(X11EditorHostTest, QuestionsShowInTheEditorsWindowAndWaitForTheirAnswer) {
+  std::unique_ptr<Local> local = NewLocal(0);
+  ASSERT_NE(local, nullptr);
+  IdleLocal({local.get()});
+  CSynthModel& model = local->plugin->GetModel();
+  // Templates, then SET: the question shows in the editor's window.
+  ClickOn(*local, plugintest::ControlOf(local->Main(), MakeParamId(kGroupEditorCommand, 18)));
+  CTemplatePanel& templates = local->Main().GetTemplatePanel();
+  ASSERT_TRUE(templates.IsOpen());
+  templates.SelectTemplate(9);
+  const std::vector<int32_t> before = plugintest::PartsOf(model);
+  ClickOn(*local, plugintest::ControlOf(templates, MakeParamId(kGroupEditorCommand, 29)));
+  CDialog* box = ShowingIn(*local);
+  ASSERT_NE(box, nullptr) << "the question shows";
+  EXPECT_EQ(box->Children().front()->GetWindowText(), "Part settings will be modified.\nAre you sure?");
+  CRect shown;
+  box->GetWindowRect(&shown);
+  IdleLocal({local.get()});
+  SaveScreenArea(CRect(0, 0, kWidth, kHeight), "/editor-question-in-x11.png");
+  // The host's idle calls come back at once while it waits.
+  const auto start = std::chrono::steady_clock::now();
+  local->editor->idle();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  ClickOn(*local, box->GetDlgItem(IDCANCEL));
+  EXPECT_EQ(ShowingIn(*local), nullptr);
+  EXPECT_EQ(plugintest::PartsOf(model), before) << "Cancel leaves all 16 parts as they were";
+  ClickOn(*local, plugintest::ControlOf(templates, MakeParamId(kGroupEditorCommand, 29)));
+  box = ShowingIn(*local);
+  ASSERT_NE(box, nullptr);
+  ClickOn(*local, box->GetDlgItem(IDOK));
+  EXPECT_NE(plugintest::PartsOf(model), before) << "OK applies";
+
+  // Enter Value: a refusal is shown, in a box of its own over the dialog.
+  CSkinControl* masterValue = nullptr;
+  for (CSkinControl* control : local->Main().Controls()) {
+    if (control->GetStoredParamId() == 0 && control->Y() == 541) masterValue = control;
+  }
+  ASSERT_NE(masterValue, nullptr);
+  const CPoint p = OnScreen(*local, masterValue, 5, 5);
+  XTestFakeMotionEvent(m_display, -1, p.x, p.y, CurrentTime);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  }
+  XSync(m_display, False);
+  IdleLocal({local.get()});
+  CDialog* enter = ShowingIn(*local);
+  ASSERT_NE(enter, nullptr) << "Enter Value";
+  ClickOn(*local, enter->GetDlgItem(1115));
+  for (const char* key : {"BackSpace", "BackSpace", "BackSpace", "BackSpace", "4", "4", "2", "period", "5", "Return"}) {
+    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(key));
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+  }
+  XSync(m_display, False);
+  IdleLocal({local.get()});
+  CDialog* refusal = ShowingIn(*local);
+  ASSERT_NE(refusal, nullptr);
+  ASSERT_NE(refusal, enter) << "the refusal is shown";
+  EXPECT_EQ(refusal->Children().front()->GetWindowText(), "Please enter an integer.");
+  ClickOn(*local, refusal->GetDlgItem(IDOK));
+  EXPECT_EQ(ShowingIn(*local), enter) << "back to the dialog";
+  ClickOn(*local, enter->GetDlgItem(IDCANCEL));
+  EXPECT_EQ(ShowingIn(*local), nullptr);
+
+  // The tone STORE: the slot from its menu, then the question before the slot is overwritten.
+  model.SetParamName(MakeParamId(kGroupPart, 0, 0), "Kept By Hand", kNotifyAll);
+  local->Main().ExecuteCommand(7, 0, 69);
+  IdleLocal({local.get()});
+  const uint32_t bank = static_cast<uint32_t>(model.GetParam(MakeParamId(kGroupPart, 3, 0)));
+  auto slotName = [&] {
+    char name[64] = {};
+    model.GetParamText(MakeParamId(kGroupProgramName, 1, bank, 4), name, sizeof name);
+    return std::string(name);
+  };
+  const std::string slotBefore = slotName();
+  CSkinControl* store = plugintest::ControlOf(local->Main().GetPartEditPanel(), MakeParamId(kGroupEditorCommand, 9));
+  for (int answer : {IDCANCEL, IDOK}) {
+    ClickOn(*local, store);
+    CRect item;
+    ASSERT_TRUE(GetMenuItemRect(nullptr, GetShowingMenu(), 4, &item)) << "the user bank's menu";
+    const POINT origin = local->Main().Host()->ScreenOrigin();
+    XTestFakeMotionEvent(m_display, -1, local->x + item.left - origin.x + 5, item.top - origin.y + 4, CurrentTime);
+    IdleLocal({local.get()}, 60);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    IdleLocal({local.get()});
+    CDialog* ask = ShowingIn(*local);
+    ASSERT_NE(ask, nullptr) << "asks before overwriting";
+    EXPECT_NE(ask->Children().front()->GetWindowText().find("will be overwritten."), std::string::npos);
+    ClickOn(*local, ask->GetDlgItem(answer));
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(slotName(), slotBefore) << "Cancel stores nothing";
+    }
+  }
+  EXPECT_EQ(slotName().substr(0, 12), "Kept By Hand");
+  local->Main().GetPartEditPanel().Close();
+  IdleLocal({local.get()}, 60);
+
+  // Save As over a file that exists asks; No keeps it byte for byte.
+  const std::string path = s_folder + "/kept.bpe";
+  const std::vector<uint8_t> old{'k', 'e', 'e', 'p', 0, 9};
+  ASSERT_TRUE(WriteWholeFile(path, old));
+  ClickOn(*local, plugintest::ControlOf(local->Main(), MakeParamId(kGroupEditorCommand, 5)));
+  CTabbedPanel& pages = local->Main().GetSettingsPanel().Pages();
+  ClickOn(*local, &pages, 150, 7);
+  ClickOn(*local, plugintest::ControlOf(pages, MakeParamId(kGroupEditorCommand, 33)));
+  CDialog* saveAs = ShowingIn(*local);
+  ASSERT_NE(saveAs, nullptr) << "the save dialog";
+  auto* name = dynamic_cast<CEdit*>(saveAs->GetDlgItem(CFileDialog::kNameEdit));
+  ASSERT_NE(name, nullptr);
+  name->SetText(path);
+  ClickOn(*local, saveAs->GetDlgItem(IDOK));
+  CDialog* replace = ShowingIn(*local);
+  ASSERT_NE(replace, saveAs) << "asks before replacing";
+  EXPECT_EQ(replace->Children().front()->GetWindowText(), path + " already exists.\nDo you want to replace it?");
+  ClickOn(*local, replace->GetDlgItem(IDNO));
+  EXPECT_EQ(ShowingIn(*local), saveAs) << "No: back to the dialog";
+  ClickOn(*local, saveAs->GetDlgItem(IDCANCEL));
+  std::vector<uint8_t> now;
+  ASSERT_TRUE(ReadWholeFile(path, 1 << 20, now));
+  EXPECT_EQ(now, old);
+  local->editor->close();
+}
+
+TEST_F(X11EditorHostTest, ADialogInOneEditorLeavesTheOthersWorkingAndClosingItLeavesTheOthersDialogWaiting) {
+  std::unique_ptr<Local> first = NewLocal(0);
+  std::unique_ptr<Local> second = NewLocal(kWidth + 10);
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  const std::vector<Local*> both{first.get(), second.get()};
+  IdleLocal(both);
+  // The first asks its question.
+  ClickOn(*first, plugintest::ControlOf(first->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
+  ClickOn(*first, plugintest::ControlOf(first->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
+  ASSERT_NE(ShowingIn(*first), nullptr);
+  // The second's fader follows a drag meanwhile.
+  CSynthModel& model = second->plugin->GetModel();
+  const int32_t volume = model.GetParam(MakeParamId(kGroupPart, 7, 0));
+  const CPoint thumb(second->x + 287 + 78 + 13, 15 + 6);
+  XTestFakeMotionEvent(m_display, -1, thumb.x, thumb.y, CurrentTime);
+  IdleLocal(both, 40);
+  XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+  IdleLocal(both, 40);
+  for (int step = 1; step <= 4; ++step) {
+    XTestFakeMotionEvent(m_display, -1, thumb.x - 10 * step, thumb.y, CurrentTime);
+    IdleLocal(both, 30);
+  }
+  XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+  IdleLocal(both, 60);
+  EXPECT_LT(model.GetParam(MakeParamId(kGroupPart, 7, 0)), volume - 10) << "the other editor's controls respond";
+  ASSERT_NE(ShowingIn(*first), nullptr) << "the first's question still waits";
+  // Now the second asks too, and the first editor closes.
+  ClickOn(*second, plugintest::ControlOf(second->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
+  ClickOn(*second, plugintest::ControlOf(second->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
+  CDialog* waiting = ShowingIn(*second);
+  ASSERT_NE(waiting, nullptr);
+  const std::vector<int32_t> before = plugintest::PartsOf(first->plugin->GetModel());
+  first->editor->close();
+  EXPECT_EQ(plugintest::PartsOf(first->plugin->GetModel()), before) << "the closed editor's question changed nothing";
+  IdleLocal({second.get()});
+  ASSERT_EQ(ShowingIn(*second), waiting) << "the second's question still waits";
+  const std::vector<int32_t> secondBefore = plugintest::PartsOf(model);
+  ClickOn(*second, waiting->GetDlgItem(IDOK));
+  EXPECT_EQ(ShowingIn(*second), nullptr);
+  EXPECT_NE(plugintest::PartsOf(model), secondBefore) << "and is answered";
+  second->editor->close();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchLibrary.h"
 #include "tools/dataset/DemoRecorder.h"
+#include "tools/dataset/HelpDocument.h"
 #include "tools/dataset/InstrumentWaves.h"
 #include "tools/dataset/PresetBuilder.h"
 #include "tools/dataset/RegistryFileWriter.h"
@@ -152,10 +153,13 @@ bool CDataSetBuilder::WriteRegistry(const std::string& registryPath, const std::
   // The files the plug-in keeps for the user; it creates them when it saves.
   registry.AddString("UserPatch", user(kUserPatchFileName));
   registry.AddString("UserRhythm", user(kUserRhythmFileName));
-  registry.AddString("UserChorus", user("user.chorus"));
-  registry.AddString("UserReverb", user("user.reverb"));
-  registry.AddString("UserOption", user("user.option"));
+  registry.AddString("UserChorus", user(kUserChorusFileName));
+  registry.AddString("UserReverb", user(kUserReverbFileName));
+  registry.AddString("UserOption", user(kUserOptionFileName));
   registry.AddString("InstallPath", relative(kPreviewFolderName));
+  // The about panel's two lines: the product line, then the product.
+  registry.AddString("HelpIndex", relative(CHelpDocument::kFileName));
+  registry.AddString("SeriesName", "TALVEN JX Series");
   registry.AddString("ProductName", "JX Software Synthesizer");
   registry.BeginKey(kCommonKey);
   registry.AddDword("PreferredSSE", 1);
@@ -215,6 +219,7 @@ bool CDataSetBuilder::Build() {
   if (m_options.form != Form::kFiles && !WriteArchive(filesFolder)) return false;
   if (!keepFiles) fs::remove_all(filesFolder, error);
   if (m_options.userFiles && !WriteUserFiles()) return false;
+  if (!CHelpDocument::Write(m_options.outFolder)) return Fail("can not write the help document");
   if (!WriteRegistry(m_options.registryPath, m_options.outFolder)) return false;
   return WriteDemoRecordings();
 }

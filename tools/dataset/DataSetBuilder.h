@@ -37,6 +37,9 @@ class CDataSetBuilder {
   static constexpr const char* kArchiveFileName = "belvantine.dat";
   static constexpr const char* kUserPatchFileName = "user.patch";
   static constexpr const char* kUserRhythmFileName = "user.rhythm";
+  static constexpr const char* kUserChorusFileName = "user.chorus";
+  static constexpr const char* kUserReverbFileName = "user.reverb";
+  static constexpr const char* kUserOptionFileName = "user.option";
   // The folder the registry names as "InstallPath": the demo recordings.
   static constexpr const char* kPreviewFolderName = "preview";
 

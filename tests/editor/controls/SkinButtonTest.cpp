@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "editor/controls/HelpButton.h"
 #include "editor/controls/SkinButtons.h"
 #include "platform/MessageBox.h"
@@ -57,6 +60,16 @@ class SkinButtonTest : public PanelFixture {
     host.Pump();
   }
   void ClickOn(CSkinButton* b) { Press(b), Release(b); }
+  // A key-follow button on a panel showing part 2, key 40.
+  CKeyFollowButton* OpenKeyFollow() {
+    static const LayoutHeader face{3, kFace, nullptr, 0};
+    m_panel = std::make_unique<CListeningPanel>(&face);
+    auto* follow = new CKeyFollowButton();
+    follow->Init(MakeParamId(kGroupRhythmKey, 7), 100, 100, *ButtonStyleForCode(417));
+    m_panel->AddControl(follow);
+    m_panel->ShowPart(2, 40);
+    return m_panel->Open(host.Root(), &model()) ? follow : nullptr;
+  }
 
   LayoutRecord m_record{};
   LayoutHeader m_layout{};
@@ -210,14 +223,9 @@ TEST_F(SkinButtonTest, MessageCloseAndScaleKeyButtonsTalkToTheirPanel) {
 }
 
 TEST_F(SkinButtonTest, AKeyFollowButtonSelectsTheKeysItsPartPlays) {
-  const LayoutHeader face{3, kFace, nullptr, 0};
-  m_panel = std::make_unique<CListeningPanel>(&face);
-  auto* follow = new CKeyFollowButton();
-  follow->Init(MakeParamId(kGroupRhythmKey, 7), 100, 100, *ButtonStyleForCode(417));
-  m_panel->AddControl(follow);
-  m_panel->ShowPart(2, 40);
   const int base = Subscribers();
-  ASSERT_TRUE(m_panel->Open(host.Root(), &model()));
+  CKeyFollowButton* follow = OpenKeyFollow();
+  ASSERT_NE(follow, nullptr);
 
   ClickOn(follow);
   EXPECT_TRUE(follow->IsOn());
@@ -243,6 +251,27 @@ TEST_F(SkinButtonTest, AKeyFollowButtonSelectsTheKeysItsPartPlays) {
   ClickOn(follow);
   m_panel->Close();
   EXPECT_EQ(Subscribers(), base) << "closing the panel unsubscribes the button";
+}
+
+// Notes come on the MIDI thread while the user switches the panel's part:
+// which part a note is for is decided where the part is kept.
+TEST_F(SkinButtonTest, ConcurrencyAKeyFollowButtonTakesNotesWhileThePanelSwitchesParts) {
+  CKeyFollowButton* follow = OpenKeyFollow();
+  ASSERT_NE(follow, nullptr);
+  std::atomic<bool> stop{false};
+  std::thread midi([&] {
+    while (!stop.load()) follow->OnPartNoteOn(2, 64, 100);
+  });
+  for (int i = 0; i < 200; ++i) m_panel->ShowPart(i % 2 == 0 ? 3 : 2, 40);
+  stop.store(true);
+  midi.join();
+  m_panel->ShowPart(3, 40);
+  host.Pump(64);
+  EXPECT_EQ(m_panel->GetSubIndex(), 40) << "notes of part 3 only while the panel shows part 3";
+  follow->OnPartNoteOn(3, 50, 100);
+  host.Pump();
+  EXPECT_EQ(m_panel->GetSubIndex(), 50);
+  m_panel->Close();
 }
 
 struct BoxRecorder {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,21 @@ class LoadingDlgTest : public ::testing::Test {
   ILoadingWindowObserver* m_previous = nullptr;
 };
 
+// An editor's window that counts what is posted to it.
+class CPostedToWnd : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_USER + 7) ++posted;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int posted = 0;
+};
+
 TEST_F(LoadingDlgTest, ShowsCentredProgressInIntegerPercentsAndCloses) {
   CHeadlessHost host(1280, 1024);
+  CPostedToWnd editor;
+  ASSERT_TRUE(editor.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), host.Root(), 1));
+  editor.PostMessage(WM_USER + 7);
   {
     CLoadingWindow window;
     window.Show("Loading TALVEN Belvantine...", 40);
@@ -38,8 +52,6 @@ TEST_F(LoadingDlgTest, ShowsCentredProgressInIntegerPercentsAndCloses) {
     EXPECT_EQ(r.top, (1024 - r.Height()) / 2);
     // The rounded corner is cut away; inside, the window's own colour.
     EXPECT_EQ(CWnd::WindowFromPoint(CPoint(r.left, r.top)), host.Root());
-    host.Pump();
-    EXPECT_EQ(host.Surface().GetPixel(r.left + r.Width() / 2, r.top + 3), CLoadingDlg::kBackground);
 
     window.Step();
     window.Step();
@@ -47,12 +59,34 @@ TEST_F(LoadingDlgTest, ShowsCentredProgressInIntegerPercentsAndCloses) {
     EXPECT_EQ(dlg->Progress().GetPos(), 2);
     for (int n = 0; n < 45; ++n) window.Step();
     EXPECT_EQ(Percent(), "100%");
+    EXPECT_EQ(host.Surface().GetPixel(r.left + r.Width() / 2, r.top + 3), CLoadingDlg::kBackground);
   }
+  EXPECT_EQ(editor.posted, 0) << "the load handles no editor's messages";
   EXPECT_EQ(m_observer.Dialog(), nullptr);
-  EXPECT_TRUE(host.Root()->Children().empty());
+  EXPECT_EQ(host.Root()->Children().size(), 1u);
+  host.Pump();
+  EXPECT_EQ(editor.posted, 1);
+  editor.DestroyWindow();
 }
 
+// No display named and no back end open, whatever the environment the test runs in.
+class ScopedNoDisplay {
+ public:
+  ScopedNoDisplay() {
+    if (const char* name = std::getenv("DISPLAY")) m_saved = name, m_had = true;
+    unsetenv("DISPLAY");
+  }
+  ~ScopedNoDisplay() {
+    if (m_had) setenv("DISPLAY", m_saved.c_str(), 1);
+  }
+
+ private:
+  std::string m_saved;
+  bool m_had = false;
+};
+
 TEST_F(LoadingDlgTest, WithoutADisplayHostProgressGoesToStandardError) {
+  ScopedNoDisplay noDisplay;
   testing::internal::CaptureStderr();
   {
     CLoadingWindow window;

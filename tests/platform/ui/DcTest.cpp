@@ -184,20 +184,54 @@ TEST_F(TextTest, AlignmentAndEllipsisFollowTheFormat) {
   EXPECT_GT(leftmost, 100 - font.TextWidth("III") - 2);
 }
 
-TEST(FontTest, MissingFontFileFailsAndDrawsNothing) {
+TEST(FontTest, TheDesktopsLookupFindsTheStandInFaces) {
+  const struct {
+    const char* face;
+    int weight;
+    const char* file;
+  } cases[] = {{"Arial", 400, "LiberationSans-Regular.ttf"},
+               {"MS Sans Serif", 700, "LiberationSans-Bold.ttf"},
+               {"Times New Roman", 700, "LiberationSerif-Bold.ttf"},
+               {"Courier New", 400, "LiberationMono-Regular.ttf"}};
+  for (const auto& c : cases) {
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-12, 0, 0, 0, c.weight, 0, 0, 0, 1, 0, 0, 0, 0, c.face)) << c.face;
+    const std::string& file = font.FileName();
+    EXPECT_EQ(file.substr(file.find_last_of('/') + 1), c.file) << c.face;
+  }
+}
+
+TEST(FontTest, WithNoFaceFileToBeHadLabelsAreStillDrawn) {
   const std::string previous = SetFontFolder("/nonexistent-font-folder");
-  CFont font;
-  EXPECT_FALSE(font.CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, "Arial"));
+  CFont font, bold;
+  const bool made = font.CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0, "Arial");
+  const bool madeBold = bold.CreateFont(-24, 0, 0, 0, 700, 0, 0, 0, 1, 0, 0, 0, 0, "Arial");
   SetFontFolder(previous);
+  ASSERT_TRUE(made && madeBold);
+  EXPECT_EQ(font.FileName(), "") << "the face built into the module";
+  EXPECT_GT(font.TextWidth("text"), 12);
+  EXPECT_GT(bold.TextWidth("text"), font.TextWidth("text"));
+  EXPECT_GE(font.Height(), 12);
   CBitmap b;
-  ASSERT_TRUE(b.CreateBitmap(40, 20));
+  ASSERT_TRUE(b.CreateBitmap(60, 20));
   CDC dc;
   dc.CreateCompatibleDC(nullptr);
   dc.SelectObject(&b);
+  dc.FillSolidRect(0, 0, 60, 20, 0);
   dc.SelectObject(&font);
-  CRect box(0, 0, 40, 20);
-  EXPECT_EQ(dc.DrawText("text", &box, DT_SINGLELINE), 0);
-  for (int x = 0; x < 40; ++x) EXPECT_EQ(dc.GetPixel(x, 10), 0u);
+  dc.SetTextColor(RGB(255, 255, 255));
+  dc.SetBkMode(TRANSPARENT);
+  CRect box(0, 0, 60, 20);
+  EXPECT_GT(dc.DrawText("Hg8?", &box, DT_SINGLELINE | DT_VCENTER), 0);
+  int lit = 0, full = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      lit += dc.GetPixel(x, y) != 0;
+      full += dc.GetPixel(x, y) == RGB(255, 255, 255);
+    }
+  }
+  EXPECT_GT(lit, 40);
+  EXPECT_GT(full, 20) << "whole pixels where the design's squares cover them";
 }
 
 }  // namespace

@@ -140,6 +140,72 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirMenuAndColumnsBreak) {
   EXPECT_EQ(menu.states[0] & ODS_CHECKED, UINT{ODS_CHECKED});
 }
 
+// Where each item of the showing menu lies, read from inside its loop.
+std::vector<CRect> ItemRects(HMENU menu, int count) {
+  std::vector<CRect> rects;
+  for (int i = 0; i < count; ++i) {
+    CRect r;
+    if (GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r)) rects.push_back(r);
+  }
+  return rects;
+}
+
+TEST_F(MenuTest, AMenuFlipsAtTheWindowsEdgesAndOneTallerOrWiderThanItBreaksIntoColumnsThatFit) {
+  const CRect window(0, 0, 400, 400);
+  auto inside = [&](const std::vector<CRect>& rects, size_t count) {
+    EXPECT_EQ(rects.size(), count);
+    for (const CRect& r : rects) {
+      EXPECT_TRUE(window.PtInRect(r.TopLeft()) && window.PtInRect(CPoint(r.right - 1, r.bottom - 1)))
+          << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+    }
+  };
+  struct Case {
+    int items;
+    bool columns;  // breaks of its own every 10 items
+    const char* text;
+  } cases[] = {{5, false, "Item"}, {60, false, "Item"}, {60, true, "A rather long item text that is wide"}};
+  for (const Case& c : cases) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (int i = 0; i < c.items; ++i) {
+      menu.AppendMenu(MF_STRING | (c.columns && i > 0 && i % 10 == 0 ? MF_MENUBARBREAK : 0u), 100 + i, c.text);
+    }
+    for (const CPoint corner : {CPoint(0, 0), CPoint(399, 0), CPoint(0, 399), CPoint(399, 399)}) {
+      std::vector<CRect> rects;
+      m_step = 0;
+      m_steps.clear();
+      m_steps.push_back([&] { rects = ItemRects(menu.GetSafeHmenu(), c.items); });
+      m_steps.push_back([&] { m_host.Key(VK_ESCAPE, true); });
+      menu.TrackPopupMenu(TPM_RETURNCMD, corner.x, corner.y, &m_owner);
+      SCOPED_TRACE(std::to_string(c.items) + " items at " + std::to_string(corner.x) + "," + std::to_string(corner.y));
+      inside(rects, static_cast<size_t>(c.items));
+      // A small menu that fits on the other side of the point is flipped there, not pushed over it.
+      if (c.items == 5 && corner.x == 399) EXPECT_EQ(rects[0].right, 399 - 1);
+      if (c.items == 5 && corner.y == 399) EXPECT_EQ(rects.back().bottom, 399 - 1);
+    }
+  }
+}
+
+TEST_F(MenuTest, ASubmenuWithNoRoomOnTheRightOpensOnTheLeftOfItsParent) {
+  CMenu sub;
+  sub.CreatePopupMenu();
+  for (int i = 0; i < 4; ++i) sub.AppendMenu(MF_STRING, 300 + i, "Inner item");
+  const HMENU subHandle = sub.Detach();
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(subHandle), "More");
+  CRect parent, inner;
+  m_steps.push_back([&] {
+    ASSERT_TRUE(GetMenuItemRect(nullptr, menu.GetSafeHmenu(), 0, &parent));
+    m_host.MouseMove(parent.left + 3, parent.top + 3);
+  });
+  m_steps.push_back([&] { EXPECT_TRUE(GetMenuItemRect(nullptr, subHandle, 0, &inner)); });
+  m_steps.push_back([&] { m_host.Key(VK_ESCAPE, true), m_host.Key(VK_ESCAPE, true); });
+  menu.TrackPopupMenu(TPM_RETURNCMD, 330, 390, &m_owner);
+  EXPECT_LE(inner.right, parent.left + 1) << "on the left, not over its parent";
+  EXPECT_LE(inner.top, parent.top);
+}
+
 TEST(MenuEditTest, ItemsAreFoundByCommandInSubmenusAndByPosition) {
   CMenu menu;
   ASSERT_TRUE(menu.CreatePopupMenu());

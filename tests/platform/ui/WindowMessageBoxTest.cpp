@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -16,16 +17,17 @@ namespace {
 class WindowBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_previous = InstallWindowMessageBoxes(&m_previousContext);
     m_host = std::make_unique<CHeadlessHost>(500, 400);
+    ASSERT_TRUE(m_owner.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), m_host->Root(), 1));
     m_host->SetIdleHook([this](CHeadlessHost&) {
       if (m_step < m_steps.size()) m_steps[m_step++]();
     });
   }
   void TearDown() override {
+    m_owner.DestroyWindow();
     m_host.reset();
-    SetMessageBoxHandler(m_previous, m_previousContext);
   }
+  int Ask(const char* text, const char* caption, uint32_t style) { return m_owner.MessageBox(text, caption, style); }
   // The dialog showing now: the host's topmost window.
   CDialog* Showing() {
     const auto& children = m_host->Root()->Children();
@@ -42,9 +44,8 @@ class WindowBoxTest : public ::testing::Test {
       m_host->MouseButton(r.left + 3, r.top + 3, 0, false);
     });
   }
-  MessageBoxHandler m_previous = nullptr;
-  void* m_previousContext = nullptr;
   std::unique_ptr<CHeadlessHost> m_host;
+  CWnd m_owner;
   std::vector<std::function<void()>> m_steps;
   size_t m_step = 0;
 };
@@ -58,19 +59,28 @@ TEST_F(WindowBoxTest, BoxIsAWindowWhoseButtonsAnswer) {
     shownText = Showing()->Children().front()->GetWindowText();
   });
   ClickButton(IDNO);
-  EXPECT_EQ(ShowMessageBox("Replace it?", "TALVEN Belvantine", MB_YESNO | MB_ICONEXCLAMATION), IDNO);
+  EXPECT_EQ(Ask("Replace it?", nullptr, MB_YESNO | MB_ICONEXCLAMATION), IDNO) << "the product caption";
   EXPECT_EQ(shownText, "Replace it?");
   // Return takes the default button; Escape is Cancel where there is one.
   m_steps.push_back([this] { m_host->Key(VK_RETURN, true); });
-  EXPECT_EQ(ShowMessageBox("t", "c", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  EXPECT_EQ(Ask("t", "c", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
   m_steps.push_back([this] { m_host->Key(VK_ESCAPE, true); });
-  EXPECT_EQ(ShowMessageBox("t", "c", MB_YESNOCANCEL), IDCANCEL);
+  EXPECT_EQ(Ask("t", "c", MB_YESNOCANCEL), IDCANCEL);
 }
 
-TEST_F(WindowBoxTest, WithoutAHostTheDefaultAnswers) {
-  m_host.reset();
-  EXPECT_EQ(ShowMessageBox("t", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
-  EXPECT_EQ(ShowMessageBox("t", "c", MB_OKCANCEL), IDOK);
+TEST_F(WindowBoxTest, WithoutAnEditorOrOnAnotherThreadTheDefaultAnswersAtOnce) {
+  // Nobody could answer: no step is taken, the box keeps the standard-error form.
+  testing::internal::CaptureStderr();
+  CWnd unopened;
+  EXPECT_EQ(unopened.MessageBox("t", "c", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(ShowMessageBox("u", "c", MB_OKCANCEL), IDOK);
+  int fromAudio = 0;
+  std::thread audio([&] { fromAudio = Ask("v", "c", MB_OKCANCEL); });
+  audio.join();
+  EXPECT_EQ(fromAudio, IDOK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "c: t\nc: u\nc: v\n");
+  EXPECT_EQ(m_step, 0u);
+  EXPECT_EQ(Showing(), nullptr);
 }
 
 TEST_F(WindowBoxTest, FileDialogsCheckThePathTheyAreGiven) {
