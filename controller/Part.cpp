@@ -334,7 +334,7 @@ void CPart::LegatoNote(int key, int velocity, CVoice* oldVoice) {
   }
   CGenerator* generator = oldVoice->GetGenerator();
   {
-    VoiceEngine::EngineLock lock(oldVoice->GetEngine());
+    CEngineLock lock(oldVoice->GetEngine());
     if (generator != nullptr && generator->GetStatusFlags() == kFlagPending) {
       generator->PostCommand(kCmdClear, 0);
     } else if (generator == nullptr || !PartAccess::IsFading(*generator)) {

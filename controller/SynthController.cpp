@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/ErrorBox.h"
-#include "common/ScopedLock.h"
 #include "controller/SynthTable.h"
 #include "controller/VoiceAccess.h"
 #include "engine/SynthEngine.h"
@@ -233,7 +232,7 @@ int CSynthController::CountActiveGenerators(bool locked) {
   // The engine keeps no count of its own from the last render, so the unlocked
   // form counts under the lock as well; voice n is bound to generator n.
   (void)locked;
-  VoiceEngine::EngineLock lock(m_engine);
+  CEngineLock lock(m_engine);
   int count = 0;
   for (const CVoice& voice : m_voices) {
     if (voice.GetGenerator() != nullptr) count += voice.GetGenerator()->GetVoiceCount();
@@ -299,6 +298,6 @@ void CSynthController::NotifySystem() {
 
 void CSynthController::ApplyMasterGain(float gain) {
   if (m_engine == nullptr) return;
-  VoiceEngine::EngineLock lock(m_engine);
+  CEngineLock lock(m_engine);
   m_engine->GetOutputStage().ApplyMasterGain(gain);
 }

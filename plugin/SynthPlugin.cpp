@@ -10,6 +10,7 @@
 #include "controller/CcMapManager.h"
 #include "controller/model/ParamNamer.h"
 #include "editor/PluginEditor.h"
+#include "engine/EngineLock.h"
 
 namespace {
 constexpr const char* kEffectName = "Belvantine";
@@ -75,9 +76,8 @@ bool CSynthPlugin::InitEngine() {
   if (m_controller.Open(&m_engine, &m_model, kPluginRegistryKey) == 0) return false;
   m_router = m_controller.GetRouter();
   m_model.SetController(&m_controller);
-  m_model.SetEngineLock(&m_engine.m_lock);
-  m_model.GetPhrasePlayer().SetEngine(&m_engine, &m_engine.m_lock);
-  m_model.GetAudioPreview().SetEngine(&m_engine, &m_engine.m_lock);
+  m_model.GetPhrasePlayer().SetEngine(&m_engine);
+  m_model.GetAudioPreview().SetEngine(&m_engine);
   m_controller.SetHostNotifier(&m_hostNotifier);
   m_engine.SetModel(&m_model);
   m_model.GetAudioPreview().ReadInstallPath(kPluginRegistryKey);
@@ -92,12 +92,12 @@ bool CSynthPlugin::InitEngine() {
 void CSynthPlugin::setParameter(int32_t index, float value) {
   // A host value is 0..1; anything else would reach integer conversions unchecked.
   if (!std::isfinite(value)) return;
-  CScopedLock lock(m_engine.m_lock);
+  CEngineLock lock(m_engine);
   m_model.SetHostParamValue(index, std::clamp(value, 0.0f, 1.0f));
 }
 
 float CSynthPlugin::getParameter(int32_t index) {
-  CScopedLock lock(m_engine.m_lock);
+  CEngineLock lock(m_engine);
   return m_model.GetHostParamValue(index);
 }
 
@@ -216,12 +216,12 @@ void CSynthPlugin::Dispatch(const QueuedMidiEvent& event) {
 }
 
 void CSynthPlugin::DispatchRange(int64_t from, int64_t to) {
-  CScopedLock lock(m_engine.m_lock);
+  CEngineLock lock(m_engine);
   m_eventQueue.DispatchRange(from, to, [this](const QueuedMidiEvent& event) { Dispatch(event); });
 }
 
 void CSynthPlugin::DispatchAll() {
-  CScopedLock lock(m_engine.m_lock);
+  CEngineLock lock(m_engine);
   m_eventQueue.DispatchAll([this](const QueuedMidiEvent& event) { Dispatch(event); });
 }
 
@@ -264,7 +264,7 @@ void CSynthPlugin::RenderOneBlock(int64_t& t0, const bool rendered[kOutputPairs]
   const int32_t n = static_cast<int32_t>(stage.GetHostFrames());
   m_framesOfLastBlock = n;
   {
-    CScopedLock lock(m_engine.m_lock);
+    CEngineLock lock(m_engine);
     m_eventQueue.DispatchRange(t0, t0 + n, [this](const QueuedMidiEvent& event) { Dispatch(event); });
     t0 += n;
     m_controller.ProcessBlock();

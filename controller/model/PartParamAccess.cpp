@@ -6,7 +6,7 @@
 #include "controller/Part.h"
 #include "controller/PartAccess.h"
 #include "controller/SynthController.h"
-#include "controller/model/EngineLockHold.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "soundlib/PatchLibrary.h"
 
@@ -238,7 +238,7 @@ int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t v
     case 1: {
       // The part moves to the channel; 16 switches it off. Nothing else exists.
       if (!InRange(value, 0, static_cast<int32_t>(CPartParams::kChannelOff))) return 0;
-      CEngineLockHold hold(m_controller);
+      CEngineLock hold(EngineOf(m_controller));
       target.SetReceiveChannel(static_cast<uint32_t>(value));
       m_notifier.Broadcast(PartId(number, part), notifyMode);
       return 1;
@@ -270,7 +270,7 @@ void CPartParamAccess::SelectProgram(CPart& target, uint32_t program, int32_t no
   CPatchLibrary* library = CSynthController::GetPatchLibrary();
   const uint32_t bank = PartAccess::Bank(target.GetChannelState());
   if (library != nullptr && PartAccess::HasProgram(*library, bank, program)) {
-    CEngineLockHold hold(m_controller);
+    CEngineLock hold(EngineOf(m_controller));
     target.GetParams().SetBank(bank);
     target.GetParams().SetProgram(program);
     target.SelectProgram(bank, program);
@@ -295,7 +295,7 @@ int32_t CPartParamAccess::SetPartOn(CPart& target, int32_t on, int32_t notifyMod
     }
   }
   {
-    CEngineLockHold hold(m_controller);
+    CEngineLock hold(EngineOf(m_controller));
     target.SetReceiveChannel(channel);
   }
   m_notifier.Broadcast(PartId(kParamPartOn, static_cast<uint32_t>(target.GetIndex())), notifyMode);
@@ -336,7 +336,7 @@ int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t val
 // Solo on is the record's poly flag clear; the part falls silent first.
 int32_t CPartParamAccess::SetSolo(CPart& target, int32_t solo, int32_t notifyMode) {
   {
-    CEngineLockHold hold(m_controller);
+    CEngineLock hold(EngineOf(m_controller));
     target.AllSoundOff();
   }
   target.GetParams().SetPoly(solo != 0 ? 0 : 1);

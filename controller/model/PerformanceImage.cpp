@@ -8,7 +8,7 @@
 #include "controller/PartParams.h"
 #include "controller/SynthController.h"
 #include "controller/Voice.h"
-#include "controller/model/EngineLockHold.h"
+#include "engine/EngineLock.h"
 #include "controller/model/ParamNotifier.h"
 #include "controller/model/SynthModel.h"
 #include "engine/SynthEngine.h"
@@ -122,7 +122,7 @@ void CPerformanceImage::ReadPart(uint32_t part, const uint8_t* p, int32_t versio
   m_model.SetPartParam(part, kParamChannel, p[4], 1);
 
   CPart& target = m_controller->GetPart(static_cast<int>(part));
-  CEngineLockHold hold(m_controller);
+  CEngineLock hold(EngineOf(m_controller));
   CPartParams& params = target.GetParams();
   params.SetSameKeyCut(p[5] != 0 ? 1 : 0);
   // A value out of its range leaves the old one.

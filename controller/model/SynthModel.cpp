@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "common/ErrorBox.h"
-#include "common/ScopedLock.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
 #include "controller/PartParamsTable.h"
@@ -14,6 +13,7 @@
 #include "controller/model/PartParamAccess.h"
 #include "controller/model/RhythmKeyParamAccess.h"
 #include "controller/model/ScaleTuneParamAccess.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
@@ -36,22 +36,6 @@ static_assert(kToneRemainByte == CCcMap::kImageSize);
 int32_t Flag(int32_t value) { return value >= 1 ? 1 : 0; }
 
 bool IsPart(uint32_t part) { return part < static_cast<uint32_t>(kPartCount); }
-
-// Holds the engine lock when there is one (a model without an engine has none).
-class EngineLockHold {
- public:
-  explicit EngineLockHold(CCriticalSection* lock) : m_lock(lock) {
-    if (m_lock != nullptr) m_lock->Lock();
-  }
-  ~EngineLockHold() {
-    if (m_lock != nullptr) m_lock->Unlock();
-  }
-  EngineLockHold(const EngineLockHold&) = delete;
-  EngineLockHold& operator=(const EngineLockHold&) = delete;
-
- private:
-  CCriticalSection* m_lock;
-};
 
 // The part-default record that comes with a library slot.
 const CPartParams* SlotDefaults(CPatchLibrary* library, const ProgramRef* ref) {
@@ -436,7 +420,7 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
   switch (command) {
     case 0: {
       // Stopping notes from the editor holds the engine lock, as the block render does.
-      EngineLockHold hold(EngineLockOf());
+      CEngineLock hold(Engine());
       m_controller->GetMaster().SilenceAllParts();
       return 1;
     }
@@ -444,7 +428,7 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
       PreviewNote(part, key, value);
       return 1;
     case 22: {
-      EngineLockHold hold(EngineLockOf());
+      CEngineLock hold(Engine());
       m_controller->ResetAll();
       return 1;
     }
@@ -471,17 +455,12 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
 void CSynthModel::PreviewNote(uint32_t part, uint32_t key, int32_t value) {
   if (!IsPart(part) || key > 127) return;
   CPart& target = m_controller->GetPart(static_cast<int>(part));
-  EngineLockHold hold(EngineLockOf());
+  CEngineLock hold(Engine());
   if (value != 0) {
     target.OnNoteOn(static_cast<int32_t>(key), kPreviewVelocity);
   } else {
     target.OnNoteOff(static_cast<int32_t>(key), 0);
   }
-}
-
-CCriticalSection* CSynthModel::EngineLockOf() const {
-  if (m_engineLock != nullptr) return m_engineLock;
-  return Engine() != nullptr ? &Engine()->m_lock : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,14 +1,14 @@
 #pragma once
-#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/PostedQueue.h"
 #include "platform/ui/Wnd.h"
 
 // The process-wide state of the windowing layer: window handles, the posted
-// message queue (the only part other threads touch, under its mutex), timers,
-// focus, capture, the modal loops and the routing of input.
+// message queue (the only part other threads touch: lock-free, see
+// CPostedQueue), timers, focus, capture, the modal loops and the routing of input.
 class CUiContext {
  public:
   static CUiContext& Get();
@@ -56,12 +56,6 @@ class CUiContext {
   void SetCursorId(int id);
 
  private:
-  struct Posted {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-  };
   struct Timer {
     HWND hwnd;
     UINT_PTR id;
@@ -76,9 +70,10 @@ class CUiContext {
   bool AcceptsInput(CWnd* window);
   POINT ToScreen(CUiHost* host, POINT surfacePoint) const;
 
-  std::mutex m_mutex;  // guards m_handles and m_queue
+  // Guards m_handles; a post from another thread only tries it, never waits for it.
+  std::mutex m_mutex;
   std::unordered_map<HWND, CWnd*> m_handles;
-  std::deque<Posted> m_queue;
+  CPostedQueue m_posted;
   uintptr_t m_nextHandle = 0x1000;
 
   std::vector<CUiHost*> m_hosts;
