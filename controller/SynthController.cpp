@@ -225,7 +225,10 @@ void CSynthController::SetSampleRate(int rate) {
 void CSynthController::SilenceAllParts() { m_master.SilenceAllParts(); }
 
 void CSynthController::ProcessBlock() {
-  for (CPart& part : m_parts) part.UpdateVoices();
+  for (CPart& part : m_parts) {
+    part.SelectDeferredProgram();
+    part.UpdateVoices();
+  }
 }
 
 int CSynthController::CountActiveGenerators(bool locked) {

@@ -1,0 +1,164 @@
+// The host's audio thread renders notes, controllers and program changes
+// while the user-interface thread works the editor and the user files, and a
+// host thread moves the host parameter over its whole range. Run under
+// ThreadSanitizer by CI: any report fails the program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "common/ParamId.h"
+#include "controller/CcMapManager.h"
+#include "editor/PluginEditor.h"
+#include "platform/ui/HeadlessHost.h"
+#include "tests/support/PluginDataSetTest.h"
+
+namespace {
+
+using namespace plugintest;
+
+// Host calls of 256 frames with notes, volume and pan on all 16 channels and,
+// every few calls, a bank select and program change onto a user bank that
+// the editor side stores into, until told to stop.
+class AudioThread {
+ public:
+  explicit AudioThread(CSynthPlugin& plugin) : m_plugin(plugin) {
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~AudioThread() { Stop(); }
+  void Stop() {
+    m_stop.store(true);
+    if (m_thread.joinable()) m_thread.join();
+  }
+  bool AllFinite() const { return m_allFinite.load(); }
+  long Calls() const { return m_calls.load(); }
+
+ private:
+  void Run() {
+    HostOutputs host(256);
+    for (long call = 0; !m_stop.load(); ++call) {
+      std::vector<uint32_t> events;
+      const int channel = static_cast<int>(call % 16);
+      events.push_back(Msg(0x90 | channel, 40 + static_cast<int>(call % 40), 100));
+      events.push_back(Msg(0x80 | ((channel + 15) % 16), 40 + static_cast<int>((call + 39) % 40), 0));
+      for (int c = 0; c < 16; ++c) {
+        events.push_back(Msg(0xB0 | c, 7, static_cast<int>((call * 3 + c) % 128)));
+        events.push_back(Msg(0xB0 | c, 10, static_cast<int>((call * 5 + c) % 128)));
+      }
+      if (call % 5 == 0) {
+        events.push_back(Msg(0xB0 | channel, 0, 1));
+        events.push_back(Msg(0xB0 | channel, 32, static_cast<int>(call / 5 % 2)));
+        events.push_back(Msg(0xC0 | channel, static_cast<int>(call / 10 % 4)));
+      }
+      MidiEventList list(events, static_cast<int32_t>(call % 200));
+      m_plugin.processEvents(list.List());
+      m_plugin.processReplacing(nullptr, host.outputs, 256);
+      for (const auto& samples : host.channels) {
+        for (float sample : samples) {
+          if (!std::isfinite(sample)) m_allFinite.store(false);
+        }
+      }
+      m_calls.fetch_add(1);
+    }
+  }
+
+  CSynthPlugin& m_plugin;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_allFinite{true};
+  std::atomic<long> m_calls{0};
+  std::thread m_thread;
+};
+
+class EditorAudioConcurrencyTest : public PluginDataSetTest<EditorAudioConcurrencyTest> {
+ public:
+  static constexpr const char* kFolderPattern = "/tmp/belv-editor-audio-XXXXXX";
+
+ protected:
+  CPluginEditor& Editor() { return *static_cast<CPluginEditor*>(plugin->getEditor()); }
+  CSynthModel& Model() { return plugin->GetModel(); }
+
+  // Every call of the audio thread has seen the editor work at least once more.
+  void WaitForAudio(const AudioThread& audio, long calls) {
+    while (audio.Calls() < calls) std::this_thread::yield();
+  }
+
+  CHeadlessHost host{700, 566};
+};
+
+TEST_F(EditorAudioConcurrencyTest, ConcurrencyTheEditorAndTheUserFilesBesideRendering) {
+  plugin->resume();
+  std::vector<uint8_t> performance;
+  std::vector<uint8_t> userTones;
+  ASSERT_GT(Model().SavePerformanceFile(performance), 0);
+  ASSERT_GT(Model().SaveUserToneFile(userTones), 0);
+  ASSERT_TRUE(Editor().OpenIn(&host));
+  AudioThread audio(*plugin);
+  CEditorMainWnd& main = Editor().GetMainWnd();
+  // The editor commands that open the part edit, tone browser, reverb and chorus panels.
+  constexpr uint32_t kPanels[] = {7, 17, 20, 21};
+  for (int round = 0; round < 40; ++round) {
+    main.Invalidate();
+    host.Pump(2);
+    switch (round % 6) {
+      case 0: EXPECT_EQ(Model().LoadPerformanceFile(performance.data(), performance.size()), 1); break;
+      case 1: Model().ApplyTemplate(round % 14, kNotifyAll); break;
+      case 2: EXPECT_EQ(Model().StoreUserTone(round % 16, 0, round % 4, kNotifyAll), 1); break;
+      case 3: EXPECT_EQ(Model().LoadUserToneFile(userTones.data(), userTones.size()), 1); break;
+      case 4: main.ExecuteCommand(kPanels[round / 6 % 4], static_cast<uint32_t>(round % 16), 0); break;
+      default: Model().PreviewNote(static_cast<uint32_t>(round % 16), 60, round % 2); break;
+    }
+    WaitForAudio(audio, audio.Calls() + 2);
+  }
+  audio.Stop();
+  host.Pump();
+  Editor().close();
+  EXPECT_TRUE(audio.AllFinite());
+}
+
+// The host may call setParameter on any thread: every value, finite or not,
+// on every assignable parameter the slot can be bound to.
+TEST_F(EditorAudioConcurrencyTest, ConcurrencyTheHostParameterOverItsWholeRangeBesideRendering) {
+  plugin->resume();
+  ASSERT_EQ(Model().SetRecordPanelOperations(2, kNotifyReportOnly), 1);
+  ASSERT_TRUE(Editor().OpenIn(&host));
+  AudioThread audio(*plugin);
+  std::atomic<bool> stop{false};
+  std::thread hostThread([&] {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-0.25f, 1.25f);
+    const float specials[] = {0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::denorm_min(), 1.0f - 1e-7f};
+    for (long i = 0; !stop.load(); ++i) {
+      const float value = i % 8 == 7 ? specials[(i / 8) % 7] : unit(random);
+      plugin->setParameter(static_cast<int32_t>(i % 3) - 1, value);
+      plugin->getParameter(0);
+    }
+  });
+  // The slot is rebound on the editor's thread, as the control-change assign dialog does.
+  int bound = 0;
+  for (uint32_t group : {kGroupSystem, kGroupPart, kGroupRhythmKey, kGroupScaleTune, kGroupReverb, kGroupChorus}) {
+    for (uint32_t number = 0; number < 256; number += 3) {
+      const ParamId id = MakeParamId(group, number, number % 16, group == kGroupRhythmKey ? 36 + number % 40 : 0);
+      if (CCcMapManager::IsAssignableParam(id) == 0) continue;
+      if (Model().SetHostParamId(id, 0) == 0) continue;
+      ++bound;
+      host.Pump(1);
+      WaitForAudio(audio, audio.Calls() + 1);
+    }
+  }
+  stop.store(true);
+  hostThread.join();
+  audio.Stop();
+  host.Pump();
+  Editor().close();
+  EXPECT_GT(bound, 20);
+  EXPECT_TRUE(audio.AllFinite());
+}
+
+}  // namespace
