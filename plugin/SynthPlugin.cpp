@@ -86,19 +86,30 @@ bool CSynthPlugin::InitEngine() {
   return true;
 }
 
-// Hosts call these on any thread while the audio thread renders: the value
-// goes to and comes from the part settings that the block's MIDI dispatch and
-// voice update use, so both run under the engine lock, as the editor's writes do.
+// Hosts call these on any thread while the audio thread renders. A value set
+// waits in one slot (the last one wins) and the next block takes it on the
+// audio thread, as it takes a bound MIDI controller: the host's thread neither
+// waits for the engine nor writes what the block or the editor read.
 void CSynthPlugin::setParameter(int32_t index, float value) {
   // A host value is 0..1; anything else would reach integer conversions unchecked.
-  if (!std::isfinite(value)) return;
-  CEngineLock lock(m_engine);
-  m_model.SetHostParamValue(index, std::clamp(value, 0.0f, 1.0f));
+  if (!std::isfinite(value) || index != 0) return;
+  m_pendingHostValue.store(std::clamp(value, 0.0f, 1.0f), std::memory_order_relaxed);
+  m_hostValuePending.store(true, std::memory_order_release);
 }
 
 float CSynthPlugin::getParameter(int32_t index) {
+  if (index == 0 && m_hostValuePending.load(std::memory_order_acquire)) {
+    return m_pendingHostValue.load(std::memory_order_relaxed);
+  }
+  // One read of a setting the block may be changing: a short hold.
   CEngineLock lock(m_engine);
   return m_model.GetHostParamValue(index);
+}
+
+void CSynthPlugin::TakeHostValue() {
+  if (!m_hostValuePending.exchange(false, std::memory_order_acquire)) return;
+  CEngineLock lock(m_engine);
+  m_model.SetHostParamValue(0, m_pendingHostValue.load(std::memory_order_relaxed));
 }
 
 void CSynthPlugin::setProgram(int32_t program) { m_curProgram = program; }
@@ -280,6 +291,7 @@ void CSynthPlugin::RenderOneBlock(int64_t& t0, const bool rendered[kOutputPairs]
 
 void CSynthPlugin::ProcessBlocks(float** outputs, int32_t frameCount, bool add) {
   CScopedLock lock(m_pluginLock);
+  TakeHostValue();
   if (frameCount < 0) frameCount = 0;
   if (outputs == nullptr || m_renderBuffers[0] == nullptr) {
     DispatchAll();

@@ -142,8 +142,10 @@ int32_t CPartParamAccess::Get(uint32_t part, uint32_t number) const {
   }
 }
 
-// Values that live in the working tone or follow from it.
+// Values that live in the working tone or follow from it. A program change on
+// the audio thread rewrites the working tone: read under the engine lock.
 int32_t CPartParamAccess::GetToneValue(const CPart& target, uint32_t number) const {
+  CEngineLock hold(EngineOf(m_controller));
   switch (number) {
     case 28: return target.GetPortamentoSwitch() != 0 ? 1 : 0;
     case 29: return target.GetPortamentoTime();
@@ -303,6 +305,17 @@ int32_t CPartParamAccess::SetPartOn(CPart& target, int32_t on, int32_t notifyMod
 }
 
 int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t value, int32_t notifyMode) {
+  if (number == 30) return SetSolo(target, Flag(value), notifyMode);
+  if (number == 50) return SetStereo(target, value, notifyMode);
+  if (StoreToneValue(target, number, value) == 0) return 0;
+  m_notifier.Announce(PartId(number, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
+  return 1;
+}
+
+// The working tone, which voices read at their start on the audio thread:
+// written under the engine lock. 0 for a refused value or no setter.
+int32_t CPartParamAccess::StoreToneValue(CPart& target, uint32_t number, int32_t& value) {
+  CEngineLock hold(EngineOf(m_controller));
   switch (number) {
     case 28:
       value = Flag(value);
@@ -313,7 +326,6 @@ int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t val
       if (!InRange(value, 0, 127)) return 0;
       target.SetPortamentoTime(value);
       break;
-    case 30: return SetSolo(target, Flag(value), notifyMode);
     case 35:
       if (!target.SetBendRangeDirect(value)) return 0;
       break;
@@ -326,10 +338,8 @@ int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t val
       if (!InRange(value, -10, 10)) return 0;
       target.SetPanKeyfollow(value + 64);
       break;
-    case 50: return SetStereo(target, value, notifyMode);
     default: return 0;  // no setter
   }
-  m_notifier.Announce(PartId(number, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
   return 1;
 }
 
@@ -347,7 +357,11 @@ int32_t CPartParamAccess::SetSolo(CPart& target, int32_t solo, int32_t notifyMod
 
 // 1 stereo off, 2 on; refused while the tone has no two-wave partial.
 int32_t CPartParamAccess::SetStereo(CPart& target, int32_t value, int32_t notifyMode) {
-  if (value == 0 || StereoOf(target) == 0) return 0;
+  if (value == 0) return 0;
+  {
+    CEngineLock hold(EngineOf(m_controller));
+    if (StereoOf(target) == 0) return 0;
+  }
   target.GetParams().SetStereoOff(value == 1 ? 1 : 0);
   m_notifier.Announce(PartId(50, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
   return 1;

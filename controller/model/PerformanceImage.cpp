@@ -166,11 +166,12 @@ void CPerformanceImage::WriteEffects(uint8_t* p) const {
   // The unit's own type: the model reads type 1 back as 2.
   p[0] = static_cast<uint8_t>(std::clamp<uint32_t>(reverb.GetType(), 1, 4));
   p[1] = m_model.GetReverbParam(kReverbSwitch) != 0 ? 1 : 0;
-  PutBlock(p + 2, reverb.GetParams());
+  uint16_t block[kEffectParams];
+  PutBlock(p + 2, reverb.CopyParams(block) ? block : nullptr);
   p[42] = static_cast<uint8_t>(m_model.GetReverbParam(kReverbLevel));
   p[43] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusType));
   p[44] = m_model.GetChorusParam(kChorusSwitch) != 0 ? 1 : 0;
-  PutBlock(p + 45, chorus.GetParams());
+  PutBlock(p + 45, chorus.CopyParams(chorus.GetType(), block) ? block : nullptr);
   p[85] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusSend));
   p[86] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusLevel));
   for (uint32_t part = 0; part < static_cast<uint32_t>(kPartCount); ++part)

@@ -387,17 +387,24 @@ int32_t CSynthModel::GetScaleTuneParam(uint32_t part, uint32_t number) {
 int32_t CSynthModel::SetScaleTuneParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode) {
   return CScaleTuneParamAccess(m_controller).Set(part, number, value, notifyMode);
 }
+// The effect setters fill their block one value at a time in a block of the
+// call's own: the audio thread (bound controllers, the host parameter) and
+// the editor set effect values at the same time.
 int32_t CSynthModel::GetReverbParam(uint32_t number) {
-  return CEffectParamAccess(m_controller, m_effectScratch).GetReverbParam(number);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).GetReverbParam(number);
 }
 int32_t CSynthModel::SetReverbParam(uint32_t number, int32_t value, int32_t notifyMode) {
-  return CEffectParamAccess(m_controller, m_effectScratch).SetReverbParam(number, value, notifyMode);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).SetReverbParam(number, value, notifyMode);
 }
 int32_t CSynthModel::GetChorusParam(uint32_t number) {
-  return CEffectParamAccess(m_controller, m_effectScratch).GetChorusParam(number);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).GetChorusParam(number);
 }
 int32_t CSynthModel::SetChorusParam(uint32_t number, int32_t value, int32_t notifyMode) {
-  return CEffectParamAccess(m_controller, m_effectScratch).SetChorusParam(number, value, notifyMode);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).SetChorusParam(number, value, notifyMode);
 }
 
 CMeterReader CSynthModel::Meters() const {

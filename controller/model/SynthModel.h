@@ -193,8 +193,6 @@ class CSynthModel : public IEnginePreviews {
   int32_t SetPartMixer(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
 
   CSynthController* m_controller = nullptr;
-  // Filled one value at a time by the chorus and reverb setters.
-  uint16_t m_effectScratch[kEffectScratchSize] = {};
   std::string m_optionFilePath;
   // An option file that was there but not taken is not replaced at close.
   bool m_optionFileKept = false;

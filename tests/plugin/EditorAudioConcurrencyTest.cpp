@@ -22,9 +22,10 @@ namespace {
 
 using namespace plugintest;
 
-// Host calls of 256 frames with notes, volume and pan on all 16 channels and,
-// every few calls, a bank select and program change onto a user bank that
-// the editor side stores into, until told to stop.
+// Host calls of 256 frames with notes, volume and pan on all 16 channels,
+// NRPN edits of the effects, the master settings, scale tune and rhythm keys
+// and, every few calls, a bank select and program change onto a user bank
+// that the editor side stores into, until told to stop.
 class AudioThread {
  public:
   explicit AudioThread(CSynthPlugin& plugin) : m_plugin(plugin) {
@@ -49,6 +50,17 @@ class AudioThread {
       for (int c = 0; c < 16; ++c) {
         events.push_back(Msg(0xB0 | c, 7, static_cast<int>((call * 3 + c) % 128)));
         events.push_back(Msg(0xB0 | c, 10, static_cast<int>((call * 5 + c) % 128)));
+      }
+      const int value = static_cast<int>(call * 7 % 128);
+      for (int lsb : {0x42, 0x44, 0x53, 0x55, 0x70, 0x30 + static_cast<int>(call % 12)}) {
+        events.push_back(Msg(0xB0 | channel, 99, 88));
+        events.push_back(Msg(0xB0 | channel, 98, lsb));
+        events.push_back(Msg(0xB0 | channel, 6, value));
+      }
+      for (int msb : {24, 25, 26, 32}) {
+        events.push_back(Msg(0xB9, 99, msb));
+        events.push_back(Msg(0xB9, 98, 36 + static_cast<int>(call % 40)));
+        events.push_back(Msg(0xB9, 6, value));
       }
       if (call % 5 == 0) {
         events.push_back(Msg(0xB0 | channel, 0, 1));
