@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/ParamId.h"
 #include "controller/CcMapManager.h"
 #include "editor/PluginEditor.h"
+#include "soundlib/PatchLibrary.h"
 #include "platform/ui/HeadlessHost.h"
 #include "tests/support/PluginDataSetTest.h"
 
@@ -171,6 +173,43 @@ TEST_F(EditorAudioConcurrencyTest, ConcurrencyTheHostParameterOverItsWholeRangeB
   Editor().close();
   EXPECT_GT(bound, 20);
   EXPECT_TRUE(audio.AllFinite());
+}
+
+// A program change that meets an editor rewriting the library's records
+// (held here on another thread) neither waits nor copies a half-written
+// record: the part keeps its tone for that block and takes the new one at
+// the start of the next.
+TEST_F(EditorAudioConcurrencyTest, AProgramChangeMeetingARewriteOfTheLibraryTakesItsToneAtTheNextBlock) {
+  plugin->resume();
+  const CPart& part = plugin->GetController().GetPart(0);
+  const int channel = static_cast<int>(part.GetParams().GetReceiveChannel() & 15);
+  HostOutputs host(256);
+  auto block = [&](const std::vector<uint32_t>& events) {
+    Send(events);
+    plugin->processReplacing(nullptr, host.outputs, 256);
+  };
+  block({Msg(0xB0 | channel, 0, 0), Msg(0xB0 | channel, 32, 0), Msg(0xC0 | channel, 0)});
+  const std::string first(part.GetParams().GetName());
+  block({Msg(0xC0 | channel, 1)});
+  const std::string second(part.GetParams().GetName());
+  ASSERT_NE(first, second) << "programs 0 and 1 hold different tones";
+  block({Msg(0xC0 | channel, 0)});
+  ASSERT_EQ(std::string(part.GetParams().GetName()), first);
+
+  std::atomic<int> stage{0};
+  std::thread editor([&] {
+    CPatchLibrary::CRecordWrite rewrite(*CSynthController::GetPatchLibrary());
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  block({Msg(0xC0 | channel, 1)});
+  EXPECT_EQ(std::string(part.GetParams().GetName()), first) << "not while the records are rewritten";
+  stage.store(2);
+  editor.join();
+  block({});
+  EXPECT_EQ(std::string(part.GetParams().GetName()), second);
+  EXPECT_EQ(part.GetParams().GetProgram(), 1u);
 }
 
 }  // namespace
