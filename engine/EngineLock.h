@@ -19,16 +19,20 @@ class CCriticalSection;
 //      program selection, a performance's or template's parts swapped in,
 //      a tone stored into the part that plays it, silencing, rate switches).
 //      Under it: no file, no message box, no window, no wait on another
-//      thread, no host callback, no listener broadcast from a thread other
-//      than the audio thread; records are read, built and checked before it
-//      is taken and only copied in under it.
+//      thread and no host callback (a host may hold its own lock while its
+//      audio thread waits for this one); listeners may hear of changes, as
+//      editor listeners only post a message. Records are read, built and
+//      checked before it is taken and only copied in under it. The longest
+//      holds by the editor are a few tens of microseconds (bench/EditorAudioBench).
 //   3. a voice list's, an effect unit's (part equaliser, chorus, reverb) or a
 //      listener registry's own lock: a few field updates each; nothing
 //      is called under them that takes a lock.
-// Not locks at all: the posted-message queue of the windowing layer, the
-// controller-echo queue, the published master settings, the meters and the
-// patch library's record copies (a sequence count per record); each is read
-// and written whole without waiting.
+// Not under any lock: the posted-message queue of the windowing layer, the
+// controller-echo queue, the host parameter's waiting value, the part and
+// master settings (each value read and written whole) and the meters.
+// The patch library's record lock is taken by the editor for a rewrite of
+// user records and only tried by a program change, which comes back a block
+// later rather than wait; it is taken after the engine lock when both are held.
 class CEngineLock {
  public:
   explicit CEngineLock(CSynthEngine* engine);

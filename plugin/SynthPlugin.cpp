@@ -271,11 +271,12 @@ void CSynthPlugin::Deliver(float** outputs, int32_t position, int32_t count, con
 
 void CSynthPlugin::RenderOneBlock(int64_t& t0, const bool rendered[kOutputPairs], bool previewPlaying) {
   COutputStage& stage = m_engine.GetOutputStage();
-  m_controller.ClearBlockVoiceCount();
   const int32_t n = static_cast<int32_t>(stage.GetHostFrames());
   m_framesOfLastBlock = n;
   {
     CEngineLock lock(m_engine);
+    // The editor's note previews count against the block too.
+    m_controller.ClearBlockVoiceCount();
     m_eventQueue.DispatchRange(t0, t0 + n, [this](const QueuedMidiEvent& event) { Dispatch(event); });
     t0 += n;
     m_controller.ProcessBlock();

@@ -248,8 +248,12 @@ int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t v
     case 2:
     case 3:
       // Only the bank register changes until a program is selected; no broadcast.
+      // MIDI bank selects write the same register on the audio thread.
       if (!InRange(value, 0, 127)) return 0;
-      target.OnControlChange(number == 2 ? 0 : 32, value);
+      {
+        CEngineLock hold(EngineOf(m_controller));
+        target.OnControlChange(number == 2 ? 0 : 32, value);
+      }
       return 1;
     case kParamProgram:
       if (!InRange(value, 0, 127)) return 0;

@@ -115,14 +115,19 @@ void CPerformanceImage::WritePart(uint32_t part, uint8_t* p) const {
 
 // The rhythm flag follows the selected tone: the program selection sets it,
 // and the part keeps no other switch for it.
+//
+// The whole part is swapped in under the engine lock, its bank and program
+// selection too, so that no MIDI bank select of the audio thread falls
+// between them. Nothing here reports to the host, which must never be called
+// under the lock: these selections only broadcast.
 void CPerformanceImage::ReadPart(uint32_t part, const uint8_t* p, int32_t version) {
+  CEngineLock hold(EngineOf(m_controller));
   m_model.SetPartParam(part, kParamBankLsb, p[1], 1);
   m_model.SetPartParam(part, kParamBankMsb, p[2], 1);
   m_model.SetPartParam(part, kParamProgram, p[3], 1);
   m_model.SetPartParam(part, kParamChannel, p[4], 1);
 
   CPart& target = m_controller->GetPart(static_cast<int>(part));
-  CEngineLock hold(EngineOf(m_controller));
   CPartParams& params = target.GetParams();
   params.SetSameKeyCut(p[5] != 0 ? 1 : 0);
   // A value out of its range leaves the old one.
