@@ -51,18 +51,18 @@ CWnd* CUiContext::Lookup(HWND hwnd) {
   return it == m_handles.end() ? nullptr : it->second;
 }
 
-// Any thread, the host's audio thread among them: no heap call and no wait.
-// A handle that is gone is refused when the handle table is free to look at;
-// otherwise the message is queued and dropped when it is dispatched.
+// A handle alone: refused when it names no window.
 bool CUiContext::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == nullptr || Lookup(hwnd) == nullptr) return false;
+  return PostToWindow(hwnd, message, wParam, lParam);
+}
+
+// Any thread, the host's audio thread among them: no heap call, no lock. A
+// window destroyed after its object gave the handle is dropped at dispatch,
+// and a full queue still counts as posted: the window is told that everything
+// changed.
+bool CUiContext::PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == nullptr) return false;
-  std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
-  if (lock.owns_lock()) {
-    const bool known = m_handles.find(hwnd) != m_handles.end();
-    lock.unlock();
-    if (!known) return false;
-  }
-  // A full queue still counts as posted: the window is told that everything changed.
   m_posted.Push(CPostedQueue::Posted{hwnd, message, wParam, lParam});
   return true;
 }

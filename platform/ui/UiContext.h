@@ -17,6 +17,8 @@ class CUiContext {
   void Unregister(HWND hwnd);
   CWnd* Lookup(HWND hwnd);
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // For a window object that still has its handle: no lookup, no lock.
+  bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
   // Deletes the window object once no message is being handled: a handler
   // may destroy the control it runs in (a page rebuilt from its own part
@@ -70,7 +72,7 @@ class CUiContext {
   bool AcceptsInput(CWnd* window);
   POINT ToScreen(CUiHost* host, POINT surfacePoint) const;
 
-  // Guards m_handles; a post from another thread only tries it, never waits for it.
+  // Guards m_handles; a window object's own post never takes it.
   std::mutex m_mutex;
   std::unordered_map<HWND, CWnd*> m_handles;
   CPostedQueue m_posted;

@@ -32,10 +32,10 @@ TEST(PostedQueueTest, ConcurrencyAFullQueueNeverWaitsAndEndsWithEverythingChange
   ASSERT_TRUE(window.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), host.Root(), 1));
   host.Pump();
   window.m_got.clear();
-  const HWND target = window.GetSafeHwnd();
   constexpr int kPosted = static_cast<int>(CPostedQueue::kCapacity) + 500;
-  std::thread poster([target] {
-    for (int i = 0; i < kPosted; ++i) ASSERT_TRUE(PostMessage(target, WM_USER + 1, static_cast<WPARAM>(i), 0));
+  // As an editor listener posts on the audio thread: through its window object.
+  std::thread poster([&window] {
+    for (int i = 0; i < kPosted; ++i) ASSERT_TRUE(window.PostMessage(WM_USER + 1, static_cast<WPARAM>(i), 0));
   });
   poster.join();
   host.Pump();
@@ -47,7 +47,7 @@ TEST(PostedQueueTest, ConcurrencyAFullQueueNeverWaitsAndEndsWithEverythingChange
   EXPECT_EQ(window.m_got.back(), std::make_pair(UINT{WM_EDITOR_NOTIFY}, int64_t{1025} ^ (int64_t{0x0B000000} << 32)));
 
   window.m_got.clear();
-  ASSERT_TRUE(PostMessage(target, WM_USER + 1, 7, 0));
+  ASSERT_TRUE(PostMessage(window.GetSafeHwnd(), WM_USER + 1, 7, 0));
   host.Pump();
   EXPECT_EQ(window.m_got, (std::vector<std::pair<UINT, int64_t>>{{WM_USER + 1, 7}})) << "the ring is free again";
   window.DestroyWindow();
