@@ -299,8 +299,8 @@ void CSynthController::NotifySystem() {
   cursor.BroadcastSystemNotify(1);
 }
 
+// The stage takes the gain whole on any thread; its next block ramps to it.
 void CSynthController::ApplyMasterGain(float gain) {
   if (m_engine == nullptr) return;
-  CEngineLock lock(m_engine);
   m_engine->GetOutputStage().ApplyMasterGain(gain);
 }
