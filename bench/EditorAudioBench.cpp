@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +54,20 @@ bool PointAtSmallDataSet() {
     return setenv("BELVANTINE_REGISTRY", (std::string(pattern) + "/belvantine.reg").c_str(), 1) == 0;
   }();
   return ready;
+}
+
+// An instance on the small data set, or null with the reason given to the state.
+std::unique_ptr<CSynthPlugin> StartInstance(benchmark::State& state) {
+  if (!PointAtSmallDataSet()) {
+    state.SkipWithError("the small data set could not be built");
+    return nullptr;
+  }
+  auto plugin = std::make_unique<CSynthPlugin>(&QuietHost, 1);
+  if (plugin->InitFailed()) {
+    state.SkipWithError("the plug-in refused to start");
+    return nullptr;
+  }
+  return plugin;
 }
 
 struct BlockEvents {
@@ -110,15 +125,9 @@ double Percentile(std::vector<double> times, double fraction) {
 }
 
 void BM_BlockTimeBesideTheEditor(benchmark::State& state) {
-  if (!PointAtSmallDataSet()) {
-    state.SkipWithError("the small data set could not be built");
-    return;
-  }
-  CSynthPlugin plugin(&QuietHost, 1);
-  if (plugin.InitFailed()) {
-    state.SkipWithError("the plug-in refused to start");
-    return;
-  }
+  std::unique_ptr<CSynthPlugin> instance = StartInstance(state);
+  if (instance == nullptr) return;
+  CSynthPlugin& plugin = *instance;
   plugin.resume();
   auto& editor = *static_cast<CPluginEditor*>(plugin.getEditor());
   std::vector<double> closed;
@@ -170,16 +179,9 @@ void BM_BlockTimeBesideTheEditor(benchmark::State& state) {
 // The longest hold of the engine lock by the editor's thread for each of the
 // editor's long operations, over several runs of each.
 void BM_EditorHoldsOfTheEngineLock(benchmark::State& state) {
-  if (!PointAtSmallDataSet()) {
-    state.SkipWithError("the small data set could not be built");
-    return;
-  }
-  CSynthPlugin plugin(&QuietHost, 1);
-  if (plugin.InitFailed()) {
-    state.SkipWithError("the plug-in refused to start");
-    return;
-  }
-  CSynthModel& model = plugin.GetModel();
+  std::unique_ptr<CSynthPlugin> instance = StartInstance(state);
+  if (instance == nullptr) return;
+  CSynthModel& model = instance->GetModel();
   std::vector<uint8_t> performance;
   std::vector<uint8_t> userTones;
   model.SavePerformanceFile(performance);

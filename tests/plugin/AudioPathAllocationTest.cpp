@@ -15,6 +15,7 @@
 
 #include "editor/PluginEditor.h"
 #include "platform/ui/HeadlessHost.h"
+#include "tests/support/EditorWorkout.h"
 #include "tests/support/PluginDataSetTest.h"
 
 #if defined(BELVANTINE_HAVE_X11)
@@ -89,29 +90,6 @@ namespace {
 
 using namespace plugintest;
 
-// What a host's audio thread sends in one call: a note on and off, volume
-// and pan on all 16 channels, an NRPN edit and, every few calls, a bank
-// select and program change onto a user bank.
-std::vector<uint32_t> BlockEvents(long call) {
-  std::vector<uint32_t> events;
-  const int channel = static_cast<int>(call % 16);
-  events.push_back(Msg(0x90 | channel, 40 + static_cast<int>(call % 40), 100));
-  events.push_back(Msg(0x80 | ((channel + 15) % 16), 40 + static_cast<int>((call + 39) % 40), 0));
-  for (int c = 0; c < 16; ++c) {
-    events.push_back(Msg(0xB0 | c, 7, static_cast<int>((call * 3 + c) % 128)));
-    events.push_back(Msg(0xB0 | c, 10, static_cast<int>((call * 5 + c) % 128)));
-  }
-  events.push_back(Msg(0xB0 | channel, 99, 88));
-  events.push_back(Msg(0xB0 | channel, 98, 0x42));
-  events.push_back(Msg(0xB0 | channel, 6, static_cast<int>(call % 128)));
-  if (call % 4 == 0) {
-    events.push_back(Msg(0xB0 | channel, 0, 1));
-    events.push_back(Msg(0xB0 | channel, 32, static_cast<int>(call / 4 % 2)));
-    events.push_back(Msg(0xC0 | channel, static_cast<int>(call / 8 % 4)));
-  }
-  return events;
-}
-
 class AudioPathAllocationTest : public PluginDataSetTest<AudioPathAllocationTest> {
  public:
   static constexpr const char* kFolderPattern = "/tmp/belv-allocation-XXXXXX";
@@ -156,20 +134,15 @@ TEST_F(AudioPathAllocationTest, ASystemResetAndAnEventBurstAllocateNothing) {
 // applies templates, rebuilds panels, stores tones and loads a user tone file.
 TEST_F(AudioPathAllocationTest, TheEditorWorkingBesideTheAudioThreadCostsItNoHeapCall) {
   plugin->resume();
-  std::vector<uint8_t> performance;
-  std::vector<uint8_t> userTones;
-  ASSERT_GT(plugin->GetModel().SavePerformanceFile(performance), 0);
-  ASSERT_GT(plugin->GetModel().SaveUserToneFile(userTones), 0);
-  CHeadlessHost host(700, 566);
-  auto& editor = *static_cast<CPluginEditor*>(plugin->getEditor());
-  ASSERT_TRUE(editor.OpenIn(&host));
+  CEditorWorkout workout(*plugin);
+  ASSERT_TRUE(workout.Open());
   std::atomic<bool> stop{false};
   std::atomic<long> calls{0};
   std::atomic<int> heapCalls{0};
   std::thread audio([&] {
     HostOutputs outputs(256);
     for (long call = 0; !stop.load(); ++call) {
-      MidiEventList events(BlockEvents(call), static_cast<int32_t>(call % 200));
+      MidiEventList events(BusyCallEvents(call), static_cast<int32_t>(call % 200));
       g_heapCalls.store(0);
       t_counting = true;
       plugin->processEvents(events.List());
@@ -180,27 +153,14 @@ TEST_F(AudioPathAllocationTest, TheEditorWorkingBesideTheAudioThreadCostsItNoHea
       calls.fetch_add(1);
     }
   });
-  CSynthModel& model = plugin->GetModel();
-  CEditorMainWnd& main = editor.GetMainWnd();
-  constexpr uint32_t kPanels[] = {7, 17, 20, 21};  // part edit, tone browser, reverb, chorus
   for (int round = 0; round < 36; ++round) {
-    main.Invalidate();
-    host.Pump(2);
-    switch (round % 6) {
-      case 0: EXPECT_EQ(model.LoadPerformanceFile(performance.data(), performance.size()), 1); break;
-      case 1: model.ApplyTemplate(round % 14, kNotifyAll); break;
-      case 2: main.ExecuteCommand(kPanels[round / 6 % 4], static_cast<uint32_t>(round % 16), 0); break;
-      case 3: model.StoreUserTone(round % 16, 0, round % 4, kNotifyAll); break;
-      case 4: EXPECT_EQ(model.LoadUserToneFile(userTones.data(), userTones.size()), 1); break;
-      default: model.PreviewNote(static_cast<uint32_t>(round % 16), 60, round % 2); break;
-    }
+    EXPECT_TRUE(workout.Round(round)) << round;
     const long target = calls.load() + 3;
     while (calls.load() < target) std::this_thread::yield();
   }
   stop.store(true);
   audio.join();
-  host.Pump();
-  editor.close();
+  workout.Close();
   EXPECT_GT(calls.load(), 100);
   EXPECT_EQ(heapCalls.load(), 0);
 }
@@ -264,7 +224,7 @@ TEST_F(AudioPathAllocationX11Test, TheEditorInAnX11WindowCostsTheAudioThreadNoHe
     float* outputs[8];
     for (int c = 0; c < 8; ++c) outputs[c] = channels[c].data();
     for (long n = 0; !stop.load(); ++n) {
-      MidiEventList events(BlockEvents(n), static_cast<int32_t>(n % 400));
+      MidiEventList events(BusyCallEvents(n), static_cast<int32_t>(n % 400));
       g_heapCalls.store(0);
       t_counting = true;
       call(effProcessEvents, 0, events.List());

@@ -18,16 +18,14 @@
 #include "editor/PluginEditor.h"
 #include "soundlib/PatchLibrary.h"
 #include "platform/ui/HeadlessHost.h"
+#include "tests/support/EditorWorkout.h"
 #include "tests/support/PluginDataSetTest.h"
 
 namespace {
 
 using namespace plugintest;
 
-// Host calls of 256 frames with notes, volume and pan on all 16 channels,
-// NRPN edits of the effects, the master settings, scale tune and rhythm keys
-// and, every few calls, a bank select and program change onto a user bank
-// that the editor side stores into, until told to stop.
+// Busy host calls of 256 frames until told to stop.
 class AudioThread {
  public:
   explicit AudioThread(CSynthPlugin& plugin) : m_plugin(plugin) {
@@ -45,31 +43,7 @@ class AudioThread {
   void Run() {
     HostOutputs host(256);
     for (long call = 0; !m_stop.load(); ++call) {
-      std::vector<uint32_t> events;
-      const int channel = static_cast<int>(call % 16);
-      events.push_back(Msg(0x90 | channel, 40 + static_cast<int>(call % 40), 100));
-      events.push_back(Msg(0x80 | ((channel + 15) % 16), 40 + static_cast<int>((call + 39) % 40), 0));
-      for (int c = 0; c < 16; ++c) {
-        events.push_back(Msg(0xB0 | c, 7, static_cast<int>((call * 3 + c) % 128)));
-        events.push_back(Msg(0xB0 | c, 10, static_cast<int>((call * 5 + c) % 128)));
-      }
-      const int value = static_cast<int>(call * 7 % 128);
-      for (int lsb : {0x42, 0x44, 0x53, 0x55, 0x70, 0x30 + static_cast<int>(call % 12)}) {
-        events.push_back(Msg(0xB0 | channel, 99, 88));
-        events.push_back(Msg(0xB0 | channel, 98, lsb));
-        events.push_back(Msg(0xB0 | channel, 6, value));
-      }
-      for (int msb : {24, 25, 26, 32}) {
-        events.push_back(Msg(0xB9, 99, msb));
-        events.push_back(Msg(0xB9, 98, 36 + static_cast<int>(call % 40)));
-        events.push_back(Msg(0xB9, 6, value));
-      }
-      if (call % 5 == 0) {
-        events.push_back(Msg(0xB0 | channel, 0, 1));
-        events.push_back(Msg(0xB0 | channel, 32, static_cast<int>(call / 5 % 2)));
-        events.push_back(Msg(0xC0 | channel, static_cast<int>(call / 10 % 4)));
-      }
-      MidiEventList list(events, static_cast<int32_t>(call % 200));
+      MidiEventList list(BusyCallEvents(call), static_cast<int32_t>(call % 200));
       m_plugin.processEvents(list.List());
       m_plugin.processReplacing(nullptr, host.outputs, 256);
       for (const auto& samples : host.channels) {
@@ -106,31 +80,15 @@ class EditorAudioConcurrencyTest : public PluginDataSetTest<EditorAudioConcurren
 
 TEST_F(EditorAudioConcurrencyTest, ConcurrencyTheEditorAndTheUserFilesBesideRendering) {
   plugin->resume();
-  std::vector<uint8_t> performance;
-  std::vector<uint8_t> userTones;
-  ASSERT_GT(Model().SavePerformanceFile(performance), 0);
-  ASSERT_GT(Model().SaveUserToneFile(userTones), 0);
-  ASSERT_TRUE(Editor().OpenIn(&host));
+  CEditorWorkout workout(*plugin);
+  ASSERT_TRUE(workout.Open());
   AudioThread audio(*plugin);
-  CEditorMainWnd& main = Editor().GetMainWnd();
-  // The editor commands that open the part edit, tone browser, reverb and chorus panels.
-  constexpr uint32_t kPanels[] = {7, 17, 20, 21};
   for (int round = 0; round < 40; ++round) {
-    main.Invalidate();
-    host.Pump(2);
-    switch (round % 6) {
-      case 0: EXPECT_EQ(Model().LoadPerformanceFile(performance.data(), performance.size()), 1); break;
-      case 1: Model().ApplyTemplate(round % 14, kNotifyAll); break;
-      case 2: EXPECT_EQ(Model().StoreUserTone(round % 16, 0, round % 4, kNotifyAll), 1); break;
-      case 3: EXPECT_EQ(Model().LoadUserToneFile(userTones.data(), userTones.size()), 1); break;
-      case 4: main.ExecuteCommand(kPanels[round / 6 % 4], static_cast<uint32_t>(round % 16), 0); break;
-      default: Model().PreviewNote(static_cast<uint32_t>(round % 16), 60, round % 2); break;
-    }
+    EXPECT_TRUE(workout.Round(round)) << round;
     WaitForAudio(audio, audio.Calls() + 2);
   }
   audio.Stop();
-  host.Pump();
-  Editor().close();
+  workout.Close();
   EXPECT_TRUE(audio.AllFinite());
 }
 
