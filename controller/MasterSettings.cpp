@@ -73,7 +73,7 @@ uint32_t CMasterSettings::GetTuneValue14() const {
 void CMasterSettings::SetTuneCents(float cents) {
   // A NaN would survive the clamp; it is taken as the centre.
   m_tuneCents = cents == cents ? std::clamp(cents, -100.0f, 100.0f) : 0.0f;
-  m_tuneCentsInt = static_cast<int32_t>(m_tuneCents);
+  m_tuneCentsInt = static_cast<int32_t>(m_tuneCents.Load());
   m_tuneHz = HzFromCents(m_tuneCents);
   MarkAllPartsDirty(kDirtyPitch);
 }
@@ -93,19 +93,36 @@ int32_t CMasterSettings::Pack(uint8_t* buffer) const {
   return static_cast<int32_t>(kPackedSize);
 }
 
+// Decoded and brought into range aside, then taken value by value: the audio
+// thread reads these while a performance loads and never sees a raw byte.
 int32_t CMasterSettings::Unpack(const uint8_t* buffer, int32_t /*version*/) {
   if (buffer == nullptr) return -1;
-  m_volume = buffer[0];
-  m_voiceLimit = buffer[1];
-  m_tempo = buffer[2];
+  CMasterSettings loaded(*this);
+  loaded.m_volume = buffer[0];
+  loaded.m_voiceLimit = buffer[1];
+  loaded.m_tempo = buffer[2];
   // Byte 3 (tone remain) is an option of the user, not of the performance.
-  m_scaleTuningSwitch = buffer[4] == 1 ? 1 : 0;
-  UnpackTuneRecord(buffer + 5);
-  m_keyShift = static_cast<int32_t>(buffer[21]) - kKeyShiftBias;
-  m_flag = buffer[22] == 1 ? 1 : 0;
-  ClampLoadedFields();
+  loaded.m_scaleTuningSwitch = buffer[4] == 1 ? 1 : 0;
+  loaded.UnpackTuneRecord(buffer + 5);
+  loaded.m_keyShift = static_cast<int32_t>(buffer[21]) - kKeyShiftBias;
+  loaded.m_flag = buffer[22] == 1 ? 1 : 0;
+  loaded.ClampLoadedFields();
+  TakeLoadedFields(loaded);
   ApplyVolume();
   return static_cast<int32_t>(kPackedSize);
+}
+
+void CMasterSettings::TakeLoadedFields(const CMasterSettings& loaded) {
+  m_volume = loaded.m_volume;
+  m_voiceLimit = loaded.m_voiceLimit;
+  m_tempo = loaded.m_tempo;
+  m_scaleTuningSwitch = loaded.m_scaleTuningSwitch;
+  m_tuneCents = loaded.m_tuneCents;
+  m_tuneCentsInt = loaded.m_tuneCentsInt;
+  m_tuneCentre = loaded.m_tuneCentre;
+  m_tuneHz = loaded.m_tuneHz;
+  m_keyShift = loaded.m_keyShift;
+  m_flag = loaded.m_flag;
 }
 
 // A stored form may hold any byte. The volume sets the gain, a voice limit of
@@ -116,15 +133,15 @@ void CMasterSettings::ClampLoadedFields() {
   m_volume = std::min<uint32_t>(m_volume, 127);
   m_voiceLimit = std::clamp<uint32_t>(m_voiceLimit, 1, 128);
   m_tempo = std::max<uint32_t>(m_tempo, 1);
-  m_keyShift = std::clamp(m_keyShift, -24, 24);
-  if (m_tuneCents != m_tuneCents) m_tuneCents = 0.0f;
-  m_tuneCents = std::clamp(m_tuneCents, -100.0f, 100.0f);
-  m_tuneCentsInt = std::clamp(m_tuneCentsInt, -100, 100);
-  m_tuneHz = std::clamp(m_tuneHz, kMinTuneHz, kMaxTuneHz);
+  m_keyShift = std::clamp<int32_t>(m_keyShift, -24, 24);
+  const float cents = m_tuneCents;
+  m_tuneCents = cents == cents ? std::clamp(cents, -100.0f, 100.0f) : 0.0f;
+  m_tuneCentsInt = std::clamp<int32_t>(m_tuneCentsInt, -100, 100);
+  m_tuneHz = std::clamp<uint32_t>(m_tuneHz, kMinTuneHz, kMaxTuneHz);
 }
 
 void CMasterSettings::PackTuneRecord(uint8_t* record) const {
-  PutU32(record, std::bit_cast<uint32_t>(m_tuneCents));
+  PutU32(record, std::bit_cast<uint32_t>(m_tuneCents.Load()));
   PutU32(record + 4, static_cast<uint32_t>(m_tuneCentsInt));
   PutU32(record + 8, m_tuneCentre);
   PutU32(record + 12, m_tuneHz);

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/RelaxedValue.h"
 #include "controller/ParamBlock.h"
 
 // The instrument-wide settings: master volume, polyphony limit, master tuning,
-// key shift and switches. The controller owns one.
+// key shift and switches. The controller owns one. The audio thread reads
+// them at every note while the editor, the host and a loading performance
+// set them, so each is read and written whole.
 class CMasterSettings : public CParamBlock {
  public:
   static constexpr size_t kPackedSize = 23;
@@ -65,16 +68,17 @@ class CMasterSettings : public CParamBlock {
 
  private:
   void ClampLoadedFields();
+  void TakeLoadedFields(const CMasterSettings& loaded);
 
-  uint32_t m_volume = 100;
-  uint32_t m_voiceLimit = 48;
-  uint32_t m_tempo = 120;
-  uint32_t m_toneRemain = 0;
-  uint32_t m_scaleTuningSwitch = 1;
-  float m_tuneCents = 0.0f;
-  int32_t m_tuneCentsInt = 0;
-  uint32_t m_tuneCentre = 8192;
-  uint32_t m_tuneHz = 4400;
-  int32_t m_keyShift = 0;
-  uint32_t m_flag = 0;
+  CRelaxedValue<uint32_t> m_volume = 100;
+  CRelaxedValue<uint32_t> m_voiceLimit = 48;
+  CRelaxedValue<uint32_t> m_tempo = 120;
+  CRelaxedValue<uint32_t> m_toneRemain = 0;
+  CRelaxedValue<uint32_t> m_scaleTuningSwitch = 1;
+  CRelaxedValue<float> m_tuneCents = 0.0f;
+  CRelaxedValue<int32_t> m_tuneCentsInt = 0;
+  CRelaxedValue<uint32_t> m_tuneCentre = 8192;
+  CRelaxedValue<uint32_t> m_tuneHz = 4400;
+  CRelaxedValue<int32_t> m_keyShift = 0;
+  CRelaxedValue<uint32_t> m_flag = 0;
 };

@@ -135,9 +135,25 @@ void CPart::SetReceiveChannel(uint32_t channel) {
 }
 
 void CPart::SelectProgram(uint32_t bank, uint32_t program) {
-  PartAccess::ToneRef tone;
-  if (m_library != nullptr) tone = PartAccess::LookupTone(*m_library, bank, program);
+  m_selectDeferred = false;
+  if (m_library == nullptr) {
+    SelectTone(nullptr, nullptr, nullptr);
+    return;
+  }
+  CPatchLibrary::CRecordRead read(*m_library);
+  if (!read.IsHeld()) {
+    // An editor is rewriting user records: the next block selects.
+    m_selectDeferred = true;
+    m_deferredBank = bank;
+    m_deferredProgram = program;
+    return;
+  }
+  const PartAccess::ToneRef tone = PartAccess::LookupTone(*m_library, bank, program);
   SelectTone(tone.patch, tone.rhythm, tone.defaults);
+}
+
+void CPart::SelectDeferredProgram() {
+  if (m_selectDeferred) SelectProgram(m_deferredBank, m_deferredProgram);
 }
 
 void CPart::SelectTone(const CPatch* patch, const CRhythmSet* rhythm, const CPartParams* defaults) {
@@ -191,6 +207,7 @@ void CPart::SelectTone(const CPatch* patch, const CRhythmSet* rhythm, const CPar
 
 bool CPart::StoreToUser(uint32_t bank, uint32_t program) {
   if (m_library == nullptr) return false;
+  CPatchLibrary::CRecordWrite write(*m_library);
   CPartParams* defaults = nullptr;
   if (!PartAccess::StoreTone(*m_library, bank, program, IsTonePart() ? &m_patch : nullptr,
                              IsTonePart() ? nullptr : &m_rhythmSet, defaults)) {
@@ -334,7 +351,7 @@ void CPart::LegatoNote(int key, int velocity, CVoice* oldVoice) {
   }
   CGenerator* generator = oldVoice->GetGenerator();
   {
-    VoiceEngine::EngineLock lock(oldVoice->GetEngine());
+    CEngineLock lock(oldVoice->GetEngine());
     if (generator != nullptr && generator->GetStatusFlags() == kFlagPending) {
       generator->PostCommand(kCmdClear, 0);
     } else if (generator == nullptr || !PartAccess::IsFading(*generator)) {

@@ -34,6 +34,8 @@ class CPart : public IMidiListener {
   void Reinit();
   void SetReceiveChannel(uint32_t channel);
   void SelectProgram(uint32_t bank, uint32_t program);
+  // A selection that met a rewrite of the library's records, made now (block start).
+  void SelectDeferredProgram();
   // The selection step after the library lookup: the tone (a patch or a
   // rhythm set, none for an empty slot) and the part defaults that come with it.
   void SelectTone(const CPatch* patch, const CRhythmSet* rhythm, const CPartParams* defaults);
@@ -171,7 +173,7 @@ class CPart : public IMidiListener {
   CPartParams m_params;
   CKeyStateTracker m_keyTracker;
   int m_index = -1;
-  uint32_t m_rhythm = 0;
+  CRelaxedValue<uint32_t> m_rhythm = 0;  // read by the editor while MIDI selects
   CSynthController* m_controller = nullptr;
   CPatchLibrary* m_library = nullptr;
   CPatch m_patch;
@@ -183,6 +185,10 @@ class CPart : public IMidiListener {
   CPart* m_parts = nullptr;
   CMidiChannel* m_channels = nullptr;
   uint32_t m_blockStamp = 0;
+  // Under the engine lock, as every selection is.
+  bool m_selectDeferred = false;
+  uint32_t m_deferredBank = 0;
+  uint32_t m_deferredProgram = 0;
   int m_glideSourceKey = -1;
   CVoice* m_glideSourceVoice = nullptr;
   int m_lastKey = -1;

@@ -32,13 +32,18 @@ int8_t Signed(uint8_t b) { return static_cast<int8_t>(b); }
 bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
 template <typename T>
-void Clamp(T& field, int32_t low, int32_t high) {
+void Clamp(CRelaxedValue<T>& field, int32_t low, int32_t high) {
   field = static_cast<T>(std::clamp<int32_t>(field, low, high));
 }
 
+template <typename T, size_t N>
+void CopyFields(CRelaxedValue<T> (&dest)[N], const CRelaxedValue<T> (&src)[N]) {
+  std::copy(std::begin(src), std::end(src), std::begin(dest));
+}
+
 // Stored names need not end in a zero; ours always do.
-void CopyName(char* dest, const uint8_t* src) {
-  std::memcpy(dest, src, CPartParams::kNameSize);
+void CopyName(CRelaxedValue<char>* dest, const uint8_t* src) {
+  for (int32_t i = 0; i < CPartParams::kNameSize; ++i) dest[i] = static_cast<char>(src[i]);
   dest[CPartParams::kNameSize - 1] = 0;
 }
 
@@ -175,15 +180,15 @@ void CPartParams::CopySettings(const CPartParams& source) {
   m_modDepthSemitones = source.m_modDepthSemitones;
   m_modDepthFine = source.m_modDepthFine;
   m_modDepthValue = source.m_modDepthValue;
-  std::memcpy(m_scaleTune, source.m_scaleTune, sizeof m_scaleTune);
-  std::memcpy(m_rhythmKeyCoarse, source.m_rhythmKeyCoarse, sizeof m_rhythmKeyCoarse);
-  std::memcpy(m_rhythmKeyFine, source.m_rhythmKeyFine, sizeof m_rhythmKeyFine);
-  std::memcpy(m_rhythmKeySpare, source.m_rhythmKeySpare, sizeof m_rhythmKeySpare);
+  CopyFields(m_scaleTune, source.m_scaleTune);
+  CopyFields(m_rhythmKeyCoarse, source.m_rhythmKeyCoarse);
+  CopyFields(m_rhythmKeyFine, source.m_rhythmKeyFine);
+  CopyFields(m_rhythmKeySpare, source.m_rhythmKeySpare);
   m_velocitySwitchSens = source.m_velocitySwitchSens;
-  std::memcpy(m_name, source.m_name, sizeof m_name);
+  CopyFields(m_name, source.m_name);
   m_randomModDepth = source.m_randomModDepth;
   m_randomModRate = source.m_randomModRate;
-  std::memcpy(m_rhythmKeyStereoOff, source.m_rhythmKeyStereoOff, sizeof m_rhythmKeyStereoOff);
+  CopyFields(m_rhythmKeyStereoOff, source.m_rhythmKeyStereoOff);
   m_stereoOff = source.m_stereoOff;
   m_velocityAttackSens = source.m_velocityAttackSens;
   m_modWheelOff = source.m_modWheelOff;
@@ -221,10 +226,10 @@ int32_t CPartParams::Pack(uint8_t* buffer) const {
     t[2] = m_rhythmKeySpare[i];
   }
   p[kPkVelSwitch] = Byte(m_velocitySwitchSens);
-  std::memcpy(p + kPkName, m_name, kNameSize);
+  for (int32_t i = 0; i < kNameSize; ++i) p[kPkName + i] = static_cast<uint8_t>(m_name[i].Load());
   p[kPkRandomDepth] = Byte(m_randomModDepth);
   p[kPkRandomDepth + 1] = Byte(m_randomModRate);
-  std::memcpy(p + kPkKeyStereoOff, m_rhythmKeyStereoOff, kRhythmKeyCount);
+  for (int32_t i = 0; i < kRhythmKeyCount; ++i) p[kPkKeyStereoOff + i] = m_rhythmKeyStereoOff[i];
   p[kPkStereoOff] = m_stereoOff;
   p[kPkStereoOff + 1] = Byte(m_velocityAttackSens);
   p[kPkStereoOff + 2] = m_modWheelOff;
@@ -238,15 +243,16 @@ int32_t CPartParams::Pack(uint8_t* buffer) const {
 
 int32_t CPartParams::Unpack(const uint8_t* buffer, int32_t /*version*/) {
   const uint8_t* p = buffer;
-  int8_t* singles[] = {&m_character,   &m_coarseTune,   &m_cutoff,      &m_resonance,
-                       reinterpret_cast<int8_t*>(&m_bendRange), &m_vibratoRate, &m_vibratoDepth,
-                       &m_vibratoDelay, &m_tremoloRate, &m_tremoloDepth, &m_envAttack,
-                       &m_envDecay,    &m_envRelease,   &m_velocityDynamicsSens,
-                       &m_velocityCurve};
+  CRelaxedValue<int8_t>* singles[] = {&m_character,   &m_coarseTune,   &m_cutoff,       &m_resonance,
+                                      &m_vibratoRate, &m_vibratoDepth, &m_vibratoDelay, &m_tremoloRate,
+                                      &m_tremoloDepth, &m_envAttack,   &m_envDecay,     &m_envRelease,
+                                      &m_velocityDynamicsSens, &m_velocityCurve};
   m_modified = p[0] != 0 ? 1 : 0;
   *singles[0] = Signed(p[1]);
   m_poly = p[2];
-  for (size_t i = 1; i < std::size(singles); ++i) *singles[i] = Signed(p[2 + i]);
+  // The bend range sits fifth among the signed bytes and is kept as its byte.
+  m_bendRange = p[6];
+  for (size_t i = 1; i < std::size(singles); ++i) *singles[i] = Signed(p[i < 4 ? 2 + i : 3 + i]);
   m_eqSwitch = p[17];
   m_eqLowGain = Signed(p[18]);
   m_eqMidGain = Signed(p[19]);
@@ -269,7 +275,7 @@ int32_t CPartParams::Unpack(const uint8_t* buffer, int32_t /*version*/) {
   CopyName(m_name, p + kPkName);
   m_randomModDepth = Signed(p[kPkRandomDepth]);
   m_randomModRate = Signed(p[kPkRandomDepth + 1]);
-  std::memcpy(m_rhythmKeyStereoOff, p + kPkKeyStereoOff, kRhythmKeyCount);
+  for (int32_t i = 0; i < kRhythmKeyCount; ++i) m_rhythmKeyStereoOff[i] = p[kPkKeyStereoOff + i];
   m_stereoOff = p[kPkStereoOff];
   m_velocityAttackSens = Signed(p[kPkStereoOff + 1]);
   m_modWheelOff = p[kPkStereoOff + 2];
@@ -338,7 +344,7 @@ void CPartParams::WriteImage(uint8_t* image) const {
     image[kImgKeyStereoOff + i] = m_rhythmKeyStereoOff[i];
   }
   image[kImgVelSwitch] = Byte(m_velocitySwitchSens);
-  std::memcpy(image + kImgName, m_name, kNameSize);
+  for (int32_t i = 0; i < kNameSize; ++i) image[kImgName + i] = static_cast<uint8_t>(m_name[i].Load());
   image[kImgKeyRange] = m_keyRangeUpper;
   image[kImgKeyRange + 1] = m_keyRangeLower;
   image[kImgKeyRange + 2] = Byte(m_randomModDepth);
@@ -524,14 +530,14 @@ bool CPartParams::SetFineTuneRpnValue(uint32_t value14) {
   return true;
 }
 
-bool CPartParams::SetOffset(int8_t& field, int32_t value, int32_t low, int32_t high) {
+bool CPartParams::SetOffset(CRelaxedValue<int8_t>& field, int32_t value, int32_t low, int32_t high) {
   if (!InRange(value, low, high)) return false;
   field = static_cast<int8_t>(value);
   MarkModified();
   return true;
 }
 
-bool CPartParams::SetFlag(uint8_t& field, int32_t value) {
+bool CPartParams::SetFlag(CRelaxedValue<uint8_t>& field, int32_t value) {
   field = value != 0 ? 1 : 0;
   MarkModified();
   return true;
@@ -675,8 +681,7 @@ bool CPartParams::SetName(const char* name) {
   if (name == nullptr) return false;
   const size_t length = strnlen(name, kNameSize);
   if (length >= static_cast<size_t>(kNameSize)) return false;
-  std::memset(m_name, 0, sizeof m_name);
-  std::memcpy(m_name, name, length);
+  for (int32_t i = 0; i < kNameSize; ++i) m_name[i] = static_cast<size_t>(i) < length ? name[i] : 0;
   MarkModified();
   return true;
 }
@@ -704,25 +709,31 @@ bool CPartParams::SetVelocityAttackSens(int32_t offset) {
 bool CPartParams::SetModWheelOff(int32_t flag) { return SetFlag(m_modWheelOff, flag); }
 
 int32_t CPartParams::GetScaleTune(int32_t note) const {
-  return InRange(note, 0, 11) ? m_scaleTune[note] : 0;
+  return InRange(note, 0, 11) ? m_scaleTune[note].Load() : 0;
 }
 
 int32_t CPartParams::GetRhythmKeyCoarse(int32_t key) const {
   int32_t i = 0;
-  return KeyIndex(key, i) ? m_rhythmKeyCoarse[i] : 0;
+  return KeyIndex(key, i) ? m_rhythmKeyCoarse[i].Load() : 0;
 }
 
 int32_t CPartParams::GetRhythmKeyFine(int32_t key) const {
   int32_t i = 0;
-  return KeyIndex(key, i) ? m_rhythmKeyFine[i] : 0;
+  return KeyIndex(key, i) ? m_rhythmKeyFine[i].Load() : 0;
 }
 
 int32_t CPartParams::GetRhythmKeySpare(int32_t key) const {
   int32_t i = 0;
-  return KeyIndex(key, i) ? m_rhythmKeySpare[i] : 0;
+  return KeyIndex(key, i) ? m_rhythmKeySpare[i].Load() : 0;
 }
 
 int32_t CPartParams::GetRhythmKeyStereoOff(int32_t key) const {
   int32_t i = 0;
-  return KeyIndex(key, i) ? m_rhythmKeyStereoOff[i] : 0;
+  return KeyIndex(key, i) ? m_rhythmKeyStereoOff[i].Load() : 0;
+}
+
+CPartParams::Name CPartParams::GetName() const {
+  Name name{};
+  for (int32_t i = 0; i < kNameSize; ++i) name.text[i] = m_name[i];
+  return name;
 }

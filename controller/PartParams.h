@@ -3,12 +3,15 @@
 #include <cstdint>
 
 #include "common/PartDefaults.h"
+#include "common/RelaxedValue.h"
 #include "controller/ParamBlock.h"
 
 // The parameter record of one part: MIDI assignment, mixer settings, the
 // offsets applied to the tone it plays, tuning and the per-key settings of a
 // rhythm part. Each part owns one live; the patch library keeps one beside
-// every tone as the part defaults that come with it.
+// every tone as the part defaults that come with it. Every field is read and
+// written whole: the audio thread's MIDI and program changes, the editor and
+// the host work on the same record.
 class CPartParams : public CParamBlock, public IPartDefaults {
  public:
   static constexpr int32_t kFirstRhythmKey = 21;
@@ -160,7 +163,12 @@ class CPartParams : public CParamBlock, public IPartDefaults {
   int32_t GetRhythmKeySpare(int32_t key) const;
   int32_t GetRhythmKeyStereoOff(int32_t key) const;
   int32_t GetVelocitySwitchSens() const { return m_velocitySwitchSens; }
-  const char* GetName() const { return m_name; }
+  // The name with a terminating zero, copied out whole character by character.
+  struct Name {
+    char text[kNameSize + 1];
+    operator const char*() const { return text; }
+  };
+  Name GetName() const;
   int32_t GetKeyRangeUpper() const { return m_keyRangeUpper; }
   int32_t GetKeyRangeLower() const { return m_keyRangeLower; }
   int32_t GetRandomModDepth() const { return m_randomModDepth; }
@@ -173,68 +181,68 @@ class CPartParams : public CParamBlock, public IPartDefaults {
   uint32_t GetPreviewKey() const { return m_previewKey; }
 
  private:
-  bool SetOffset(int8_t& field, int32_t value, int32_t low, int32_t high);
-  bool SetFlag(uint8_t& field, int32_t value);
+  bool SetOffset(CRelaxedValue<int8_t>& field, int32_t value, int32_t low, int32_t high);
+  bool SetFlag(CRelaxedValue<uint8_t>& field, int32_t value);
   static bool KeyIndex(int32_t key, int32_t& index);
   void ClampLoadedFields();
   void ApplyLoadedKeyRange(int32_t upper, int32_t lower);
 
-  uint32_t m_partIndex = 0;
-  uint32_t m_receiveChannel = 0;
-  uint32_t m_bank = 0;
-  uint32_t m_program = 0;
-  uint32_t m_sameKeyCut = 1;
-  uint32_t m_modified = 0;
-  int8_t m_character = 0;
-  uint8_t m_poly = 1;
-  uint8_t m_partOff = 0;
-  int8_t m_coarseTune = 0;
-  int8_t m_cutoff = 0;
-  int8_t m_resonance = 0;
-  uint8_t m_bendRange = 2;
-  uint8_t m_volume = 100;
-  int8_t m_pan = 0;
-  int8_t m_vibratoRate = 0;
-  int8_t m_vibratoDepth = 0;
-  int8_t m_vibratoDelay = 0;
-  int8_t m_tremoloRate = 0;
-  int8_t m_tremoloDepth = 0;
-  int8_t m_envAttack = 0;
-  int8_t m_envDecay = 0;
-  int8_t m_envRelease = 0;
-  int8_t m_velocityDynamicsSens = 0;
-  int8_t m_velocityCurve = 0;
-  uint8_t m_eqSwitch = 0;
-  int8_t m_eqLowGain = 0;
-  int8_t m_eqMidGain = 0;
-  uint8_t m_eqMidFreq = 7;
-  uint8_t m_eqMidQ = 1;
-  int8_t m_eqHighGain = 0;
-  uint8_t m_reverbSend = 40;
-  uint8_t m_chorusSend = 0;
-  float m_modDepthCents = 50.0f;
-  uint8_t m_modDepthSemitones = 0;
-  uint8_t m_modDepthFine = 63;
-  uint8_t m_modDepthValue = 37;
-  int8_t m_scaleTune[12] = {};
-  float m_fineTuneCents = 0.0f;
-  int32_t m_fineTuneCentsInt = 0;
-  uint32_t m_fineTuneRpnValue = 8192;
-  uint32_t m_fineTuneReference = 4400;
-  int8_t m_rhythmKeyCoarse[kRhythmKeyCount] = {};
-  int8_t m_rhythmKeyFine[kRhythmKeyCount] = {};
-  uint8_t m_rhythmKeySpare[kRhythmKeyCount] = {};
-  int8_t m_velocitySwitchSens = 0;
-  char m_name[kNameSize] = {};
-  uint8_t m_keyRangeUpper = 127;
-  uint8_t m_keyRangeLower = 0;
-  int8_t m_randomModDepth = 0;
-  int8_t m_randomModRate = 0;
-  uint8_t m_rhythmKeyStereoOff[kRhythmKeyCount] = {};
-  uint8_t m_stereoOff = 0;
-  int8_t m_velocityAttackSens = 0;
-  uint8_t m_modWheelOff = 0;
-  uint32_t m_phraseNumber = 0;
-  uint32_t m_toneMenuCode = 0;
-  uint32_t m_previewKey = 0;
+  CRelaxedValue<uint32_t> m_partIndex = 0;
+  CRelaxedValue<uint32_t> m_receiveChannel = 0;
+  CRelaxedValue<uint32_t> m_bank = 0;
+  CRelaxedValue<uint32_t> m_program = 0;
+  CRelaxedValue<uint32_t> m_sameKeyCut = 1;
+  CRelaxedValue<uint32_t> m_modified = 0;
+  CRelaxedValue<int8_t> m_character = 0;
+  CRelaxedValue<uint8_t> m_poly = 1;
+  CRelaxedValue<uint8_t> m_partOff = 0;
+  CRelaxedValue<int8_t> m_coarseTune = 0;
+  CRelaxedValue<int8_t> m_cutoff = 0;
+  CRelaxedValue<int8_t> m_resonance = 0;
+  CRelaxedValue<uint8_t> m_bendRange = 2;
+  CRelaxedValue<uint8_t> m_volume = 100;
+  CRelaxedValue<int8_t> m_pan = 0;
+  CRelaxedValue<int8_t> m_vibratoRate = 0;
+  CRelaxedValue<int8_t> m_vibratoDepth = 0;
+  CRelaxedValue<int8_t> m_vibratoDelay = 0;
+  CRelaxedValue<int8_t> m_tremoloRate = 0;
+  CRelaxedValue<int8_t> m_tremoloDepth = 0;
+  CRelaxedValue<int8_t> m_envAttack = 0;
+  CRelaxedValue<int8_t> m_envDecay = 0;
+  CRelaxedValue<int8_t> m_envRelease = 0;
+  CRelaxedValue<int8_t> m_velocityDynamicsSens = 0;
+  CRelaxedValue<int8_t> m_velocityCurve = 0;
+  CRelaxedValue<uint8_t> m_eqSwitch = 0;
+  CRelaxedValue<int8_t> m_eqLowGain = 0;
+  CRelaxedValue<int8_t> m_eqMidGain = 0;
+  CRelaxedValue<uint8_t> m_eqMidFreq = 7;
+  CRelaxedValue<uint8_t> m_eqMidQ = 1;
+  CRelaxedValue<int8_t> m_eqHighGain = 0;
+  CRelaxedValue<uint8_t> m_reverbSend = 40;
+  CRelaxedValue<uint8_t> m_chorusSend = 0;
+  CRelaxedValue<float> m_modDepthCents = 50.0f;
+  CRelaxedValue<uint8_t> m_modDepthSemitones = 0;
+  CRelaxedValue<uint8_t> m_modDepthFine = 63;
+  CRelaxedValue<uint8_t> m_modDepthValue = 37;
+  CRelaxedValue<int8_t> m_scaleTune[12] = {};
+  CRelaxedValue<float> m_fineTuneCents = 0.0f;
+  CRelaxedValue<int32_t> m_fineTuneCentsInt = 0;
+  CRelaxedValue<uint32_t> m_fineTuneRpnValue = 8192;
+  CRelaxedValue<uint32_t> m_fineTuneReference = 4400;
+  CRelaxedValue<int8_t> m_rhythmKeyCoarse[kRhythmKeyCount] = {};
+  CRelaxedValue<int8_t> m_rhythmKeyFine[kRhythmKeyCount] = {};
+  CRelaxedValue<uint8_t> m_rhythmKeySpare[kRhythmKeyCount] = {};
+  CRelaxedValue<int8_t> m_velocitySwitchSens = 0;
+  CRelaxedValue<char> m_name[kNameSize] = {};
+  CRelaxedValue<uint8_t> m_keyRangeUpper = 127;
+  CRelaxedValue<uint8_t> m_keyRangeLower = 0;
+  CRelaxedValue<int8_t> m_randomModDepth = 0;
+  CRelaxedValue<int8_t> m_randomModRate = 0;
+  CRelaxedValue<uint8_t> m_rhythmKeyStereoOff[kRhythmKeyCount] = {};
+  CRelaxedValue<uint8_t> m_stereoOff = 0;
+  CRelaxedValue<int8_t> m_velocityAttackSens = 0;
+  CRelaxedValue<uint8_t> m_modWheelOff = 0;
+  CRelaxedValue<uint32_t> m_phraseNumber = 0;
+  CRelaxedValue<uint32_t> m_toneMenuCode = 0;
+  CRelaxedValue<uint32_t> m_previewKey = 0;
 };

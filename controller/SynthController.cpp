@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "common/ErrorBox.h"
-#include "common/ScopedLock.h"
 #include "controller/SynthTable.h"
 #include "controller/VoiceAccess.h"
 #include "engine/SynthEngine.h"
@@ -226,14 +225,17 @@ void CSynthController::SetSampleRate(int rate) {
 void CSynthController::SilenceAllParts() { m_master.SilenceAllParts(); }
 
 void CSynthController::ProcessBlock() {
-  for (CPart& part : m_parts) part.UpdateVoices();
+  for (CPart& part : m_parts) {
+    part.SelectDeferredProgram();
+    part.UpdateVoices();
+  }
 }
 
 int CSynthController::CountActiveGenerators(bool locked) {
   // The engine keeps no count of its own from the last render, so the unlocked
   // form counts under the lock as well; voice n is bound to generator n.
   (void)locked;
-  VoiceEngine::EngineLock lock(m_engine);
+  CEngineLock lock(m_engine);
   int count = 0;
   for (const CVoice& voice : m_voices) {
     if (voice.GetGenerator() != nullptr) count += voice.GetGenerator()->GetVoiceCount();
@@ -297,8 +299,8 @@ void CSynthController::NotifySystem() {
   cursor.BroadcastSystemNotify(1);
 }
 
+// The stage takes the gain whole on any thread; its next block ramps to it.
 void CSynthController::ApplyMasterGain(float gain) {
   if (m_engine == nullptr) return;
-  VoiceEngine::EngineLock lock(m_engine);
   m_engine->GetOutputStage().ApplyMasterGain(gain);
 }

@@ -130,3 +130,8 @@ class CSynthController : public IEngineClient {
   static bool s_spfLoaded;
   static bool s_wpfChecked;
 };
+
+// The engine of a controller, or none (a controller that was never bound).
+inline CSynthEngine* EngineOf(const CSynthController* controller) {
+  return controller != nullptr ? controller->GetEngine() : nullptr;
+}

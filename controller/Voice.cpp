@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "common/ScopedLock.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "controller/SynthTable.h"
@@ -137,13 +136,13 @@ void CVoice::MoveToListTail(CVoiceList* list) {
 
 void CVoice::PostGeneratorCommand(CSynthEngine* engine, CGenerator* generator, int code) {
   if (generator == nullptr) return;
-  VoiceEngine::EngineLock lock(engine);
+  CEngineLock lock(engine);
   generator->PostCommand(code, 0);
 }
 
 void CVoice::PostLinkedStart(CSynthEngine* engine, CGenerator* generator, int code, CGenerator* other) {
   if (generator == nullptr) return;
-  VoiceEngine::EngineLock lock(engine);
+  CEngineLock lock(engine);
   generator->PostCommand(code, reinterpret_cast<uintptr_t>(other));
 }
 
@@ -165,19 +164,19 @@ void CVoice::Cut(float releaseSeconds) {
 
 float CVoice::GetLevel() const {
   if (m_generator == nullptr) return 0.0f;
-  VoiceEngine::EngineLock lock(m_engine);
+  CEngineLock lock(m_engine);
   return m_generator->GetPeakLevel();
 }
 
 uint32_t CVoice::GetStatusFlags() const {
   if (m_generator == nullptr) return 0;
-  VoiceEngine::EngineLock lock(m_engine);
+  CEngineLock lock(m_engine);
   return m_generator->GetStatusFlags();
 }
 
 int CVoice::GetVoiceCount() const {
   if (m_generator == nullptr) return 0;
-  VoiceEngine::EngineLock lock(m_engine);
+  CEngineLock lock(m_engine);
   return m_generator->GetVoiceCount();
 }
 
@@ -393,7 +392,7 @@ void CVoice::SetupGlide(int t) {
   pp.glideTo = 0.0f;
   CVoice* lastVoice = m_part->GetGlideSourceVoice();
   if (Val(common.GetPortamentoStart()) == 0 && lastVoice != nullptr && lastVoice->m_generator != nullptr) {
-    VoiceEngine::EngineLock lock(m_engine);
+    CEngineLock lock(m_engine);
     pp.glideFrom += VoiceEngine::GlideValue(lastVoice->m_generator, t);
   }
   pp.glideTime = GlideTime(t, pp.glideFrom - pp.glideTo, k);
@@ -567,7 +566,7 @@ void CVoice::Retrigger(int key, int velocity) {
       if (Val(common.GetPortamentoStart()) != 0) {
         pp.glideFrom = lastKey >= 0 ? static_cast<float>(lastKey - m_key) * k : pp.glideTo;
       } else {
-        VoiceEngine::EngineLock lock(m_engine);
+        CEngineLock lock(m_engine);
         pp.glideFrom = VoiceEngine::GlideValue(m_generator, t);
       }
       pp.glideTime = GlideTime(t, pp.glideFrom - pp.glideTo, k);
@@ -691,7 +690,7 @@ void CVoice::Update(uint32_t bits) {
   if (m_patch == nullptr) return;
   for (int t = 0; t < kPartialCount; ++t) UpdateTone(t, bits);
   if ((bits & kDirtyModulation) && m_settings.modWheelOff != 0) {
-    VoiceEngine::EngineLock lock(m_engine);
+    CEngineLock lock(m_engine);
     UpdateCrossfade();
   }
 }

@@ -3,6 +3,7 @@
 
 #include "engine/FadeRamp.h"
 #include "engine/Generator.h"
+#include "engine/EngineLock.h"
 #include "engine/GeneratorParams.h"
 #include "engine/SynthEngine.h"
 #include "platform/CriticalSection.h"
@@ -86,23 +87,6 @@ inline WaveRecord WpfRecord(const CWpfTable& wpf, uint32_t index) {
 }  // namespace VoiceRecords
 
 namespace VoiceEngine {
-
-// The engine lock, re-entered by a voice's command post and level read.
-// Without an engine (a voice bound to a lone generator) nothing is locked.
-class EngineLock {
- public:
-  explicit EngineLock(CSynthEngine* engine) : m_lock(engine != nullptr ? &engine->m_lock : nullptr) {
-    if (m_lock != nullptr) m_lock->Lock();
-  }
-  ~EngineLock() {
-    if (m_lock != nullptr) m_lock->Unlock();
-  }
-  EngineLock(const EngineLock&) = delete;
-  EngineLock& operator=(const EngineLock&) = delete;
-
- private:
-  CCriticalSection* m_lock;
-};
 
 inline CGenerator* Generator(CSynthEngine* engine, int index) {
   return engine != nullptr ? engine->GetGenerator(index) : nullptr;

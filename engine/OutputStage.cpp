@@ -116,6 +116,7 @@ void COutputStage::WriteBus(float* output, int bus, bool previewPlaying) {
     m_carry[bus] = EffectFrame{0.0f, 0.0f, 0.0f, 0.0f};
     return;
   }
+  TakeMasterGain(bus);
   if ((m_cpuFlags & kCpuSse) != 0) {
     WriteBusSse(output, bus, hostFrames);
   } else {
@@ -125,12 +126,10 @@ void COutputStage::WriteBus(float* output, int bus, bool previewPlaying) {
   m_gainStep[bus] = 0.0f;
 }
 
-void COutputStage::ApplyMasterGain(float gain) {
-  for (int bus = 0; bus < kBusCount; ++bus) {
-    m_gainTarget[bus] = gain;
-    m_gainStep[bus] = (gain - m_gainCurrent[bus]) / static_cast<float>(m_blockLength);
-  }
-  m_masterGain = gain;
+void COutputStage::TakeMasterGain(int bus) {
+  const float gain = m_requestedGain.load(std::memory_order_relaxed);
+  m_gainTarget[bus] = gain;
+  m_gainStep[bus] = (gain - m_gainCurrent[bus]) / static_cast<float>(m_blockLength);
 }
 
 uint32_t COutputStage::CountedBusMask(bool previewPlaying) const {
@@ -142,6 +141,7 @@ uint32_t COutputStage::CountedBusMask(bool previewPlaying) const {
 
 void COutputStage::UpdateMeters(bool previewPlaying) {
   if (m_busBuffer == nullptr || m_meters == nullptr) return;
+  m_masterGain = m_requestedGain.load(std::memory_order_relaxed);
   float peaks[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   const uint32_t mask = CountedBusMask(previewPlaying);
   if ((m_cpuFlags & kCpuSse) != 0) {

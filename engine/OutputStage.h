@@ -32,8 +32,10 @@ class COutputStage {
   void UpdateMeters(bool previewPlaying);
   bool IsBusInUse(int bus, bool previewPlaying) const;
 
-  // The master volume: every bus ramps to the gain over its next WriteBus.
-  void ApplyMasterGain(float gain);
+  // The master volume, from any thread: every bus ramps to the gain over its
+  // next WriteBus. The audio thread takes it there, so a bus's target and
+  // step always come from one reading, made in the block that uses them.
+  void ApplyMasterGain(float gain) { m_requestedGain.store(gain, std::memory_order_relaxed); }
 
   // Light load is set by the engine; the fraction and the four carry frames
   // restart at the next block.
@@ -68,6 +70,10 @@ class COutputStage {
   void UpdateMetersSse(uint32_t busMask, float peaks[4]) const;
   void UpdateMeters3dNow(uint32_t busMask, float peaks[4]) const;
 
+  void TakeMasterGain(int bus);
+
+  std::atomic<float> m_requestedGain{1.0f};
+  // The audio thread's own: the gain the meters scale by and each bus's ramp.
   float m_masterGain = 1.0f;
   float m_gainCurrent[kBusCount];
   float m_gainStep[kBusCount];

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "common/ErrorBox.h"
-#include "common/ScopedLock.h"
 #include "engine/CpuFeatures.h"
+#include "engine/EngineLock.h"
 
 namespace {
 // Far above the 128 of the plug-in; only guards the allocation size.
@@ -106,7 +106,7 @@ void CSynthEngine::ApplySampleRate() {
 }
 
 void CSynthEngine::SetLowRateMode(bool on) {
-  CScopedLock lock(m_lock);
+  CEngineLock lock(this);
   if (on == m_outputStage.IsLightLoad()) return;
   if (m_controller != nullptr) m_controller->SilenceAllParts();
   m_outputStage.SetLightLoad(on);
@@ -115,14 +115,14 @@ void CSynthEngine::SetLowRateMode(bool on) {
 
 bool CSynthEngine::SetHostSampleRate(uint32_t rate, int32_t /*unused*/) {
   if (rate == m_outputStage.GetHostRate() || !IsHostRate(rate)) return false;
-  CScopedLock lock(m_lock);
+  CEngineLock lock(this);
   m_outputStage.SetHostSampleRate(rate);
   ApplySampleRate();
   return true;
 }
 
 void CSynthEngine::RenderBlock(float* hostOutput) {
-  CScopedLock lock(m_lock);
+  CEngineLock lock(this);
   if (m_generators == nullptr || m_clocks == nullptr) return;
   ++m_blockCounter;
   if (m_model != nullptr) m_model->TickPhrase(static_cast<int>(m_outputStage.GetHostFrames()));

@@ -61,11 +61,11 @@ class CSynthEngine {
   uint32_t GetCpuFlags() const { return m_cpuFlags; }
   const std::string& GetRegistryKey() const { return m_registryKey; }
 
-  // The engine lock: the block render, event dispatch with the controller's
-  // block step, every generator command and read, and the rate switches.
+ private:
+  // Taken only through CEngineLock, whose header tells who holds it and when.
+  friend class CEngineLock;
   CCriticalSection m_lock;
 
- private:
   bool FailOpen();
   bool InitUnits();
 

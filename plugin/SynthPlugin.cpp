@@ -10,6 +10,7 @@
 #include "controller/CcMapManager.h"
 #include "controller/model/ParamNamer.h"
 #include "editor/PluginEditor.h"
+#include "engine/EngineLock.h"
 
 namespace {
 constexpr const char* kEffectName = "Belvantine";
@@ -75,9 +76,8 @@ bool CSynthPlugin::InitEngine() {
   if (m_controller.Open(&m_engine, &m_model, kPluginRegistryKey) == 0) return false;
   m_router = m_controller.GetRouter();
   m_model.SetController(&m_controller);
-  m_model.SetEngineLock(&m_engine.m_lock);
-  m_model.GetPhrasePlayer().SetEngine(&m_engine, &m_engine.m_lock);
-  m_model.GetAudioPreview().SetEngine(&m_engine, &m_engine.m_lock);
+  m_model.GetPhrasePlayer().SetEngine(&m_engine);
+  m_model.GetAudioPreview().SetEngine(&m_engine);
   m_controller.SetHostNotifier(&m_hostNotifier);
   m_engine.SetModel(&m_model);
   m_model.GetAudioPreview().ReadInstallPath(kPluginRegistryKey);
@@ -86,19 +86,30 @@ bool CSynthPlugin::InitEngine() {
   return true;
 }
 
-// Hosts call these on any thread while the audio thread renders: the value
-// goes to and comes from the part settings that the block's MIDI dispatch and
-// voice update use, so both run under the engine lock, as the editor's writes do.
+// Hosts call these on any thread while the audio thread renders. A value set
+// waits in one slot (the last one wins) and the next block takes it on the
+// audio thread, as it takes a bound MIDI controller: the host's thread neither
+// waits for the engine nor writes what the block or the editor read.
 void CSynthPlugin::setParameter(int32_t index, float value) {
   // A host value is 0..1; anything else would reach integer conversions unchecked.
-  if (!std::isfinite(value)) return;
-  CScopedLock lock(m_engine.m_lock);
-  m_model.SetHostParamValue(index, std::clamp(value, 0.0f, 1.0f));
+  if (!std::isfinite(value) || index != 0) return;
+  m_pendingHostValue.store(std::clamp(value, 0.0f, 1.0f), std::memory_order_relaxed);
+  m_hostValuePending.store(true, std::memory_order_release);
 }
 
 float CSynthPlugin::getParameter(int32_t index) {
-  CScopedLock lock(m_engine.m_lock);
+  if (index == 0 && m_hostValuePending.load(std::memory_order_acquire)) {
+    return m_pendingHostValue.load(std::memory_order_relaxed);
+  }
+  // One read of a setting the block may be changing: a short hold.
+  CEngineLock lock(m_engine);
   return m_model.GetHostParamValue(index);
+}
+
+void CSynthPlugin::TakeHostValue() {
+  if (!m_hostValuePending.exchange(false, std::memory_order_acquire)) return;
+  CEngineLock lock(m_engine);
+  m_model.SetHostParamValue(0, m_pendingHostValue.load(std::memory_order_relaxed));
 }
 
 void CSynthPlugin::setProgram(int32_t program) { m_curProgram = program; }
@@ -190,7 +201,7 @@ int32_t CSynthPlugin::processEvents(VstEvents* events) {
     // place among the events there. An event that a full queue cannot hold
     // is due now: it goes to the router at once, never dropped.
     m_eventQueue.Insert(std::max<int64_t>(midi->deltaFrames, 0), packed, [this](const QueuedMidiEvent& due) {
-      CScopedLock engineLock(m_engine.m_lock);
+      CEngineLock engineLock(m_engine);
       Dispatch(due);
     });
   }
@@ -220,12 +231,12 @@ void CSynthPlugin::Dispatch(const QueuedMidiEvent& event) {
 }
 
 void CSynthPlugin::DispatchRange(int64_t from, int64_t to) {
-  CScopedLock lock(m_engine.m_lock);
+  CEngineLock lock(m_engine);
   m_eventQueue.DispatchRange(from, to, [this](const QueuedMidiEvent& event) { Dispatch(event); });
 }
 
 void CSynthPlugin::DispatchAll() {
-  CScopedLock lock(m_engine.m_lock);
+  CEngineLock lock(m_engine);
   m_eventQueue.DispatchAll([this](const QueuedMidiEvent& event) { Dispatch(event); });
 }
 
@@ -264,11 +275,12 @@ void CSynthPlugin::Deliver(float** outputs, int32_t position, int32_t count, con
 
 void CSynthPlugin::RenderOneBlock(int64_t& t0, const bool rendered[kOutputPairs], bool previewPlaying) {
   COutputStage& stage = m_engine.GetOutputStage();
-  m_controller.ClearBlockVoiceCount();
   const int32_t n = static_cast<int32_t>(stage.GetHostFrames());
   m_framesOfLastBlock = n;
   {
-    CScopedLock lock(m_engine.m_lock);
+    CEngineLock lock(m_engine);
+    // The editor's note previews count against the block too.
+    m_controller.ClearBlockVoiceCount();
     m_eventQueue.DispatchRange(t0, t0 + n, [this](const QueuedMidiEvent& event) { Dispatch(event); });
     t0 += n;
     m_controller.ProcessBlock();
@@ -284,6 +296,7 @@ void CSynthPlugin::RenderOneBlock(int64_t& t0, const bool rendered[kOutputPairs]
 
 void CSynthPlugin::ProcessBlocks(float** outputs, int32_t frameCount, bool add) {
   CScopedLock lock(m_pluginLock);
+  TakeHostValue();
   if (frameCount < 0) frameCount = 0;
   if (outputs == nullptr || m_renderBuffers[0] == nullptr) {
     DispatchAll();

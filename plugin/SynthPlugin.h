@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "common/EffectFrame.h"
@@ -79,6 +80,7 @@ class CSynthPlugin : public AudioEffectX {
   void DispatchAll();
   void Dispatch(const QueuedMidiEvent& event);
   void SendControllerEchoes();
+  void TakeHostValue();
 
   bool m_initFailed = false;
   float* m_renderBuffers[kOutputPairs] = {};
@@ -97,4 +99,7 @@ class CSynthPlugin : public AudioEffectX {
   EventTap m_eventTap = nullptr;
   void* m_eventTapContext = nullptr;
   CCriticalSection m_pluginLock;
+  // The host parameter's last value, set on any thread, taken by the next block.
+  std::atomic<float> m_pendingHostValue{0.0f};
+  std::atomic<bool> m_hostValuePending{false};
 };

@@ -470,6 +470,7 @@ bool CPatchLibrary::CheckUserBankChunk(const uint8_t* data, size_t length) const
 }
 
 bool CPatchLibrary::ImportUserBank(uint32_t bank, const uint8_t* data, size_t length) {
+  CRecordWrite write(*this);
   uint32_t kind = 0;
   uint32_t first = 0;
   if (!ChunkFirstRecord(bank, kind, first)) return false;

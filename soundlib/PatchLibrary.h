@@ -8,6 +8,7 @@
 
 #include "common/PartDefaults.h"
 #include "common/UserFileAtClose.h"
+#include "platform/CriticalSection.h"
 #include "soundlib/PatchBank.h"
 #include "soundlib/RhythmBank.h"
 
@@ -31,9 +32,40 @@ struct BankProgramMap {
 // The process-wide store of everything a part can select: the preset patches
 // and rhythm sets, the user patches and rhythm sets with their two user files,
 // a part-default record beside each, and the bank numbering over all of them.
-// Read from the audio thread as well; it has no lock.
+// Read from the audio thread as well: see CRecordRead.
 class CPatchLibrary {
  public:
+  // Rewriting user records (a stored tone, a loaded user tone file, an
+  // imported bank) holds the library's record lock for the whole rewrite.
+  class CRecordWrite {
+   public:
+    explicit CRecordWrite(CPatchLibrary& library) : m_library(library) { m_library.m_recordLock.Lock(); }
+    ~CRecordWrite() { m_library.m_recordLock.Unlock(); }
+    CRecordWrite(const CRecordWrite&) = delete;
+    CRecordWrite& operator=(const CRecordWrite&) = delete;
+
+   private:
+    CPatchLibrary& m_library;
+  };
+  // Copying a record out (a program change, on the audio thread too) only
+  // tries the lock and never waits: while a rewrite runs, IsHeld() is false
+  // and the copy is made a block later, so no copy is ever half old, half new.
+  class CRecordRead {
+   public:
+    explicit CRecordRead(const CPatchLibrary& library)
+        : m_library(library), m_held(library.m_recordLock.TryLock()) {}
+    ~CRecordRead() {
+      if (m_held) m_library.m_recordLock.Unlock();
+    }
+    CRecordRead(const CRecordRead&) = delete;
+    CRecordRead& operator=(const CRecordRead&) = delete;
+    bool IsHeld() const { return m_held; }
+
+   private:
+    const CPatchLibrary& m_library;
+    bool m_held;
+  };
+
   static constexpr uint32_t kPresetPatches = 142;
   static constexpr uint32_t kPresetRhythmSets = 3;
   static constexpr uint32_t kUserPatches = 216;
@@ -145,4 +177,5 @@ class CPatchLibrary {
   // What each file held as loaded: one left unchanged is not written at close.
   CUserFileAtClose m_patchFileAtClose;
   CUserFileAtClose m_rhythmFileAtClose;
+  mutable CCriticalSection m_recordLock;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "controller/model/PreviewLock.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "platform/AlignedMemory.h"
 #include "platform/FileIo.h"
@@ -45,7 +45,7 @@ void CAudioPreview::FreeData() {
 }
 
 void CAudioPreview::Stop() {
-  CPreviewLock lock(m_engineLock);
+  CEngineLock lock(m_engine);
   m_playing.store(false, std::memory_order_release);
   m_position = 0;
   FreeData();
@@ -62,7 +62,7 @@ int CAudioPreview::Start(int index) {
   uint32_t fileRate = 0;
   if (!Load(JoinPath(m_installPath, name), fileRate)) return 0;
 
-  CPreviewLock lock(m_engineLock);
+  CEngineLock lock(m_engine);
   m_step = (static_cast<uint64_t>(fileRate) * 65536u) / EngineRate();
   m_position = 0;
   m_gain = 1.0f;
@@ -106,7 +106,7 @@ bool CAudioPreview::Load(const std::string& path, uint32_t& fileRate) {
 
 void CAudioPreview::FadeOut() {
   // The render changes the gain, so the step is taken from it under the lock.
-  CPreviewLock lock(m_engineLock);
+  CEngineLock lock(m_engine);
   m_gainStep = -(m_gain / (static_cast<float>(EngineRate()) * kFadeSeconds));
 }
 

@@ -22,9 +22,8 @@ class CAudioPreview {
   CAudioPreview(const CAudioPreview&) = delete;
   CAudioPreview& operator=(const CAudioPreview&) = delete;
 
-  void SetEngine(CSynthEngine* engine, CCriticalSection* engineLock) {
+  void SetEngine(CSynthEngine* engine) {
     m_engine = engine;
-    m_engineLock = engineLock;
   }
   // Reads "InstallPath" from the key; 1 on success, else 0 (the path stays).
   int ReadInstallPath(const char* registryKey);
@@ -48,7 +47,6 @@ class CAudioPreview {
   uint32_t EngineRate() const;
 
   CSynthEngine* m_engine = nullptr;
-  CCriticalSection* m_engineLock = nullptr;
   std::string m_installPath;
   // Stereo frames, left then right, decoded from the file's little-endian samples.
   int16_t* m_data = nullptr;

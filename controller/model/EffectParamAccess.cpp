@@ -90,8 +90,8 @@ int32_t CEffectParamAccess::GetReverbParam(uint32_t number) const {
   const CReverb* reverb = Reverb();
   if (reverb == nullptr) return -1;
   if (const ReverbRow* row = FindReverbRow(number)) {
-    const uint16_t* block = reverb->GetParams();
-    return block != nullptr ? static_cast<int32_t>(block[row->element]) - row->offset : -1;
+    uint16_t block[CReverb::kParamCount];
+    return reverb->CopyParams(block) ? static_cast<int32_t>(block[row->element]) - row->offset : -1;
   }
   switch (number) {
     case 0: return reverb->GetSwitch() != 0 ? 1 : 0;
@@ -173,7 +173,9 @@ int32_t CEffectParamAccess::GetChorusParam(uint32_t number) const {
   if (chorus == nullptr) return -1;
   if (const ChorusRow* row = FindChorusRow(number)) {
     const uint32_t type = ChorusTypeOf(*chorus);
-    return row->type == type ? static_cast<int32_t>(chorus->m_params[type][row->element]) : -1;
+    uint16_t block[CChorus::kParamCount];
+    if (row->type != type || !chorus->CopyParams(type, block)) return -1;
+    return static_cast<int32_t>(block[row->element]);
   }
   switch (number) {
     case 0: return chorus->GetSwitch() != 0 ? 1 : 0;

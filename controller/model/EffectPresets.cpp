@@ -44,11 +44,13 @@ void CopyToVector(uint8_t* image, uint32_t size, std::vector<uint8_t>& out) {
 
 // Reverb parameter 18 and chorus parameter 20 select through the same access class.
 int32_t CSynthModel::SelectReverbPreset(int32_t index, int32_t notifyMode) {
-  return CEffectParamAccess(m_controller, m_effectScratch).SelectReverbPreset(index, notifyMode);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).SelectReverbPreset(index, notifyMode);
 }
 
 int32_t CSynthModel::SelectChorusPreset(int32_t index, int32_t notifyMode) {
-  return CEffectParamAccess(m_controller, m_effectScratch).SelectChorusPreset(index, notifyMode);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).SelectChorusPreset(index, notifyMode);
 }
 
 void CSynthModel::StoreReverbPreset(int32_t slot, const char* name) {

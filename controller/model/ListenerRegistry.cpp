@@ -4,34 +4,6 @@
 
 #include "common/ScopedLock.h"
 
-namespace {
-
-// The registries this thread is broadcasting on right now, innermost last.
-// An unsubscribe made from inside a broadcast must not wait for it to end.
-constexpr int kMaxNesting = 32;
-thread_local const CListenerRegistry* t_walking[kMaxNesting];
-thread_local int t_walkingCount = 0;
-
-void PushWalking(const CListenerRegistry* registry) {
-  if (t_walkingCount < kMaxNesting) t_walking[t_walkingCount] = registry;
-  ++t_walkingCount;
-}
-
-// Cursors end in reverse order of their start, so the last entry is ours.
-void PopWalking() {
-  if (t_walkingCount > 0) --t_walkingCount;
-}
-
-bool IsWalkingOnThisThread(const CListenerRegistry* registry) {
-  // Past the nesting we can record, assume the worst: waiting could deadlock.
-  if (t_walkingCount > kMaxNesting) return true;
-  for (int i = 0; i < t_walkingCount; ++i) {
-    if (t_walking[i] == registry) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 void CListenerRegistry::CPendingQueue::Push(Node* node) {
   node->next = nullptr;
@@ -134,7 +106,7 @@ void CListenerRegistry::Request(IMidiListener* listener, int32_t operation) {
   // A broadcast on another thread may still be about to call a listed
   // listener that is being removed; its owner may destroy it as soon as we return.
   const uint64_t ticket = m_requested;
-  if (operation == 0 && Find(listener) != nullptr && !IsWalkingOnThisThread(this)) {
+  if (operation == 0 && Find(listener) != nullptr && !IsWalkedByThisThread()) {
     m_appliedChanged.wait(lock, [&] { return m_applied >= ticket; });
   }
   lock.unlock();
@@ -143,14 +115,54 @@ void CListenerRegistry::Request(IMidiListener* listener, int32_t operation) {
 void CListenerRegistry::BeginIteration() {
   CScopedLock lock(m_lock);
   ++m_depth;
-  PushWalking(this);
+  AddWalker(std::this_thread::get_id());
 }
 
 void CListenerRegistry::EndIteration() {
   CScopedLock lock(m_lock);
-  PopWalking();
+  RemoveWalker(std::this_thread::get_id());
   --m_depth;
   if (m_depth == 0) ApplyPending();
+}
+
+// The walkers are kept here rather than per thread: a thread-local variable
+// of a loaded module costs a heap call on its first use by each thread, and
+// the audio thread walks registries.
+void CListenerRegistry::AddWalker(std::thread::id thread) {
+  Walker* free = nullptr;
+  for (Walker& walker : m_walkers) {
+    if (walker.depth > 0 && walker.thread == thread) {
+      ++walker.depth;
+      return;
+    }
+    if (walker.depth == 0 && free == nullptr) free = &walker;
+  }
+  if (free == nullptr) {
+    ++m_unlistedWalks;
+    return;
+  }
+  free->thread = thread;
+  free->depth = 1;
+}
+
+void CListenerRegistry::RemoveWalker(std::thread::id thread) {
+  for (Walker& walker : m_walkers) {
+    if (walker.depth > 0 && walker.thread == thread) {
+      --walker.depth;
+      return;
+    }
+  }
+  if (m_unlistedWalks > 0) --m_unlistedWalks;
+}
+
+bool CListenerRegistry::IsWalkedByThisThread() const {
+  // A walk that could not be listed may be ours: waiting could deadlock.
+  if (m_unlistedWalks > 0) return true;
+  const std::thread::id self = std::this_thread::get_id();
+  for (const Walker& walker : m_walkers) {
+    if (walker.depth > 0 && walker.thread == self) return true;
+  }
+  return false;
 }
 
 void CListenerRegistry::ApplyPending() {

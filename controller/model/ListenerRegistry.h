@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <thread>
 
 #include "common/MidiListener.h"
 #include "platform/CriticalSection.h"
@@ -82,6 +83,9 @@ class CListenerRegistry {
   void ApplySubscribe(Node* request);
   void ApplyUnsubscribe(Node* request);
   Node* Find(const IMidiListener* listener) const;
+  void AddWalker(std::thread::id thread);
+  void RemoveWalker(std::thread::id thread);
+  bool IsWalkedByThisThread() const;
   void Unlink(Node* node);
   Node* AllocNode();
   void FreeNode(Node* node);
@@ -99,6 +103,15 @@ class CListenerRegistry {
   uint64_t m_requested = 0;
   uint64_t m_applied = 0;
   std::condition_variable_any m_appliedChanged;
+  // The threads walking the list now and how deeply each, under m_lock: an
+  // unsubscribe made from inside a walk on its own thread must not wait for it.
+  struct Walker {
+    std::thread::id thread;
+    int32_t depth = 0;
+  };
+  static constexpr int32_t kMaxWalkers = 8;
+  Walker m_walkers[kMaxWalkers];
+  int32_t m_unlistedWalks = 0;
 };
 
 // Made for one broadcast: begins an iteration on the registry, walks it once

@@ -6,7 +6,7 @@
 #include "controller/Part.h"
 #include "controller/PartAccess.h"
 #include "controller/SynthController.h"
-#include "controller/model/EngineLockHold.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "soundlib/PatchLibrary.h"
 
@@ -142,8 +142,10 @@ int32_t CPartParamAccess::Get(uint32_t part, uint32_t number) const {
   }
 }
 
-// Values that live in the working tone or follow from it.
+// Values that live in the working tone or follow from it. A program change on
+// the audio thread rewrites the working tone: read under the engine lock.
 int32_t CPartParamAccess::GetToneValue(const CPart& target, uint32_t number) const {
+  CEngineLock hold(EngineOf(m_controller));
   switch (number) {
     case 28: return target.GetPortamentoSwitch() != 0 ? 1 : 0;
     case 29: return target.GetPortamentoTime();
@@ -238,7 +240,7 @@ int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t v
     case 1: {
       // The part moves to the channel; 16 switches it off. Nothing else exists.
       if (!InRange(value, 0, static_cast<int32_t>(CPartParams::kChannelOff))) return 0;
-      CEngineLockHold hold(m_controller);
+      CEngineLock hold(EngineOf(m_controller));
       target.SetReceiveChannel(static_cast<uint32_t>(value));
       m_notifier.Broadcast(PartId(number, part), notifyMode);
       return 1;
@@ -246,8 +248,12 @@ int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t v
     case 2:
     case 3:
       // Only the bank register changes until a program is selected; no broadcast.
+      // MIDI bank selects write the same register on the audio thread.
       if (!InRange(value, 0, 127)) return 0;
-      target.OnControlChange(number == 2 ? 0 : 32, value);
+      {
+        CEngineLock hold(EngineOf(m_controller));
+        target.OnControlChange(number == 2 ? 0 : 32, value);
+      }
       return 1;
     case kParamProgram:
       if (!InRange(value, 0, 127)) return 0;
@@ -270,7 +276,7 @@ void CPartParamAccess::SelectProgram(CPart& target, uint32_t program, int32_t no
   CPatchLibrary* library = CSynthController::GetPatchLibrary();
   const uint32_t bank = PartAccess::Bank(target.GetChannelState());
   if (library != nullptr && PartAccess::HasProgram(*library, bank, program)) {
-    CEngineLockHold hold(m_controller);
+    CEngineLock hold(EngineOf(m_controller));
     target.GetParams().SetBank(bank);
     target.GetParams().SetProgram(program);
     target.SelectProgram(bank, program);
@@ -295,7 +301,7 @@ int32_t CPartParamAccess::SetPartOn(CPart& target, int32_t on, int32_t notifyMod
     }
   }
   {
-    CEngineLockHold hold(m_controller);
+    CEngineLock hold(EngineOf(m_controller));
     target.SetReceiveChannel(channel);
   }
   m_notifier.Broadcast(PartId(kParamPartOn, static_cast<uint32_t>(target.GetIndex())), notifyMode);
@@ -303,6 +309,17 @@ int32_t CPartParamAccess::SetPartOn(CPart& target, int32_t on, int32_t notifyMod
 }
 
 int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t value, int32_t notifyMode) {
+  if (number == 30) return SetSolo(target, Flag(value), notifyMode);
+  if (number == 50) return SetStereo(target, value, notifyMode);
+  if (StoreToneValue(target, number, value) == 0) return 0;
+  m_notifier.Announce(PartId(number, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
+  return 1;
+}
+
+// The working tone, which voices read at their start on the audio thread:
+// written under the engine lock. 0 for a refused value or no setter.
+int32_t CPartParamAccess::StoreToneValue(CPart& target, uint32_t number, int32_t& value) {
+  CEngineLock hold(EngineOf(m_controller));
   switch (number) {
     case 28:
       value = Flag(value);
@@ -313,7 +330,6 @@ int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t val
       if (!InRange(value, 0, 127)) return 0;
       target.SetPortamentoTime(value);
       break;
-    case 30: return SetSolo(target, Flag(value), notifyMode);
     case 35:
       if (!target.SetBendRangeDirect(value)) return 0;
       break;
@@ -326,17 +342,15 @@ int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t val
       if (!InRange(value, -10, 10)) return 0;
       target.SetPanKeyfollow(value + 64);
       break;
-    case 50: return SetStereo(target, value, notifyMode);
     default: return 0;  // no setter
   }
-  m_notifier.Announce(PartId(number, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
   return 1;
 }
 
 // Solo on is the record's poly flag clear; the part falls silent first.
 int32_t CPartParamAccess::SetSolo(CPart& target, int32_t solo, int32_t notifyMode) {
   {
-    CEngineLockHold hold(m_controller);
+    CEngineLock hold(EngineOf(m_controller));
     target.AllSoundOff();
   }
   target.GetParams().SetPoly(solo != 0 ? 0 : 1);
@@ -347,7 +361,11 @@ int32_t CPartParamAccess::SetSolo(CPart& target, int32_t solo, int32_t notifyMod
 
 // 1 stereo off, 2 on; refused while the tone has no two-wave partial.
 int32_t CPartParamAccess::SetStereo(CPart& target, int32_t value, int32_t notifyMode) {
-  if (value == 0 || StereoOf(target) == 0) return 0;
+  if (value == 0) return 0;
+  {
+    CEngineLock hold(EngineOf(m_controller));
+    if (StereoOf(target) == 0) return 0;
+  }
   target.GetParams().SetStereoOff(value == 1 ? 1 : 0);
   m_notifier.Announce(PartId(50, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
   return 1;

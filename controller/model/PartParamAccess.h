@@ -37,6 +37,7 @@ class CPartParamAccess {
   int32_t SetEqRow(CPart& target, uint32_t number, int32_t value, int32_t notifyMode);
   int32_t SetSelection(CPart& target, uint32_t number, int32_t value, int32_t notifyMode);
   int32_t SetToneRow(CPart& target, uint32_t number, int32_t value, int32_t notifyMode);
+  int32_t StoreToneValue(CPart& target, uint32_t number, int32_t& value);
   int32_t SetPartOn(CPart& target, int32_t on, int32_t notifyMode);
   int32_t SetSolo(CPart& target, int32_t solo, int32_t notifyMode);
   int32_t SetStereo(CPart& target, int32_t value, int32_t notifyMode);

@@ -8,7 +8,7 @@
 #include "controller/PartParams.h"
 #include "controller/SynthController.h"
 #include "controller/Voice.h"
-#include "controller/model/EngineLockHold.h"
+#include "engine/EngineLock.h"
 #include "controller/model/ParamNotifier.h"
 #include "controller/model/SynthModel.h"
 #include "engine/SynthEngine.h"
@@ -115,14 +115,19 @@ void CPerformanceImage::WritePart(uint32_t part, uint8_t* p) const {
 
 // The rhythm flag follows the selected tone: the program selection sets it,
 // and the part keeps no other switch for it.
+//
+// The whole part is swapped in under the engine lock, its bank and program
+// selection too, so that no MIDI bank select of the audio thread falls
+// between them. Nothing here reports to the host, which must never be called
+// under the lock: these selections only broadcast.
 void CPerformanceImage::ReadPart(uint32_t part, const uint8_t* p, int32_t version) {
+  CEngineLock hold(EngineOf(m_controller));
   m_model.SetPartParam(part, kParamBankLsb, p[1], 1);
   m_model.SetPartParam(part, kParamBankMsb, p[2], 1);
   m_model.SetPartParam(part, kParamProgram, p[3], 1);
   m_model.SetPartParam(part, kParamChannel, p[4], 1);
 
   CPart& target = m_controller->GetPart(static_cast<int>(part));
-  CEngineLockHold hold(m_controller);
   CPartParams& params = target.GetParams();
   params.SetSameKeyCut(p[5] != 0 ? 1 : 0);
   // A value out of its range leaves the old one.
@@ -166,11 +171,12 @@ void CPerformanceImage::WriteEffects(uint8_t* p) const {
   // The unit's own type: the model reads type 1 back as 2.
   p[0] = static_cast<uint8_t>(std::clamp<uint32_t>(reverb.GetType(), 1, 4));
   p[1] = m_model.GetReverbParam(kReverbSwitch) != 0 ? 1 : 0;
-  PutBlock(p + 2, reverb.GetParams());
+  uint16_t block[kEffectParams];
+  PutBlock(p + 2, reverb.CopyParams(block) ? block : nullptr);
   p[42] = static_cast<uint8_t>(m_model.GetReverbParam(kReverbLevel));
   p[43] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusType));
   p[44] = m_model.GetChorusParam(kChorusSwitch) != 0 ? 1 : 0;
-  PutBlock(p + 45, chorus.GetParams());
+  PutBlock(p + 45, chorus.CopyParams(chorus.GetType(), block) ? block : nullptr);
   p[85] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusSend));
   p[86] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusLevel));
   for (uint32_t part = 0; part < static_cast<uint32_t>(kPartCount); ++part)

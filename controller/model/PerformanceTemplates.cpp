@@ -1,12 +1,11 @@
 #include "controller/model/PerformanceTemplates.h"
 
-#include <optional>
 
 #include "common/ParamId.h"
-#include "common/ScopedLock.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "controller/model/SynthModel.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 
 // clang-format off
@@ -312,13 +311,11 @@ void ApplyUsedPart(CPart& part, const int32_t* words) {
 void CSynthModel::ApplyTemplate(int32_t index, int32_t notifyMode) {
   if (m_controller == nullptr || index < 0 || index >= kPerformanceTemplateCount) return;
   const int32_t* words = kPerformanceTemplates[index];
-  CCriticalSection* lock = EngineLockOf();
   for (int p = 0; p < kPartCount; ++p) {
     const int32_t* partWords = words + p * kTemplatePartWords;
     CPart& part = m_controller->GetPart(p);
     // Program selection holds the engine lock, as every editor selection does.
-    std::optional<CScopedLock> hold;
-    if (lock != nullptr) hold.emplace(*lock);
+    CEngineLock hold(Engine());
     if (partWords[0] < 0 || partWords[1] < 0) {
       ApplyEmptyPart(part);
     } else {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "controller/Part.h"
-#include "controller/model/PreviewLock.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "platform/ModuleResources.h"
 
@@ -159,7 +159,7 @@ int CPhrasePlayer::Start(CPart* part) {
   Stop();
   if (part == nullptr) return 0;
   if (m_phraseMode == 0) {
-    CPreviewLock lock(m_engineLock);
+    CEngineLock lock(m_engine);
     m_singleNote = static_cast<int>(std::min<uint32_t>(part->GetParams().GetPreviewKey(), 127));
     m_playMode = 0;
     m_part = part;
@@ -190,7 +190,7 @@ int CPhrasePlayer::StartPhrase(CPart* part, const uint8_t* data, size_t size, in
   m_rpnSelected = 0;
   m_rpnLsb = m_rpnMsb = m_nrpnLsb = m_nrpnMsb = 127;
 
-  CPreviewLock lock(m_engineLock);
+  CEngineLock lock(m_engine);
   m_savedBendRange = part->GetParams().GetBendRange();
   part->SetBendRangeDirect(kPhraseBendRange);
   m_part = part;
@@ -247,7 +247,7 @@ void CPhrasePlayer::SendDataEntry(int value, int isMsb) {
 }
 
 void CPhrasePlayer::Stop() {
-  CPreviewLock lock(m_engineLock);
+  CEngineLock lock(m_engine);
   CPart* part = m_part;
   if (part == nullptr) return;
   m_part = nullptr;

@@ -30,9 +30,8 @@ class CPhrasePlayer {
   CPhrasePlayer(const CPhrasePlayer&) = delete;
   CPhrasePlayer& operator=(const CPhrasePlayer&) = delete;
 
-  void SetEngine(CSynthEngine* engine, CCriticalSection* engineLock) {
+  void SetEngine(CSynthEngine* engine) {
     m_engine = engine;
-    m_engineLock = engineLock;
   }
   // "Enable Phrase Preview": 1 plays the phrase, 0 the single note.
   void SetPhraseMode(int on) { m_phraseMode = on != 0 ? 1 : 0; }
@@ -70,7 +69,6 @@ class CPhrasePlayer {
   void AddEvent(uint8_t kind, uint8_t first, uint8_t second, int64_t time);
 
   CSynthEngine* m_engine = nullptr;
-  CCriticalSection* m_engineLock = nullptr;
   CPart* m_part = nullptr;
   int m_phraseMode = 1;
   // The mode the current play started in: Stop ends that play even if the

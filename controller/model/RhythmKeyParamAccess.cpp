@@ -5,6 +5,7 @@
 
 #include "controller/Part.h"
 #include "controller/SynthController.h"
+#include "engine/EngineLock.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ int32_t CRhythmKeyParamAccess::Get(uint32_t part, uint32_t number, uint32_t key)
   const CPart* target = PartOf(part, key);
   if (target == nullptr) return -1;
   const int k = static_cast<int>(key);
+  // The rhythm set is the part's working copy, which a program change on the
+  // audio thread rewrites: read under the engine lock.
+  CEngineLock hold(EngineOf(m_controller));
   CPart::RhythmKeyField field;
   if (KeyField(number, field)) {
     const int value = target->GetRhythmKeyValue(field, k);
@@ -72,7 +76,11 @@ int32_t CRhythmKeyParamAccess::Set(uint32_t part, uint32_t number, uint32_t key,
     m_notifier.BroadcastAlways(id);
     return 1;
   }
-  if (Store(*target, number, static_cast<int>(key), value) == 0) return 0;
+  {
+    // Voices read the key at their start on the audio thread.
+    CEngineLock hold(EngineOf(m_controller));
+    if (Store(*target, number, static_cast<int>(key), value) == 0) return 0;
+  }
   m_notifier.Announce(id, value, notifyMode);
   return 1;
 }
@@ -102,7 +110,10 @@ int32_t CRhythmKeyParamAccess::GetRhythmKeyName(uint32_t part, uint32_t key, cha
   const CPart* target = PartOf(part, key);
   if (target == nullptr || buffer == nullptr || size == 0) return 0;
   char name[13] = {};
-  if (!target->GetRhythmKeyName(static_cast<int>(key), name)) return 0;
+  {
+    CEngineLock hold(EngineOf(m_controller));
+    if (!target->GetRhythmKeyName(static_cast<int>(key), name)) return 0;
+  }
   const size_t length = std::min(std::strlen(name), size - 1);
   std::memcpy(buffer, name, length);
   buffer[length] = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/ScopedLock.h"
+#include "common/ErrorBox.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
 #include "controller/PartParamsTable.h"
@@ -13,6 +13,7 @@
 #include "controller/model/PartParamAccess.h"
 #include "controller/model/RhythmKeyParamAccess.h"
 #include "controller/model/ScaleTuneParamAccess.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
@@ -35,22 +36,6 @@ static_assert(kToneRemainByte == CCcMap::kImageSize);
 int32_t Flag(int32_t value) { return value >= 1 ? 1 : 0; }
 
 bool IsPart(uint32_t part) { return part < static_cast<uint32_t>(kPartCount); }
-
-// Holds the engine lock when there is one (a model without an engine has none).
-class EngineLockHold {
- public:
-  explicit EngineLockHold(CCriticalSection* lock) : m_lock(lock) {
-    if (m_lock != nullptr) m_lock->Lock();
-  }
-  ~EngineLockHold() {
-    if (m_lock != nullptr) m_lock->Unlock();
-  }
-  EngineLockHold(const EngineLockHold&) = delete;
-  EngineLockHold& operator=(const EngineLockHold&) = delete;
-
- private:
-  CCriticalSection* m_lock;
-};
 
 // The part-default record that comes with a library slot.
 const CPartParams* SlotDefaults(CPatchLibrary* library, const ProgramRef* ref) {
@@ -402,17 +387,24 @@ int32_t CSynthModel::GetScaleTuneParam(uint32_t part, uint32_t number) {
 int32_t CSynthModel::SetScaleTuneParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode) {
   return CScaleTuneParamAccess(m_controller).Set(part, number, value, notifyMode);
 }
+// The effect setters fill their block one value at a time in a block of the
+// call's own: the audio thread (bound controllers, the host parameter) and
+// the editor set effect values at the same time.
 int32_t CSynthModel::GetReverbParam(uint32_t number) {
-  return CEffectParamAccess(m_controller, m_effectScratch).GetReverbParam(number);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).GetReverbParam(number);
 }
 int32_t CSynthModel::SetReverbParam(uint32_t number, int32_t value, int32_t notifyMode) {
-  return CEffectParamAccess(m_controller, m_effectScratch).SetReverbParam(number, value, notifyMode);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).SetReverbParam(number, value, notifyMode);
 }
 int32_t CSynthModel::GetChorusParam(uint32_t number) {
-  return CEffectParamAccess(m_controller, m_effectScratch).GetChorusParam(number);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).GetChorusParam(number);
 }
 int32_t CSynthModel::SetChorusParam(uint32_t number, int32_t value, int32_t notifyMode) {
-  return CEffectParamAccess(m_controller, m_effectScratch).SetChorusParam(number, value, notifyMode);
+  uint16_t scratch[kEffectScratchSize] = {};
+  return CEffectParamAccess(m_controller, scratch).SetChorusParam(number, value, notifyMode);
 }
 
 CMeterReader CSynthModel::Meters() const {
@@ -435,7 +427,7 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
   switch (command) {
     case 0: {
       // Stopping notes from the editor holds the engine lock, as the block render does.
-      EngineLockHold hold(EngineLockOf());
+      CEngineLock hold(Engine());
       m_controller->GetMaster().SilenceAllParts();
       return 1;
     }
@@ -443,7 +435,7 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
       PreviewNote(part, key, value);
       return 1;
     case 22: {
-      EngineLockHold hold(EngineLockOf());
+      CEngineLock hold(Engine());
       m_controller->ResetAll();
       return 1;
     }
@@ -470,17 +462,12 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
 void CSynthModel::PreviewNote(uint32_t part, uint32_t key, int32_t value) {
   if (!IsPart(part) || key > 127) return;
   CPart& target = m_controller->GetPart(static_cast<int>(part));
-  EngineLockHold hold(EngineLockOf());
+  CEngineLock hold(Engine());
   if (value != 0) {
     target.OnNoteOn(static_cast<int32_t>(key), kPreviewVelocity);
   } else {
     target.OnNoteOff(static_cast<int32_t>(key), 0);
   }
-}
-
-CCriticalSection* CSynthModel::EngineLockOf() const {
-  if (m_engineLock != nullptr) return m_engineLock;
-  return Engine() != nullptr ? &Engine()->m_lock : nullptr;
 }
 
 // ---------------------------------------------------------------------------

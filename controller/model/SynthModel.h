@@ -37,7 +37,6 @@ class CSynthModel : public IEnginePreviews {
 
   // Links; the controller's map manager learns its model here.
   void SetController(CSynthController* controller);
-  void SetEngineLock(CCriticalSection* engineLock) { m_engineLock = engineLock; }
   CSynthController* GetController() const { return m_controller; }
   CPhrasePlayer& GetPhrasePlayer() { return m_phrasePlayer; }
   CAudioPreview& GetAudioPreview() { return m_audioPreview; }
@@ -192,13 +191,10 @@ class CSynthModel : public IEnginePreviews {
   CCcMapManager* Manager() const;
   void Broadcast(ParamId id, int32_t notifyMode) const;
   void Report(ParamId id, int32_t value, int32_t notifyMode) const;
-  CCriticalSection* EngineLockOf() const;
   int32_t SetPartMixer(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
   std::vector<uint8_t> UserOptionImage();
 
   CSynthController* m_controller = nullptr;
-  // Filled one value at a time by the chorus and reverb setters.
-  uint16_t m_effectScratch[kEffectScratchSize] = {};
   std::string m_optionFilePath;
   // Written at close only when the options changed since they were loaded;
   // one that was there but not taken is not replaced.
@@ -206,5 +202,4 @@ class CSynthModel : public IEnginePreviews {
   // Holds the "Enable Phrase Preview" flag as its mode.
   CPhrasePlayer m_phrasePlayer;
   CAudioPreview m_audioPreview;
-  CCriticalSection* m_engineLock = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "controller/SynthController.h"
 #include "controller/model/PartParamAccess.h"
 #include "controller/model/SynthModel.h"
+#include "engine/EngineLock.h"
 
 namespace {
 
@@ -28,7 +29,12 @@ int32_t CSynthModel::SelectPreviousTone(int32_t part, int32_t notifyMode) {
 int32_t CSynthModel::StoreUserTone(int32_t part, uint32_t userBank, uint32_t program, int32_t notifyMode) {
   if (m_controller == nullptr || part < 0 || part >= kPartCount) return 0;
   const uint32_t bank = kFirstUserBank + (userBank & 127);
-  const bool stored = m_controller->GetPart(part).StoreToUser(bank, program);
+  bool stored = false;
+  {
+    // The part's working tone is what a program change on the audio thread rewrites.
+    CEngineLock hold(Engine());
+    stored = m_controller->GetPart(part).StoreToUser(bank, program);
+  }
   Broadcast(MakeParamId(kGroupEditorCommand, kUserToneStoredCommand, 1, userBank & 127), notifyMode);
   return stored ? 1 : 0;
 }

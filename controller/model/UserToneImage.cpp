@@ -58,31 +58,43 @@ int32_t CUserToneImage::Save(std::vector<uint8_t>& out) const {
   return static_cast<int32_t>(out.size());
 }
 
-// The banks load set by set: a store that fails part way puts both user
-// areas back as they were, so that a refused file changes nothing.
+// Under the library's record lock, so that no program change copies a record
+// half loaded; the menus hear of it once the lock is free again.
 int32_t CUserToneImage::Load(const uint8_t* image, size_t length) {
   if (m_library == nullptr || image == nullptr || length != kFileSize) return 0;
   if (std::memcmp(image, kId, kIdSize) != 0 || !HasAllRecords(*m_library)) return 0;
+  bool loaded = false;
+  {
+    CPatchLibrary::CRecordWrite write(*m_library);
+    loaded = LoadRecords(image);
+  }
+  if (!loaded) return 0;
+  CParamNotifier(m_controller).BroadcastAlways(kToneMenusChanged);
+  return 1;
+}
+
+// The banks load set by set: a store that fails part way puts both user
+// areas back as they were, so that a refused file changes nothing.
+bool CUserToneImage::LoadRecords(const uint8_t* image) {
   CPatchBank& patchBank = m_library->UserPatches();
   CRhythmBank& rhythmBank = m_library->UserRhythmSets();
   std::unique_ptr<uint8_t[]> oldPatches;
   std::unique_ptr<uint8_t[]> oldRhythms;
   size_t oldPatchSize = 0;
   size_t oldRhythmSize = 0;
-  if (!patchBank.Pack(oldPatches, oldPatchSize, 0, kPatches)) return 0;
-  if (!rhythmBank.Pack(oldRhythms, oldRhythmSize, 0, kRhythmSets)) return 0;
+  if (!patchBank.Pack(oldPatches, oldPatchSize, 0, kPatches)) return false;
+  if (!rhythmBank.Pack(oldRhythms, oldRhythmSize, 0, kRhythmSets)) return false;
   if (!patchBank.LoadFromMem(image + kPatchOffset, kPatchBytes, true, 0) ||
       !rhythmBank.LoadFromMem(image + kRhythmOffset, kRhythmBytes, true, 0)) {
     patchBank.LoadFromMem(oldPatches.get(), oldPatchSize, true, 0);
     rhythmBank.LoadFromMem(oldRhythms.get(), oldRhythmSize, true, 0);
-    return 0;
+    return false;
   }
   for (uint32_t i = 0; i < kPatches; ++i)
     m_library->GetUserPatchPartParams(i)->ReadImage(image + kPatchRecordsOffset + i * kRecord);
   for (uint32_t i = 0; i < kRhythmSets; ++i)
     m_library->GetUserRhythmPartParams(i)->ReadImage(image + kRhythmRecordsOffset + i * kRecord);
-  CParamNotifier(m_controller).BroadcastAlways(kToneMenusChanged);
-  return 1;
+  return true;
 }
 
 int32_t CSynthModel::SaveUserToneFile(std::vector<uint8_t>& out) {

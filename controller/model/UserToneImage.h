@@ -22,6 +22,8 @@ class CUserToneImage {
   int32_t Load(const uint8_t* image, size_t length);
 
  private:
+  bool LoadRecords(const uint8_t* image);
+
   CPatchLibrary* m_library;
   CSynthController* m_controller;
 };

@@ -267,3 +267,10 @@ void CChorus::Process() {
       return;
   }
 }
+
+bool CChorus::CopyParams(uint32_t type, uint16_t out[kParamCount]) const {
+  CScopedLock lock(m_lock);
+  const uint16_t* block = type <= 2 ? m_params[type] : nullptr;
+  for (int i = 0; i < kParamCount; ++i) out[i] = block != nullptr ? block[i] : 0;
+  return block != nullptr;
+}

@@ -4,6 +4,7 @@
 #include "common/EffectFrame.h"
 #include "engine/effects/BlockRamp.h"
 #include "engine/effects/EffectSetup.h"
+#include "common/RelaxedValue.h"
 #include "platform/CriticalSection.h"
 
 class COutputStage;
@@ -41,11 +42,15 @@ class CChorus {
   int32_t GetFadeState() const { return m_fadeState; }
   // The requested type's block (null for a type other than 1 and 2).
   const uint16_t* GetParams() const { return m_requestedType <= 2 ? m_params[m_requestedType] : nullptr; }
+  // The block of a type (0 to 2) copied under the unit's lock, for readers on
+  // another thread than its setters (the audio thread sets it for bound
+  // controllers); false, with zeros, for a type without one.
+  bool CopyParams(uint32_t type, uint16_t out[kParamCount]) const;
 
   // Read and written by the preset bank; read by the model without the lock.
   uint16_t m_params[3][kParamCount] = {};
-  uint32_t m_presetIndex = 0;
-  uint32_t m_edited = 0;
+  CRelaxedValue<uint32_t> m_presetIndex = 0;
+  CRelaxedValue<uint32_t> m_edited = 0;
 
  private:
   void Render(uint32_t type);
@@ -72,14 +77,14 @@ class CChorus {
   void SetDelayFeedback(uint16_t v);
   void SetDelayLevel(uint16_t v, float& level);
 
-  int32_t m_fadeState = 0;
-  uint32_t m_requestedType = 1;
+  CRelaxedValue<int32_t> m_fadeState = 0;
+  CRelaxedValue<uint32_t> m_requestedType = 1;
   uint32_t m_currentType = 1;
-  uint8_t m_requestedSwitch = 1;
+  CRelaxedValue<uint8_t> m_requestedSwitch = 1;
   uint8_t m_currentSwitch = 1;
-  uint32_t m_send = 0;
+  CRelaxedValue<uint32_t> m_send = 0;
   float m_sendGain = 0.0f;
-  uint32_t m_level = 0;
+  CRelaxedValue<uint32_t> m_level = 0;
   float m_levelGain = 0.0f;
   CEffectSaveArea m_saveArea;
   uint32_t m_cpuFlags = 0;
@@ -107,5 +112,5 @@ class CChorus {
   BlockRamp m_sendRamp;
   BlockRamp m_fadeRamp;
   BlockRamp m_levelRamp;
-  CCriticalSection m_lock;
+  mutable CCriticalSection m_lock;
 };

@@ -324,8 +324,9 @@ void CEffectPresetBank::StoreChorus(int slot, const uint8_t name[12]) {
   std::memcpy(r.name, name, 12);
   r.type = static_cast<uint16_t>(m_chorus->GetType());
   r.level = static_cast<uint16_t>(m_chorus->GetLevel());
-  const uint16_t* params = m_chorus->GetParams();
-  for (int i = 0; i < 20; ++i) r.params[i] = params != nullptr ? params[i] : 0;
+  uint16_t params[20];
+  m_chorus->CopyParams(m_chorus->GetType(), params);
+  for (int i = 0; i < 20; ++i) r.params[i] = params[i];
   r.send = static_cast<uint16_t>(m_chorus->GetSendToReverb());
   WriteBanks([&](PresetBanks& banks) { banks.chorus[slot] = r; });
   m_chorus->m_presetIndex = static_cast<uint32_t>(slot);
@@ -338,8 +339,9 @@ void CEffectPresetBank::StoreReverb(int slot, const uint8_t name[12]) {
   std::memcpy(r.name, name, 12);
   r.type = m_reverb->GetType();
   r.level = m_reverb->GetLevel();
-  const uint16_t* params = m_reverb->GetParams();
-  for (int i = 0; i < 20; ++i) r.params[i] = params != nullptr ? params[i] : 0;
+  uint16_t params[20];
+  m_reverb->CopyParams(params);
+  for (int i = 0; i < 20; ++i) r.params[i] = params[i];
   WriteBanks([&](PresetBanks& banks) { banks.reverb[slot] = r; });
   m_reverb->m_presetIndex = static_cast<uint32_t>(slot);
   m_reverb->m_edited = 0;

@@ -180,3 +180,10 @@ void CReverb::Process() {
       return;
   }
 }
+
+bool CReverb::CopyParams(uint16_t out[kParamCount]) const {
+  CScopedLock lock(m_lock);
+  const uint16_t* block = GetParams();
+  for (int i = 0; i < kParamCount; ++i) out[i] = block != nullptr ? block[i] : 0;
+  return block != nullptr;
+}

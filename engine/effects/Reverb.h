@@ -4,6 +4,7 @@
 #include "engine/effects/ReverbAlgoA.h"
 #include "engine/effects/ReverbAlgoB.h"
 #include "engine/effects/ReverbAlgoC.h"
+#include "common/RelaxedValue.h"
 #include "platform/CriticalSection.h"
 
 class COutputStage;
@@ -28,6 +29,10 @@ class CReverb {
   void SetSwitch(uint8_t on);
   void ApplyParams(const uint16_t* block, uint32_t mask, bool apply, bool noEdit);
   const uint16_t* GetParams() const;
+  // That block copied under the unit's lock, for readers on another thread
+  // than its setters (the audio thread sets it for bound controllers); false,
+  // with zeros, for a type without one.
+  bool CopyParams(uint16_t out[kParamCount]) const;
   void SetParamsDeferred(const uint16_t* block, uint32_t mask);
   void Process();
 
@@ -38,8 +43,8 @@ class CReverb {
   uint32_t GetFadeState() const { return m_fadeState; }
 
   // Read and written by the preset bank.
-  uint32_t m_presetIndex = 0;
-  uint32_t m_edited = 0;
+  CRelaxedValue<uint32_t> m_presetIndex = 0;
+  CRelaxedValue<uint32_t> m_edited = 0;
 
  private:
   void RampOutput(float target);
@@ -48,11 +53,11 @@ class CReverb {
   void RenderCurrent();
 
   float m_levelGain = 0.0f;
-  uint8_t m_level = 0;
-  uint8_t m_requestedSwitch = 1;
+  CRelaxedValue<uint8_t> m_level = 0;
+  CRelaxedValue<uint8_t> m_requestedSwitch = 1;
   uint8_t m_currentSwitch = 1;
-  uint32_t m_fadeState = 0;
-  uint32_t m_requestedType = 2;
+  CRelaxedValue<uint32_t> m_fadeState = 0;
+  CRelaxedValue<uint32_t> m_requestedType = 2;
   uint32_t m_currentType = 2;
   CReverbAlgoC m_algoC;
   CReverbAlgoB m_algoB;
@@ -62,5 +67,5 @@ class CReverb {
   uint16_t m_deferredMask = 0;
   uint8_t m_reinitPending = 0;
   uint32_t m_sampleRate = 44100;
-  CCriticalSection m_lock;
+  mutable CCriticalSection m_lock;
 };

@@ -11,6 +11,12 @@ namespace {
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickSlop = 2;
 
+// The editor's notice that every parameter changed (its parameter-changed
+// notice carrying the group-11 identifier): sent to a window whose messages
+// did not fit the posted queue, so it reads every value again.
+constexpr WPARAM kNotifyParamChanged = 1025;
+constexpr LPARAM kEverythingChanged = 0x0B000000;
+
 bool IsDue(uint32_t now, uint32_t due) { return static_cast<int32_t>(now - due) >= 0; }
 
 // Per thread: messages being handled (nested) and the windows waiting for them to return.
@@ -45,17 +51,23 @@ CWnd* CUiContext::Lookup(HWND hwnd) {
   return it == m_handles.end() ? nullptr : it->second;
 }
 
+// A handle alone: refused when it names no window.
 bool CUiContext::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_handles.find(hwnd) == m_handles.end()) return false;
-  m_queue.push_back(Posted{hwnd, message, wParam, lParam});
+  if (hwnd == nullptr || Lookup(hwnd) == nullptr) return false;
+  return PostToWindow(hwnd, message, wParam, lParam);
+}
+
+// Any thread, the host's audio thread among them: no heap call, no lock. A
+// window destroyed after its object gave the handle is dropped at dispatch,
+// and a full queue still counts as posted: the window is told that everything
+// changed.
+bool CUiContext::PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == nullptr) return false;
+  m_posted.Push(CPostedQueue::Posted{hwnd, message, wParam, lParam});
   return true;
 }
 
-bool CUiContext::HasPosted() {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return !m_queue.empty();
-}
+bool CUiContext::HasPosted() { return !m_posted.IsEmpty(); }
 
 LRESULT CUiContext::Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == nullptr) return 0;
@@ -288,15 +300,25 @@ void CUiContext::ForgetWindow(CWnd* window) {
   if (m_lastDown == hwnd) m_lastDown = nullptr;
 }
 
+// What was posted before this round; messages that handlers post wait for the next one.
 void CUiContext::DispatchPosted() {
-  std::deque<Posted> batch;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    batch.swap(m_queue);
-  }
-  for (const Posted& p : batch) {
+  const size_t limit = m_posted.Limit();
+  CPostedQueue::Posted p{};
+  while (m_posted.Pop(limit, p)) {
     if (CWnd* window = Lookup(p.hwnd)) Deliver(window, p.message, p.wParam, p.lParam);
   }
+  // After the queued messages, so the notice is the last word.
+  auto resync = [this](HWND hwnd) {
+    if (CWnd* window = Lookup(hwnd)) Deliver(window, WM_EDITOR_NOTIFY, kNotifyParamChanged, kEverythingChanged);
+  };
+  m_posted.TakeResyncs(resync, [this, &resync] {
+    std::vector<HWND> all;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (const auto& entry : m_handles) all.push_back(entry.first);
+    }
+    for (HWND hwnd : all) resync(hwnd);
+  });
 }
 
 void CUiContext::FireTimers() {

@@ -1,14 +1,14 @@
 #pragma once
-#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ui/PostedQueue.h"
 #include "platform/ui/Wnd.h"
 
 // The process-wide state of the windowing layer: window handles, the posted
-// message queue (the only part other threads touch, under its mutex), timers,
-// focus, capture, the modal loops and the routing of input.
+// message queue (the only part other threads touch: lock-free, see
+// CPostedQueue), timers, focus, capture, the modal loops and the routing of input.
 class CUiContext {
  public:
   static CUiContext& Get();
@@ -17,6 +17,8 @@ class CUiContext {
   void Unregister(HWND hwnd);
   CWnd* Lookup(HWND hwnd);
   bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // For a window object that still has its handle: no lookup, no lock.
+  bool PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
   // Deletes the window object once no message is being handled: a handler
   // may destroy the control it runs in (a page rebuilt from its own part
@@ -57,12 +59,6 @@ class CUiContext {
   void SetCursorId(int id);
 
  private:
-  struct Posted {
-    HWND hwnd;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-  };
   struct Timer {
     HWND hwnd;
     UINT_PTR id;
@@ -81,9 +77,10 @@ class CUiContext {
   CWnd* CaptureIn(const CUiHost* host);
   POINT ToScreen(CUiHost* host, POINT surfacePoint) const;
 
-  std::mutex m_mutex;  // guards m_handles and m_queue
+  // Guards m_handles; a window object's own post never takes it.
+  std::mutex m_mutex;
   std::unordered_map<HWND, CWnd*> m_handles;
-  std::deque<Posted> m_queue;
+  CPostedQueue m_posted;
   uintptr_t m_nextHandle = 0x1000;
 
   std::vector<CUiHost*> m_hosts;

@@ -101,9 +101,10 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Ui().Deliver(this, message, wParam, lParam);
 }
 
+// Editor listeners post from the audio thread: the object's own handle needs no lookup.
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND hwnd = GetSafeHwnd();
-  return hwnd != nullptr && Ui().Post(hwnd, message, wParam, lParam) ? 1 : 0;
+  return hwnd != nullptr && Ui().PostToWindow(hwnd, message, wParam, lParam) ? 1 : 0;
 }
 
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }

@@ -86,7 +86,7 @@ class AudioPreviewTest : public TempFolderTest {
   void SetUp() override {
     TempFolderTest::SetUp();
     SetInstallPath("\"InstallPath\"=\"" + m_folder + "\"\r\n");
-    preview.SetEngine(&engine, &engine.m_lock);
+    preview.SetEngine(&engine);
   }
   void TearDown() override {
     ClearRegistryOverride();

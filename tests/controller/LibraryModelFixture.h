@@ -55,7 +55,6 @@ class LibraryModelFixture : public ::testing::Test {
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(opened, 1);
     model.SetController(controller.get());
-    model.SetEngineLock(&engine->m_lock);
     controller->GetMaster().SetToneRemain(0);
     model.AddListener(&listener);
   }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <bit>
+#include <thread>
 
 #include "controller/Part.h"
 
@@ -138,6 +140,41 @@ TEST(MasterSettings, UnpackClampsWhatIndexesOrDivides) {
   EXPECT_EQ(-24, m.GetKeyShift());
   EXPECT_EQ(128u, m.GetVoiceLimit());
   EXPECT_EQ(1u, m.GetTempo());
+}
+
+// The audio thread reads the settings at every note while a performance
+// loads them: records of raw bytes out of every range, loaded again and again,
+// never show it a value that was not brought into range first.
+TEST(MasterSettings, ConcurrencyALoadingRecordIsNeverSeenOutOfRange) {
+  Form wild{};
+  wild.fill(0xFF);
+  wild[1] = 0;   // a voice limit of 0
+  wild[2] = 0;   // a tempo of 0
+  wild[21] = 0;  // a key shift of -24 past its bias
+  Form tame{};
+  tame.fill(0);
+  CMasterSettings m;
+  std::atomic<bool> stop{false};
+  std::thread loader([&] {
+    for (int i = 0; i < 20000; ++i) m.Unpack((i % 2 == 0 ? wild : tame).data(), 0);
+    stop.store(true);
+  });
+  int reads = 0;
+  while (!stop.load()) {
+    ASSERT_GE(m.GetTempo(), 1u);
+    ASSERT_GE(m.GetVoiceLimit(), 1u);
+    ASSERT_LE(m.GetVoiceLimit(), 128u);
+    ASSERT_LE(m.GetVolume(), 127u);
+    ASSERT_GE(m.GetKeyShift(), -24);
+    ASSERT_LE(m.GetKeyShift(), 24);
+    const float cents = m.GetTuneCents();
+    ASSERT_TRUE(cents >= -100.0f && cents <= 100.0f) << cents;
+    ASSERT_GE(m.GetTuneHz(), CMasterSettings::kMinTuneHz);
+    ASSERT_LE(m.GetTuneHz(), CMasterSettings::kMaxTuneHz);
+    ++reads;
+  }
+  loader.join();
+  EXPECT_GT(reads, 0);
 }
 
 // Stopping every voice also forgets the held keys; a counter left behind would

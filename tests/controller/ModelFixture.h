@@ -58,7 +58,6 @@ struct ModelInstance {
     CPart::AttachAll(&controller);
     controller.GetMaster().SetToneRemain(0);
     model.SetController(&controller);
-    model.SetEngineLock(&engine.m_lock);
     return true;
   }
 };

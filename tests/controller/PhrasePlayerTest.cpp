@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ScopedLock.h"
+#include "engine/EngineLock.h"
 #include "controller/Part.h"
 #include "engine/SynthEngine.h"
 #include "platform/ModuleResources.h"
@@ -77,11 +77,11 @@ struct Track {
 
 class PhrasePlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override { player.SetEngine(&engine, &engine.m_lock); }
+  void SetUp() override { player.SetEngine(&engine); }
   // Runs whole blocks of 128 host frames.
   void Blocks(int count) {
     for (int i = 0; i < count; ++i) {
-      CScopedLock lock(engine.m_lock);
+      CEngineLock lock(engine);
       player.Tick(128);
     }
   }

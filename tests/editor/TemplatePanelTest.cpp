@@ -120,7 +120,7 @@ TEST_F(TemplatePanelTest, TheDemoPlaysTheChosenTemplatesRecordingWhileTheButtonI
   ASSERT_TRUE(WriteWholeFile(folder + "/stl007.brs", DemoRecording()));
   UseRegistry("\"InstallPath\"=\".\"\r\n");
   CAudioPreview& preview = model().GetAudioPreview();
-  preview.SetEngine(&instance.engine, &instance.engine.m_lock);
+  preview.SetEngine(&instance.engine);
   ASSERT_EQ(preview.ReadInstallPath("Software\\TALVEN\\Belvantine VST"), 1);
   OpenFromTheMixerPage();
 

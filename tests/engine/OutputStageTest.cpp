@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/CpuFeatures.h"
@@ -241,6 +243,31 @@ TEST(OutputStageTest, BothBuildsGiveTheSameFrames) {
       EXPECT_EQ(sse.meters.outLeft.load(), pairs.meters.outLeft.load());
       EXPECT_EQ(sse.meters.outChorusSend.load(), pairs.meters.outChorusSend.load());
     }
+  }
+}
+
+// The master volume changes on another thread while the audio thread writes
+// blocks of a constant bus: every block is one straight ramp, and it starts
+// where the block before it ended.
+TEST(OutputStageTest, ConcurrencyMasterGainFromAnotherThreadRampsWithoutAJump) {
+  for (uint32_t build : kBuilds) {
+    Stage s(build, 44100);
+    for (int i = 0; i < kBlock; ++i) s.stage->Bus(0)[i] = EffectFrame{1.0f, 1.0f, 0.0f, 0.0f};
+    std::atomic<bool> stop{false};
+    std::thread editor([&] {
+      for (int i = 0; !stop.load(); ++i) s.stage->ApplyMasterGain(static_cast<float>(i % 97) / 96.0f);
+    });
+    float last = 1.0f;
+    for (int block = 0; block < 2000; ++block) {
+      const std::vector<float> out = s.Write(0);
+      const float step = out[2] - out[0];
+      const float expectedFirst = last;
+      ASSERT_NEAR(out[0], expectedFirst, 1e-5f) << "block " << block;
+      for (int i = 1; i < kBlock; ++i) ASSERT_NEAR(out[2 * i] - out[2 * (i - 1)], step, 1e-5f) << block << " " << i;
+      last = out[2 * (kBlock - 1)] + step;
+    }
+    stop.store(true);
+    editor.join();
   }
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/ScopedLock.h"
+#include "engine/EngineLock.h"
 #include "platform/LoadingWindow.h"
 #include "platform/MessageBox.h"
 #include "plugin/SynthPlugin.h"
@@ -149,7 +149,7 @@ class CSession {
     m_sysExBytes.push_back(bytes);
     m_sysEx.push_back(SysExEvent{kVstSysExType, 40, 0, 0, static_cast<int32_t>(bytes.size()), 0,
                                  reinterpret_cast<char*>(m_sysExBytes.back().data()), 0});
-    CScopedLock lock(m_plugin.GetEngine().m_lock);
+    CEngineLock lock(m_plugin.GetEngine());
     m_plugin.GetController().GetRouter()->ReceiveSysEx(static_cast<uint32_t>(bytes.size()), bytes.data());
   }
 
@@ -232,7 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plugin.setSampleRate(44100.0f);
   plugin.GetEngine().SetLowRateMode(false);
   {
-    CScopedLock lock(plugin.GetEngine().m_lock);
+    CEngineLock lock(plugin.GetEngine());
     plugin.GetController().ResetAll();
   }
   CReader in(data, size);

@@ -58,7 +58,8 @@ bool Has(const std::vector<std::string>& call, const std::vector<std::string>& w
 }
 
 // A folder that the main job configured with the tests off is configured
-// with them on again, and ctest fails when it finds no test.
+// with them on again, ctest fails when it finds no test, and every build,
+// the ThreadSanitizer one too, runs the whole suite.
 TEST_F(TestScriptTest, AlwaysConfiguresTheTestsAndFailsWhenNoTestRan) {
   struct Case {
     std::string settings;
@@ -70,7 +71,8 @@ TEST_F(TestScriptTest, AlwaysConfiguresTheTestsAndFailsWhenNoTestRan) {
       {"", "build", {{"-DBELVANTINE_SANITIZE=OFF"}, {"-DBELVANTINE_TSAN=OFF"}}, {}, true},
       {"SANITIZE=1 BUILD_DIR=build-asan", "build-asan", {{"-DBELVANTINE_SANITIZE=ON"}, {"-DBELVANTINE_BENCH=OFF"}}, {},
        true},
-      {"TSAN=1 BUILD_DIR=build-tsan", "build-tsan", {{"-DBELVANTINE_TSAN=ON"}}, {{"-R", "Concurrency"}}, false},
+      {"TSAN=1 BUILD_DIR=build-tsan", "build-tsan", {{"-DBELVANTINE_TSAN=ON"}, {"-DBELVANTINE_BENCH=OFF"}}, {},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);
@@ -94,6 +96,7 @@ TEST_F(TestScriptTest, AlwaysConfiguresTheTestsAndFailsWhenNoTestRan) {
     EXPECT_TRUE(Has(test, {"--test-dir", c.folder}));
     EXPECT_TRUE(Has(test, {"--no-tests=error"}));
     for (const auto& words : c.test) EXPECT_TRUE(Has(test, words)) << words[0];
+    EXPECT_FALSE(Has(test, {"-R"})) << "no test is left out";
     if (!c.x11) continue;
     EXPECT_EQ(own[3].at(0), "xvfb-run");
     EXPECT_TRUE(Has(own[3], {"ctest", "--test-dir", c.folder}));

@@ -50,12 +50,19 @@ TEST_F(ModelPluginTest, VolumePanAndSendsArriveThroughTheControlChangeMap) {
   EXPECT_EQ(Model().GetParam(MakeParamId(kGroupSystem, 0)), 90);
 }
 
+// The value waits for the next block, which takes the last one set.
 TEST_F(ModelPluginTest, TheHostParameterSetsPartOneVolume) {
+  const int32_t before = Params(0).GetVolume();
+  plugin->setParameter(0, 0.75f);
   plugin->setParameter(0, 0.25f);
+  EXPECT_EQ(Params(0).GetVolume(), before) << "not before the block";
+  EXPECT_FLOAT_EQ(plugin->getParameter(0), 0.25f) << "the host reads back what it set";
+  Send({});
   EXPECT_EQ(Params(0).GetVolume(), 32);
   EXPECT_FLOAT_EQ(plugin->getParameter(0), 0.25f);
   // Another index has no slot.
   plugin->setParameter(3, 1.0f);
+  Send({});
   EXPECT_EQ(Params(0).GetVolume(), 32);
 }
 
