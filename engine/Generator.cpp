@@ -1,6 +1,7 @@
 #include "engine/Generator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -743,10 +744,9 @@ void CGenerator::WriteSlotTargets(int t, int s, uint8_t ending) {
     SampleStream* st = StreamOf(t, s, k);
     st->ending = ending;
     const float pitchA = modulation + w.pitchOffsetA;
-    st->incrementA = PitchToIncrement(pitchA, m_maxStep);
     // Adding an offset B of 0 leaves the pitch as it is (or turns -0 into +0,
     // which gives the same increment).
-    st->incrementB = w.pitchOffsetB == 0.0f ? st->incrementA : PitchToIncrement(pitchA + w.pitchOffsetB, m_maxStep);
+    WriteIncrements(2 * (t + s) + k, pitchA, pitchA + w.pitchOffsetB, w.pitchOffsetB == 0.0f, st);
     st->filterType = filterType;
     st->filterFreqTarget = f;
     st->filterFreqDelta = (f - st->filterFreq) * inv;
@@ -765,6 +765,19 @@ void CGenerator::WriteSlotTargets(int t, int s, uint8_t ending) {
     st->chorusSendTarget = p.chorusSend;
     st->chorusSendDelta = (p.chorusSend - st->chorusSend) * inv;
   }
+}
+
+void CGenerator::WriteIncrements(int stream, float pitchA, float pitchB, bool sameB, SampleStream* st) {
+  IncrementMemo& memo = m_incrementMemos[stream];
+  const uint32_t centsA = std::bit_cast<uint32_t>(pitchA);
+  const uint32_t centsB = sameB ? centsA : std::bit_cast<uint32_t>(pitchB);
+  const uint32_t maxStep = std::bit_cast<uint32_t>(m_maxStep);
+  if (!memo.valid || memo.centsA != centsA || memo.centsB != centsB || memo.maxStep != maxStep) {
+    const uint32_t incrementA = PitchToIncrement(pitchA, m_maxStep);
+    memo = {centsA, centsB, maxStep, incrementA, sameB ? incrementA : PitchToIncrement(pitchB, m_maxStep), true};
+  }
+  st->incrementA = memo.incrementA;
+  st->incrementB = memo.incrementB;
 }
 
 float CGenerator::CalcPitchModulation(int t) const {
