@@ -148,7 +148,8 @@ bool CGenerator::PostCommand(int32_t code, uintptr_t argument) {
       PostRelease();
       break;
     case kCmdStartReleased:
-      // A sounding note fades out first, as for a plain start.
+      // A sounding note fades out first, as for a plain start: starting takes
+      // its streams out of their lists, which would cut it off mid-wave.
       Post(sounding ? kCmdFadeThenStartReleased : kCmdStartReleased, argument);
       break;
     case kCmdResume:
@@ -164,6 +165,10 @@ bool CGenerator::PostCommand(int32_t code, uintptr_t argument) {
       Post(sounding && !selfLink ? kCmdFadeThenTakeOver : kCmdTakeOver, argument);
       break;
     case kCmdTakeOverReleased:
+      // Fades first like a plain take-over (12): the linked generator's
+      // records replace this one's, so a note of its own that still sounds
+      // (a stolen voice) would stop dead mid-wave, an audible click. The
+      // release is carried out with the take-over a block later.
       Post(sounding && !selfLink ? kCmdFadeThenTakeOverReleased : kCmdTakeOverReleased, argument);
       break;
     case kCmdStop:
