@@ -54,6 +54,7 @@ bool CGenerator::Init(CWaveMemory* waveMemory, uint32_t index, uint32_t rate, ui
   m_waveMemory = waveMemory;
   m_index = index;
   m_streams = waveMemory->Streams() + static_cast<size_t>(index) * kStreamsPerGenerator;
+  m_deltasZero = false;
   m_decoderStates = waveMemory->DecoderStates() + static_cast<size_t>(index) * kStreamsPerGenerator;
   if (!IsSupportedRate(rate)) return false;
 
@@ -530,6 +531,7 @@ void CGenerator::RunTakeOver(bool released) {
     // since a record names the part list it sits in.
     RemoveAllStreams();
     for (int i = 0; i < kStreamsPerGenerator; ++i) m_streams[i] = linked->m_streams[i];
+    m_deltasZero = false;
     ClearStreamDeltas();
     m_crossfade.CopyFrom(linked->m_crossfade);
   }
@@ -747,6 +749,7 @@ void CGenerator::WriteSlotTargets(int t, int s, uint8_t ending) {
   for (int k = 0; k < (stereo ? 2 : 1); ++k) {
     const WaveAddress& w = k == 0 ? slot.firstWave : slot.secondWave;
     SampleStream* st = StreamOf(t, s, k);
+    m_deltasZero = false;
     st->ending = ending;
     const float pitchA = modulation + w.pitchOffsetA;
     // Adding an offset B of 0 leaves the pitch as it is (or turns -0 into +0,
@@ -941,6 +944,7 @@ void CGenerator::RemoveAllStreams() {
 }
 
 void CGenerator::FadeOutStreams() {
+  m_deltasZero = false;
   for (int i = 0; i < kStreamsPerGenerator; ++i) {
     SampleStream& st = m_streams[i];
     if (st.active == 0) continue;
@@ -953,6 +957,9 @@ void CGenerator::FadeOutStreams() {
 }
 
 void CGenerator::ClearStreamDeltas() {
+  // Most generators are silent most of the time: their records stay untouched.
+  if (m_deltasZero) return;
+  m_deltasZero = true;
   for (int i = 0; i < kStreamsPerGenerator; ++i) {
     SampleStream& st = m_streams[i];
     st.filterFreqDelta = 0.0f;

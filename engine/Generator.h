@@ -173,5 +173,7 @@ class CGenerator {
   uint8_t m_releaseAfterGlide = 0;
   // Another generator wrote fade deltas into these streams during this block.
   uint8_t m_keepDeltasOnce = 0;
+  // No delta of the eight streams has been written since they were last cleared.
+  bool m_deltasZero = false;
   IncrementMemo m_incrementMemos[kStreamsPerGenerator];
 };

@@ -252,6 +252,25 @@ TEST_F(GeneratorFixture, IncrementsFollowEveryPitchInputBitForBit) {
   EXPECT_GT(seen.size(), 40u);
 }
 
+// A sounding stream that a block writes no targets for (its partial switched
+// off under it) must not replay the ramps of the block before.
+TEST_F(GeneratorFixture, AStreamNoBlockWritesKeepsNoDeltaOfTheBlockBefore) {
+  PartialParams p = FlatPartial();
+  p.ampEnvTimes[0] = 8 * kSpb;
+  FillPatch(0, p);
+  gen[0].PostCommand(kCmdStart, 0);
+  Block(2);
+  const SampleStream& s = Stream(0, 0);
+  ASSERT_NE(s.amplitudeDelta, 0.0f);
+  gen[0].GetInUseParams()->partials[0].on = 0;
+  gen[0].UpdateBlock();
+  EXPECT_EQ(s.active, 1);
+  for (const float delta : {s.filterFreqDelta, s.filterDampingDelta, s.amplitudeDelta, s.leftGainDelta,
+                            s.rightGainDelta, s.reverbSendDelta, s.chorusSendDelta}) {
+    EXPECT_EQ(delta, 0.0f);
+  }
+}
+
 TEST_F(GeneratorFixture, ReleaseEndsTheNoteAndReportsOnce) {
   FillPatch(0, FlatPartial(5 * kSpb));
   gen[0].PostCommand(kCmdStart, 0);
