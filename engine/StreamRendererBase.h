@@ -209,8 +209,9 @@ void CStreamRendererBase::DecodeAll() {
     for (uint32_t k = 0; k < list.Count(); ++k) {
       SampleStream* stream = list.At(k);
       StreamDecoderState& state = m_decoderStates[stream - m_streams];
+      const uint32_t largestStep = stream->incrementA > stream->incrementB ? stream->incrementA : stream->incrementB;
       stream_decoder::RefillRing<Build>(state, stream->phase, m_waveMemory->RomData(state.romIndex),
-                                        m_waveMemory->RomSize(state.romIndex));
+                                        m_waveMemory->RomSize(state.romIndex), largestStep);
     }
   }
 }

@@ -210,13 +210,17 @@ TEST(StreamDecoderTwinTest, BothBuildsDecodeTheSameRing) {
 namespace {
 
 // Refills stream 0, whose decoder state is `start` and whose read index is
-// `read`, in one build; the ring and the state must be those that decoding
-// one sample at a time by the loop rules gives (a read index equal to the
-// write index asks for a full ring).
-void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState& start, uint32_t read) {
+// `read`, in one build, its steps `step`; the ring and the state must be
+// those that decoding one sample at a time by the loop rules gives (a read
+// index equal to the write index asks for a full ring). The refill fills the
+// ring to 10 behind the read index; below the step that allows it, it may
+// stop up to 15 samples short, but then on a group boundary.
+void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState& start, uint32_t read,
+                              uint32_t step) {
   SampleStream& stream = rig.memory.Streams()[0];
   stream = SampleStream{};
   stream.phase = read << 15;
+  stream.incrementA = stream.incrementB = step;
   StreamDecoderState& a = rig.memory.DecoderStates()[0];
   std::vector<float> single(kStreamRingFloats);
   for (uint32_t i = 0; i < kStreamRingFloats; ++i) a.ring[i] = single[i] = -1.0f - static_cast<float>(i);
@@ -232,7 +236,14 @@ void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState
   }
   rig.memory.RemoveFromPartList(0, &stream);
   const uint32_t free = (read - b.writeIndex) & (kStreamRingSlots - 1);
-  const uint32_t budget = free == 0 ? kStreamRingSlots : free - 10;
+  const uint32_t full = free == 0 ? kStreamRingSlots : free - 10;
+  uint32_t budget = full;
+  if (step < stream_decoder::kGroupAlignedStepLimit && a.writeIndex != (b.writeIndex + full) % kStreamRingSlots) {
+    budget = (a.writeIndex - b.writeIndex) % kStreamRingSlots;
+    EXPECT_GE(budget + 15, full);
+    EXPECT_LT(budget, full);
+    EXPECT_EQ((static_cast<uint32_t>(b.position) + budget) % 16, 0u);
+  }
   if (free == 0 && b.loopMode == kLoopAlternating) b.direction = 1;  // a full refill starts upwards
   uint32_t accumulator = static_cast<uint32_t>(b.accumulator);
   for (uint32_t n = 0; n < budget; ++n) {
@@ -250,6 +261,9 @@ void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState
   EXPECT_EQ(a.accumulator, static_cast<int32_t>(accumulator));
   EXPECT_EQ(a.writeIndex, (b.writeIndex + budget) % kStreamRingSlots);
 }
+
+// Steps at which a refill may stop on a group boundary, and at which it fills the ring.
+constexpr uint32_t kSteps[] = {32768, stream_decoder::kGroupAlignedStepLimit};
 
 // Random sample and shift bytes over the whole image.
 void FillWithNoise(StreamRig& rig, uint32_t seed) {
@@ -291,7 +305,7 @@ TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
       start.endPosition = static_cast<int32_t>(c.end);
       start.loopLength = static_cast<int32_t>(c.length);
       start.direction = c.direction;
-      ExpectRefillAsOneAtATime(rig, sse, start, 1000);
+      for (const uint32_t step : kSteps) ExpectRefillAsOneAtATime(rig, sse, start, 1000, step);
     }
   }
 }
@@ -333,7 +347,9 @@ TEST(StreamDecoderRunTest, PartialRefillsGiveTheSameSamplesAsOneAtATime) {
       start.position = static_cast<int32_t>(c.position);
       start.endPosition = static_cast<int32_t>(2 * kPage + 1000);
       start.loopLength = 5000;
-      ExpectRefillAsOneAtATime(rig, sse, start, (c.writeIndex + c.budget + 10) % kStreamRingSlots);
+      for (const uint32_t step : kSteps) {
+        ExpectRefillAsOneAtATime(rig, sse, start, (c.writeIndex + c.budget + 10) % kStreamRingSlots, step);
+      }
     }
   }
 }
