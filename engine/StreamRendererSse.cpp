@@ -231,15 +231,43 @@ inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
                  _mm_mul_ps(_mm_loadu_ps(ring[3] + at[3]), KernelRow(at[7])));
 }
 
+// How an interpolated frame leaves the loop: as it is, for the filter pass,
+// or (for an unfiltered packet, whose filter pass would only scale it) times
+// the amplitude, ramped or not, with the lanes' peaks, as that pass would.
+enum class Scaling { kNone, kHeld, kRamped };
+
+template <Scaling kScaling>
+struct ScaledOutput {
+  __m128 amplitude, amplitudeDelta, peak = _mm_setzero_ps();
+  explicit ScaledOutput(const LanePacket& p) : amplitude(Load(p.amplitude)), amplitudeDelta(Load(p.amplitudeDelta)) {}
+
+  // y first: a lane whose output is not a number keeps its peak.
+  __m128 Of(__m128 x) {
+    if constexpr (kScaling == Scaling::kNone) {
+      return x;
+    } else {
+      const __m128 y = _mm_mul_ps(x, amplitude);
+      if constexpr (kScaling == Scaling::kRamped) amplitude = _mm_add_ps(amplitude, amplitudeDelta);
+      peak = _mm_max_ps(y, peak);
+      return y;
+    }
+  }
+  void Store(LanePacket& p) const {
+    if constexpr (kScaling != Scaling::kNone) _mm_store_ps(p.peak, peak);
+  }
+};
+
 // The input of lanes with one step each. The phase is held shifted up by
 // one bit, so the ring slot is its high 16 bits (one extract each) once it is
 // kept modulo 2^26; the kernel row's offset comes from one shift and mask.
+template <Scaling kScaling>
 void InterpolateSteady(LanePacket& p, uint32_t frames, float* input) {
   const __m128i rowMask = _mm_set1_epi32(127 << 4);
   const __m128i phaseMask = _mm_set1_epi32(static_cast<int32_t>(kPhaseMask << 1 | 1));
   const __m128i step = _mm_slli_epi32(LoadInts(p.step), 1);
   __m128i phase = _mm_slli_epi32(LoadInts(p.phase), 1);
   const float* const ring[4] = {p.ring[0], p.ring[1], p.ring[2], p.ring[3]};
+  ScaledOutput<kScaling> output(p);
 #pragma GCC unroll 4
   for (float* out = input; out != input + frames * 4; out += 4) {
     const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 5), rowMask);
@@ -249,8 +277,9 @@ void InterpolateSteady(LanePacket& p, uint32_t frames, float* input) {
                 _mm_mul_ps(_mm_loadu_ps(ring[2] + _mm_extract_epi16(phase, 5)), KernelRow(_mm_extract_epi16(rows, 4))),
                 _mm_mul_ps(_mm_loadu_ps(ring[3] + _mm_extract_epi16(phase, 7)), KernelRow(_mm_extract_epi16(rows, 6))));
     phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
-    _mm_store_ps(out, sum);
+    _mm_store_ps(out, output.Of(sum));
   }
+  output.Store(p);
   // After the block: the phase is the loop's; the countdown fell by frames
   // steps (modulo 2^32, products of even and odd lanes interleaved again).
   StoreInts(p.phase, _mm_srli_epi32(phase, 1));
@@ -266,10 +295,16 @@ void InterpolateSteady(LanePacket& p, uint32_t frames, float* input) {
 // The interpolated input of one packet for the whole block, ahead of the
 // filter: no value here depends on the filter, so the loads of many frames
 // are in flight together instead of waiting behind its recurrence.
-void InterpolatePacket(LanePacket& p, uint32_t frames, const PacketPlan& plan, float* input) {
+// Returns whether the packet's output is complete (scaled by its amplitude).
+bool InterpolatePacket(LanePacket& p, uint32_t frames, const PacketPlan& plan, float* input) {
   if (plan.steadySteps) {
-    InterpolateSteady(p, frames, input);
-    return;
+    if (plan.filter != FilterMode::kOff) {
+      InterpolateSteady<Scaling::kNone>(p, frames, input);
+      return false;
+    }
+    plan.rampAmplitude ? InterpolateSteady<Scaling::kRamped>(p, frames, input)
+                       : InterpolateSteady<Scaling::kHeld>(p, frames, input);
+    return true;
   }
   PacketReads reads;
   PlanCountdownReads(p, frames, reads);
@@ -279,6 +314,7 @@ void InterpolatePacket(LanePacket& p, uint32_t frames, const PacketPlan& plan, f
   for (float* out = input; out != input + frames * 4; out += 4, at += 8) {
     _mm_store_ps(out, InterpolateFrame(ring, at));
   }
+  return false;
 }
 
 // The filter, the output selection and the amplitude of one packet of four
@@ -420,9 +456,18 @@ void FilterQuad(LanePacket* packets, uint32_t frames, const PacketPlan* plans, u
   if (k < count) RunFilter(packets + k, frames, plans + k, 1, signal + k * kSignalFloats);
 }
 
-void FilterChunk(LanePacket* packets, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
-  for (uint32_t k = 0; k < count; k += 4) {
-    FilterQuad(packets + k, frames, plans + k, count - k < 4 ? count - k : 4, signal + k * kSignalFloats);
+// The packets whose output is not complete yet, up to four side by side.
+void FilterChunk(LanePacket* packets, uint32_t frames, const PacketPlan* plans, const bool* complete, uint32_t count,
+                 float* signal) {
+  for (uint32_t k = 0; k < count;) {
+    if (complete[k]) {
+      ++k;
+      continue;
+    }
+    uint32_t run = 1;
+    while (run < 4 && k + run < count && !complete[k + run]) ++run;
+    FilterQuad(packets + k, frames, plans + k, run, signal + k * kSignalFloats);
+    k += run;
   }
 }
 
@@ -528,8 +573,11 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
     PacketPlan plans[kChunkPackets];
     PlansOf(q, 4, packets, plans);
     LanePacket* chunk = &m_lanes->PacketOf(q);
-    for (uint32_t k = 0; k < packets; ++k) InterpolatePacket(chunk[k], frames, plans[k], signal + k * kSignalFloats);
-    FilterChunk(chunk, frames, plans, packets, signal);
+    bool complete[kChunkPackets];
+    for (uint32_t k = 0; k < packets; ++k) {
+      complete[k] = InterpolatePacket(chunk[k], frames, plans[k], signal + k * kSignalFloats);
+    }
+    FilterChunk(chunk, frames, plans, complete, packets, signal);
     AccumulateChunk(chunk, frames, plans, packets, signal, acc, q == 0);
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
