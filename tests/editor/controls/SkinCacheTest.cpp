@@ -106,7 +106,7 @@ TEST_F(SkinCacheTest, SkinsAreDecodedWhenFirstDrawnWithTheirResourcesPixels) {
 }
 
 // Editors of two instances may draw a shared skin first at once.
-TEST_F(SkinCacheTest, TwoThreadsDrawingAFreshSkinAtOnceSeeTheSamePixels) {
+TEST_F(SkinCacheTest, ConcurrencyTwoThreadsDrawingAFreshSkinFirstSeeTheSamePixels) {
   CSkinBitmap* page = CSkinCache::GetBitmap(kMainPage);
   ASSERT_NE(page, nullptr);
   Canvas first(page->Width(), page->Height()), second(page->Width(), page->Height());
