@@ -3,10 +3,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
-#include <strings.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,20 @@ struct LibraryCloser {
     ReleaseLibraryIfUnused();
   }
 } g_libraryCloser;
+
+// The bytes of each font file, read once: the editor's dozens of fonts open
+// their faces over one copy instead of each mapping the file anew. Kept (and
+// reachable) for the life of the process, so no face outlives its bytes.
+// Caller holds g_libraryMutex.
+const std::vector<FT_Byte>* FontFileBytes(const std::string& path) {
+  static auto* files = new std::map<std::string, std::vector<FT_Byte>>();
+  const auto found = files->find(path);
+  if (found != files->end()) return &found->second;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<FT_Byte> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.empty()) return nullptr;
+  return &files->emplace(path, std::move(bytes)).first->second;
+}
 
 std::string FontFileName(const char* face, int weight, bool italic) {
   std::string family = "LiberationSans";
@@ -107,8 +126,10 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
   if (library == nullptr) return 0;
   const std::string path =
       g_fontFolder + "/" + FontFileName(m_logFont.lfFaceName, m_logFont.lfWeight, m_logFont.lfItalic != 0);
+  const std::vector<FT_Byte>* bytes = FontFileBytes(path);
+  if (bytes == nullptr) return 0;
   auto face = std::make_unique<Face>();
-  if (FT_New_Face(library, path.c_str(), 0, &face->face) != 0) {
+  if (FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face->face) != 0) {
     face->face = nullptr;
     return 0;
   }
