@@ -443,11 +443,11 @@ void RunFilter(LanePacket* packets, uint32_t frames, const PacketPlan* plans, ui
   kFilterRuns[width][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](packets, frames, signal);
 }
 
-// Up to four packets side by side: all four when they share a mode (or none
-// of them has one), else in pairs.
+// Up to four packets side by side. Four go together even when their modes
+// differ (then selecting by mask): four recurrences in flight at once are
+// quicker than two pairs in cheaper modes of their own.
 void FilterQuad(LanePacket* packets, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
-  if (count == 4 && Joined(plans, 4).filter == Joined(plans, 2).filter &&
-      Joined(plans, 4).filter == Joined(plans + 2, 2).filter) {
+  if (count == 4) {
     RunFilter(packets, frames, plans, 4, signal);
     return;
   }
