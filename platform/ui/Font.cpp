@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -44,17 +45,21 @@ struct LibraryCloser {
 } g_libraryCloser;
 
 // The bytes of each font file, read once: the editor's dozens of fonts open
-// their faces over one copy instead of each mapping the file anew. Kept (and
-// reachable) for the life of the process, so no face outlives its bytes.
-// Caller holds g_libraryMutex.
-const std::vector<FT_Byte>* FontFileBytes(const std::string& path) {
-  static auto* files = new std::map<std::string, std::vector<FT_Byte>>();
-  const auto found = files->find(path);
-  if (found != files->end()) return &found->second;
+// their faces over one copy instead of each mapping the file anew. Every
+// face shares its file's bytes, so they outlive the list (which goes when
+// the module unloads) for as long as a face is open.
+using FontBytes = std::shared_ptr<const std::vector<FT_Byte>>;
+std::map<std::string, FontBytes> g_fontFiles;  // under g_libraryMutex
+
+FontBytes FontFileBytes(const std::string& path) {
+  const auto found = g_fontFiles.find(path);
+  if (found != g_fontFiles.end()) return found->second;
   std::ifstream in(path, std::ios::binary);
-  std::vector<FT_Byte> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (bytes.empty()) return nullptr;
-  return &files->emplace(path, std::move(bytes)).first->second;
+  auto bytes = std::make_shared<const std::vector<FT_Byte>>(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
+  if (bytes->empty()) return nullptr;
+  g_fontFiles.emplace(path, bytes);
+  return bytes;
 }
 
 std::string FontFileName(const char* face, int weight, bool italic) {
@@ -69,6 +74,7 @@ std::string FontFileName(const char* face, int weight, bool italic) {
 }  // namespace
 
 struct CFont::Face {
+  FontBytes bytes;  // released after the face is done
   FT_Face face = nullptr;
   int ascent = 0;
   int height = 0;
@@ -126,10 +132,11 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
   if (library == nullptr) return 0;
   const std::string path =
       g_fontFolder + "/" + FontFileName(m_logFont.lfFaceName, m_logFont.lfWeight, m_logFont.lfItalic != 0);
-  const std::vector<FT_Byte>* bytes = FontFileBytes(path);
-  if (bytes == nullptr) return 0;
   auto face = std::make_unique<Face>();
-  if (FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &face->face) != 0) {
+  face->bytes = FontFileBytes(path);
+  if (face->bytes == nullptr) return 0;
+  if (FT_New_Memory_Face(library, face->bytes->data(), static_cast<FT_Long>(face->bytes->size()), 0, &face->face) !=
+      0) {
     face->face = nullptr;
     return 0;
   }
