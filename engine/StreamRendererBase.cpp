@@ -329,7 +329,10 @@ void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
       EndIfFinished(lane);
     }
   }
-  if (targets.bus0 != nullptr) std::memset(targets.bus0, 0, m_framesPerBlock * sizeof(EffectFrame));
+  // The shared group, when it has streams, writes every frame of bus 0.
+  if (targets.bus0 != nullptr && m_groups[kSharedGroup].Empty()) {
+    std::memset(targets.bus0, 0, m_framesPerBlock * sizeof(EffectFrame));
+  }
   for (uint32_t g = 0; g < kGroups; ++g) {
     if (m_groups[g].Empty()) continue;
     EffectFrame* destination =
