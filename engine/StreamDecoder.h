@@ -283,6 +283,13 @@ inline void CopyGuards(StreamDecoderState& s, uint32_t first, uint32_t budget) {
 // the full budget leaves decoded (999).
 inline constexpr uint32_t kGroupAlignedStepLimit = 7 * 32768;
 
+// The ring slots a block of at most 128 frames at steps up to `largestStep`
+// reads, from the read index on: the last frame's slot (its phase's
+// fraction carried) and the three taps after it.
+inline uint32_t SlotsOneBlockReads(uint32_t largestStep) {
+  return static_cast<uint32_t>((32767u + 127ull * largestStep) >> 15) + 4;
+}
+
 // The usual refill: a forward wave whose budget does not reach the loop's
 // end, inside the image, is one run (in two parts when it wraps round the
 // ring). With `alignEnd` the run stops at the last group boundary within the
@@ -315,7 +322,9 @@ bool RefillInOneRun(StreamDecoderState& s, uint32_t first, uint32_t budget, cons
 // Refills one stream's ring up to kKeepBehind slots behind its read index
 // (the ring slot of its phase); equal indices count as an empty ring. A
 // stream whose steps this block (`largestStep`, the larger increment) are
-// below kGroupAlignedStepLimit may be left up to 15 samples shorter.
+// below kGroupAlignedStepLimit may be left up to 15 samples shorter, and is
+// left as it is while the ring holds what this block reads: the refill then
+// comes every few blocks, in long runs, with the same samples.
 template <typename Build>
 void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint32_t romSize, uint32_t largestStep) {
   uint32_t read = (phase >> 15) & (kStreamRingSlots - 1);
@@ -324,6 +333,8 @@ void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint3
   if (read != first) {
     uint32_t free = (read - first) & (kStreamRingSlots - 1);
     if (free <= kKeepBehind) return;
+    const uint32_t ahead = kStreamRingSlots - free;
+    if (largestStep < kGroupAlignedStepLimit && ahead >= SlotsOneBlockReads(largestStep)) return;
     budget = free - kKeepBehind;
   } else if (s.loopMode == kLoopAlternating) {
     s.direction = 1;

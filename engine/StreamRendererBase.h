@@ -200,18 +200,6 @@ class CStreamRendererBase {
 #include "engine/StreamDecoder.h"
 #include "engine/WaveMemory.h"
 
-// The wave bytes (and their shift bytes) the stream's next refill will read,
-// asked for a block ahead: the many streams read far apart in the wave
-// memory, more than the processor's own prefetching follows.
-inline void PrefetchNextRefill(const StreamDecoderState& state, const uint8_t* rom, uint32_t romSize,
-                               uint32_t largestStep) {
-  const uint32_t position = static_cast<uint32_t>(state.position);
-  const uint32_t ahead = (largestStep >> 8) + 64;  // a block's samples at this pitch, and a line more
-  if (rom == nullptr || position >= romSize || ahead >= romSize - position) return;
-  for (uint32_t offset = 0; offset < ahead; offset += 64) __builtin_prefetch(rom + position + offset);
-  __builtin_prefetch(rom + stream_decoder::ShiftByteIndex(position + ahead));
-}
-
 template <typename Build>
 void CStreamRendererBase::DecodeAll() {
   if (m_waveMemory == nullptr) return;
@@ -222,10 +210,8 @@ void CStreamRendererBase::DecodeAll() {
       SampleStream* stream = list.At(k);
       StreamDecoderState& state = m_decoderStates[stream - m_streams];
       const uint32_t largestStep = stream->incrementA > stream->incrementB ? stream->incrementA : stream->incrementB;
-      const uint8_t* rom = m_waveMemory->RomData(state.romIndex);
-      const uint32_t romSize = m_waveMemory->RomSize(state.romIndex);
-      stream_decoder::RefillRing<Build>(state, stream->phase, rom, romSize, largestStep);
-      PrefetchNextRefill(state, rom, romSize, largestStep);
+      stream_decoder::RefillRing<Build>(state, stream->phase, m_waveMemory->RomData(state.romIndex),
+                                        m_waveMemory->RomSize(state.romIndex), largestStep);
     }
   }
 }
