@@ -54,7 +54,7 @@ bool CGenerator::Init(CWaveMemory* waveMemory, uint32_t index, uint32_t rate, ui
   m_waveMemory = waveMemory;
   m_index = index;
   m_streams = waveMemory->Streams() + static_cast<size_t>(index) * kStreamsPerGenerator;
-  m_deltasZero = false;
+  m_streamsWithDeltas = kAllStreams;
   m_decoderStates = waveMemory->DecoderStates() + static_cast<size_t>(index) * kStreamsPerGenerator;
   if (!IsSupportedRate(rate)) return false;
 
@@ -531,7 +531,7 @@ void CGenerator::RunTakeOver(bool released) {
     // since a record names the part list it sits in.
     RemoveAllStreams();
     for (int i = 0; i < kStreamsPerGenerator; ++i) m_streams[i] = linked->m_streams[i];
-    m_deltasZero = false;
+    m_streamsWithDeltas = kAllStreams;
     ClearStreamDeltas();
     m_crossfade.CopyFrom(linked->m_crossfade);
   }
@@ -749,7 +749,7 @@ void CGenerator::WriteSlotTargets(int t, int s, uint8_t ending) {
   for (int k = 0; k < (stereo ? 2 : 1); ++k) {
     const WaveAddress& w = k == 0 ? slot.firstWave : slot.secondWave;
     SampleStream* st = StreamOf(t, s, k);
-    m_deltasZero = false;
+    m_streamsWithDeltas |= static_cast<uint8_t>(1u << (2 * (t + s) + k));
     st->ending = ending;
     const float pitchA = modulation + w.pitchOffsetA;
     // Adding an offset B of 0 leaves the pitch as it is (or turns -0 into +0,
@@ -944,10 +944,10 @@ void CGenerator::RemoveAllStreams() {
 }
 
 void CGenerator::FadeOutStreams() {
-  m_deltasZero = false;
   for (int i = 0; i < kStreamsPerGenerator; ++i) {
     SampleStream& st = m_streams[i];
     if (st.active == 0) continue;
+    m_streamsWithDeltas |= static_cast<uint8_t>(1u << i);
     st.amplitudeTarget = 0.0f;
     st.amplitudeDelta = -st.amplitude * m_inverseBlock;
     st.filterFreqDelta = 0.0f;
@@ -957,11 +957,10 @@ void CGenerator::FadeOutStreams() {
 }
 
 void CGenerator::ClearStreamDeltas() {
-  // Most generators are silent most of the time: their records stay untouched.
-  if (m_deltasZero) return;
-  m_deltasZero = true;
-  for (int i = 0; i < kStreamsPerGenerator; ++i) {
-    SampleStream& st = m_streams[i];
+  // Only records whose deltas were written since they were last cleared: a
+  // silent generator, and a note's streams that do not sound, stay untouched.
+  for (uint32_t bits = m_streamsWithDeltas; bits != 0; bits &= bits - 1) {
+    SampleStream& st = m_streams[std::countr_zero(bits)];
     st.filterFreqDelta = 0.0f;
     st.filterDampingDelta = 0.0f;
     st.amplitudeDelta = 0.0f;
@@ -970,4 +969,5 @@ void CGenerator::ClearStreamDeltas() {
     st.reverbSendDelta = 0.0f;
     st.chorusSendDelta = 0.0f;
   }
+  m_streamsWithDeltas = 0;
 }

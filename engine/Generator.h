@@ -173,7 +173,9 @@ class CGenerator {
   uint8_t m_releaseAfterGlide = 0;
   // Another generator wrote fade deltas into these streams during this block.
   uint8_t m_keepDeltasOnce = 0;
-  // No delta of the eight streams has been written since they were last cleared.
-  bool m_deltasZero = false;
+  // Bit i: stream i's deltas may have been written since they were last cleared.
+  static_assert(kStreamsPerGenerator <= 8, "one bit per stream");
+  static constexpr uint8_t kAllStreams = 0xFF;
+  uint8_t m_streamsWithDeltas = kAllStreams;
   IncrementMemo m_incrementMemos[kStreamsPerGenerator];
 };
