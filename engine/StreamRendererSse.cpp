@@ -409,7 +409,7 @@ void FilterPackets(LanePacket* packets, uint32_t frames, float* signal) {
 
 using FilterRun = void (*)(LanePacket*, uint32_t, float*);
 
-// Every filter loop by its plan: [packets 1, 2, 4][mode][ramp filter][ramp amplitude].
+// Every filter loop by its plan: [packets 1 to 4][mode][ramp filter][ramp amplitude].
 template <uint32_t kCount, FilterMode kMode>
 constexpr std::array<std::array<FilterRun, 2>, 2> FilterRunsOf() {
   return {{{&FilterPackets<kCount, kMode, false, false>, &FilterPackets<kCount, kMode, false, true>},
@@ -421,8 +421,8 @@ constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> FilterRunTable(
           FilterRunsOf<kCount, FilterMode::kBand>(), FilterRunsOf<kCount, FilterMode::kHigh>(),
           FilterRunsOf<kCount, FilterMode::kLowHigh>(), FilterRunsOf<kCount, FilterMode::kMixed>()};
 }
-constexpr std::array<std::array<std::array<std::array<FilterRun, 2>, 2>, 6>, 3> kFilterRuns = {
-    FilterRunTable<1>(), FilterRunTable<2>(), FilterRunTable<4>()};
+constexpr std::array<std::array<std::array<std::array<FilterRun, 2>, 2>, 6>, 4> kFilterRuns = {
+    FilterRunTable<1>(), FilterRunTable<2>(), FilterRunTable<3>(), FilterRunTable<4>()};
 
 // The plan packets share: a mode they differ in falls back to the selection
 // by mask, which serves every mode.
@@ -436,27 +436,15 @@ PacketPlan Joined(const PacketPlan* plans, uint32_t count) {
   return joined;
 }
 
-// 1, 2 or 4 packets with their joined plan.
+// 1 to 4 packets side by side with their joined plan. They go together even
+// when their modes differ (then selecting by mask): more recurrences in
+// flight at once are quicker than fewer in cheaper modes of their own.
 void RunFilter(LanePacket* packets, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
   const PacketPlan plan = Joined(plans, count);
-  const size_t width = count == 4 ? 2 : count - 1;
-  kFilterRuns[width][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](packets, frames, signal);
+  kFilterRuns[count - 1][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](packets, frames, signal);
 }
 
-// Up to four packets side by side. Four go together even when their modes
-// differ (then selecting by mask): four recurrences in flight at once are
-// quicker than two pairs in cheaper modes of their own.
-void FilterQuad(LanePacket* packets, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
-  if (count == 4) {
-    RunFilter(packets, frames, plans, 4, signal);
-    return;
-  }
-  uint32_t k = 0;
-  for (; k + 2 <= count; k += 2) RunFilter(packets + k, frames, plans + k, 2, signal + k * kSignalFloats);
-  if (k < count) RunFilter(packets + k, frames, plans + k, 1, signal + k * kSignalFloats);
-}
-
-// The packets whose output is not complete yet, up to four side by side.
+// The packets whose output is not complete yet, runs of up to four side by side.
 void FilterChunk(LanePacket* packets, uint32_t frames, const PacketPlan* plans, const bool* complete, uint32_t count,
                  float* signal) {
   for (uint32_t k = 0; k < count;) {
@@ -466,7 +454,7 @@ void FilterChunk(LanePacket* packets, uint32_t frames, const PacketPlan* plans, 
     }
     uint32_t run = 1;
     while (run < 4 && k + run < count && !complete[k + run]) ++run;
-    FilterQuad(packets + k, frames, plans + k, run, signal + k * kSignalFloats);
+    RunFilter(packets + k, frames, plans + k, run, signal + k * kSignalFloats);
     k += run;
   }
 }
