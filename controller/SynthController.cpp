@@ -5,7 +5,8 @@
 
 #include "common/ErrorBox.h"
 #include "controller/SynthTable.h"
-#include "controller/VoiceAccess.h"
+#include "engine/EngineLock.h"
+#include "engine/Generator.h"
 #include "engine/SynthEngine.h"
 #include "controller/model/SynthModel.h"
 #include "platform/ProcessWideLock.h"
@@ -243,6 +244,8 @@ int CSynthController::CountActiveGenerators(bool locked) {
   return count;
 }
 
+uint32_t CSynthController::GetBlockCounter() const { return m_engine != nullptr ? m_engine->GetBlockCounter() : 0; }
+
 int CSynthController::GetFreePolyphony() {
   return static_cast<int>(m_master.GetVoiceLimit()) - CountActiveGenerators(true);
 }
@@ -254,7 +257,11 @@ void CSynthController::ResetAll() {
     part.AllSoundOff();
     part.Reinit();
   }
-  VoiceEngine::ReopenEffects(m_engine);
+  // Chorus and reverb back to their defaults, without an output stage.
+  if (m_engine != nullptr) {
+    m_engine->GetChorus().Open(nullptr);
+    m_engine->GetReverb().Open(nullptr);
+  }
   const uint32_t toneRemain = m_master.GetToneRemain();
   m_master.SetToneRemain(0);
   if (m_model != nullptr) m_model->ApplyTemplate(kFirstTemplate, kNotifyReportOnly);

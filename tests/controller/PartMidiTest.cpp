@@ -230,7 +230,7 @@ TEST_F(PartMidiTest, ToneRemainKeepsOldNotesOnTheOldTone) {
   other.Common().SetLevel(40);
   Part(0).SelectTone(&other, nullptr, nullptr);
   EXPECT_EQ(old->GetList(), &Part(0).GetSounding());
-  EXPECT_EQ(old->m_keepOldTone, 1u);
+  EXPECT_TRUE(old->KeepsOldTone());
   EXPECT_EQ(Part(0).GetParams().GetPoly(), 0u);
   EXPECT_EQ(Part(0).GetParams().GetBendRange(), 7);
   // A kept voice no longer follows part updates.
