@@ -118,6 +118,8 @@ enum : int32_t {
 // Data values.
 namespace MidiValue {
 constexpr int32_t kMax = 127;  // a data byte
+// The centre of a data byte: signed values are sent as value + 64, and a switch is on from here.
+constexpr int32_t kCentre = 64;
 // Pitch bend and the 14-bit parameter values: two data bytes, centred on 8192.
 constexpr int32_t kCentre14 = 8192;
 constexpr int32_t kMax14 = 16383;

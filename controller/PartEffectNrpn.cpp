@@ -84,7 +84,7 @@ void CPartEffectNrpn::Reverb(int lsb, int value) {
   const bool inRange = value >= 0 && value <= 127;
   switch (lsb) {
     case MidiNrpn::kReverbSwitch:
-      reverb.SetSwitch(value >= 64 ? 1 : 0);
+      reverb.SetSwitch(value >= MidiValue::kCentre ? 1 : 0);
       Notify(MakeParamId(kGroupReverb, 0));
       return;
     case MidiNrpn::kReverbType:
@@ -121,7 +121,7 @@ void CPartEffectNrpn::Chorus(int lsb, int value) {
   const bool inRange = value >= 0 && value <= 127;
   switch (lsb) {
     case MidiNrpn::kChorusSwitch:
-      chorus.SetSwitch(value >= 64 ? 1 : 0);
+      chorus.SetSwitch(value >= MidiValue::kCentre ? 1 : 0);
       Notify(MakeParamId(kGroupChorus, 0));
       return;
     case MidiNrpn::kChorusType:

@@ -43,7 +43,7 @@ void CPartRpnHandler::OnRpn(int msb, int lsb, int value, int isMsb) {
     case MidiRpn::kCoarseTune: {
       if (!m_part.IsTonePart() || isMsb == 0) return;
       CPartParams& params = m_part.GetParams();
-      const int c = value - 64;
+      const int c = value - MidiValue::kCentre;
       if (c != params.GetCoarseTune() && c >= -kMaxCoarseTune && c <= kMaxCoarseTune) params.SetCoarseTune(c);
       m_part.MarkDirtyBits(kDirtyPitch);
       NotifyPart(0x1A);
@@ -90,7 +90,7 @@ void CPartRpnHandler::NrpnRhythmKey(int msb, int key, int value) {
   const uint32_t part = static_cast<uint32_t>(m_part.GetIndex());
   const uint32_t k = static_cast<uint32_t>(key);
   if (msb == MidiNrpn::kRhythmKeyStereoOff) {
-    m_part.SetRhythmKeyStereoOff(key, value < 64 ? 1 : 0);
+    m_part.SetRhythmKeyStereoOff(key, value < MidiValue::kCentre ? 1 : 0);
     Notify(MakeParamId(kGroupRhythmKey, 8, part, k));
     return;
   }
@@ -98,13 +98,13 @@ void CPartRpnHandler::NrpnRhythmKey(int msb, int key, int value) {
   switch (msb) {
     case MidiNrpn::kRhythmKeyCoarse: {
       CPartParams& params = m_part.GetParams();
-      const int c = value - 64;
+      const int c = value - MidiValue::kCentre;
       if (c >= -kMaxCoarseTune && c <= kMaxCoarseTune && params.SetRhythmKeyCoarse(key, c)) params.MarkModified();
       Notify(MakeParamId(kGroupRhythmKey, 3, part, k));
       return;
     }
     case MidiNrpn::kRhythmKeyFine:
-      if (m_part.SetRhythmKeyFine(key, value - 64)) m_part.MarkDirtyBits(kDirtyPitch);
+      if (m_part.SetRhythmKeyFine(key, value - MidiValue::kCentre)) m_part.MarkDirtyBits(kDirtyPitch);
       Notify(MakeParamId(kGroupRhythmKey, 4, part, k));
       return;
     case MidiNrpn::kRhythmKeyLevel:
@@ -130,8 +130,8 @@ void CPartRpnHandler::NrpnRhythmKey(int msb, int key, int value) {
 
 void CPartRpnHandler::ApplyMasterTune14(uint32_t value14) {
   CSynthController* controller = m_part.GetController();
-  controller->GetMaster().SetTuneCents(static_cast<float>((static_cast<int>(value14) - MidiValue::kCentre14) * 100) /
-                                       8192.0f);
+  const int cents100 = (static_cast<int>(value14) - MidiValue::kCentre14) * 100;
+  controller->GetMaster().SetTuneCents(static_cast<float>(cents100) / static_cast<float>(MidiValue::kCentre14));
   CPart::MarkDirtyAll(controller, kDirtyPitch);
   Notify(MakeParamId(kGroupSystem, 1));
 }
@@ -148,7 +148,7 @@ void CPartRpnHandler::NrpnSystem(int lsb, int value, int isMsb) {
   }
   if (lsb >= MidiNrpn::kScaleTuneC && lsb <= MidiNrpn::kScaleTuneB) {
     const int note = lsb - MidiNrpn::kScaleTuneC;
-    if (m_part.SetScaleTune(note, value - 64)) m_part.MarkDirtyBits(kDirtyPitch);
+    if (m_part.SetScaleTune(note, value - MidiValue::kCentre)) m_part.MarkDirtyBits(kDirtyPitch);
     Notify(MakeParamId(kGroupScaleTune, static_cast<uint32_t>(note), static_cast<uint32_t>(m_part.GetIndex())));
     return;
   }
@@ -179,13 +179,13 @@ void CPartRpnHandler::NrpnMaster(int lsb, int value) {
       ApplyMasterTune14(Complete14(master.GetTuneValue14(), value, 1));
       return;
     case MidiNrpn::kKeyShift: {
-      const int shift = value - 64;
+      const int shift = value - MidiValue::kCentre;
       if (shift >= -kMaxKeyShift && shift <= kMaxKeyShift) master.SetKeyShift(shift);
       Notify(MakeParamId(kGroupSystem, 2));
       return;
     }
     case MidiNrpn::kScaleTuningSwitch:
-      master.SetScaleTuningSwitch(value >= 64 ? 1 : 0);
+      master.SetScaleTuningSwitch(value >= MidiValue::kCentre ? 1 : 0);
       CPart::MarkDirtyAll(controller, kDirtyPitch);
       Notify(MakeParamId(kGroupSystem, 6));
       return;
