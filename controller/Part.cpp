@@ -409,6 +409,12 @@ void CPart::TrackLastNote() {
   m_glideSourceVoice = m_lastVoice;
 }
 
+void CPart::ForgetVoiceAll(CSynthController* controller, const CVoice* voice) {
+  if (controller == nullptr) return;
+  CPart* parts = controller->GetParts();
+  for (int p = 0; p < kPartCount; ++p) parts[p].ForgetVoice(voice);
+}
+
 void CPart::ForgetVoice(const CVoice* voice) {
   TrackLastNote();
   if (m_glideSourceVoice == voice) m_glideSourceVoice = nullptr;
@@ -730,7 +736,8 @@ void CPart::GetVoiceSettings(PartVoiceSettings& out) const {
 // Helpers
 
 uint32_t CPart::BlockCounter() const {
-  return m_controller != nullptr ? m_controller->GetBlockCounter() : 0;
+  const CSynthEngine* engine = EngineOf(m_controller);
+  return engine != nullptr ? engine->GetBlockCounter() : 0;
 }
 
 void CPart::Notify(ParamId id) const {

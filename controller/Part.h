@@ -102,7 +102,8 @@ class CPart : public IMidiListener {
   SharedLfoClock* GetLfoClock(int tone, int lfo) const;
   void SetLfoClockPeriod(int tone, int lfo, float period);
   void TrackLastNote();
-  void ForgetVoice(const CVoice* voice);
+  // A voice taken for a new note: no part glides from it any more.
+  static void ForgetVoiceAll(CSynthController* controller, const CVoice* voice);
 
   // What the voices read.
   void GetVoiceSettings(PartVoiceSettings& out) const;
@@ -146,6 +147,7 @@ class CPart : public IMidiListener {
   void CutGroupAll(uint32_t group, float release);
   bool IsLinkedLegatoTone() const;
   bool IsExclusiveKey(int key) const;
+  void ForgetVoice(const CVoice* voice);
 
   CChannelState m_state;
   CPartParams m_params;

@@ -3,6 +3,7 @@
 #include "common/MidiNumbers.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
+#include "engine/SynthEngine.h"
 
 namespace {
 
@@ -64,11 +65,14 @@ CVoiceList* CPartVoiceAllocator::FindStealList(bool toneParts) const {
   CollectStealOrder(tone, toneCount, rhythm, rhythmCount);
   CPart** parts = toneParts ? tone : rhythm;
   const int count = toneParts ? toneCount : rhythmCount;
-  for (CVoiceList& (CPart::*list)() : {&CPart::GetReleased, &CPart::GetHeld, &CPart::GetSounding}) {
-    for (int i = 0; i < count; ++i) {
-      CVoiceList& voices = (parts[i]->*list)();
-      if (!voices.IsEmpty()) return &voices;
-    }
+  for (int i = 0; i < count; ++i) {
+    if (!parts[i]->GetReleased().IsEmpty()) return &parts[i]->GetReleased();
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!parts[i]->GetHeld().IsEmpty()) return &parts[i]->GetHeld();
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!parts[i]->GetSounding().IsEmpty()) return &parts[i]->GetSounding();
   }
   return nullptr;
 }
@@ -103,8 +107,7 @@ CVoice* CPartVoiceAllocator::AllocateVoice(int key, int velocity, CVoice* link, 
   CVoiceList* idle = controller->GetIdleList();
   CVoice* voice = candidate != nullptr ? candidate : idle->GetTail();
   if (voice == nullptr || voice->GetGenerator() == nullptr) return nullptr;
-  CPart* parts = controller->GetParts();
-  for (int p = 0; p < kPartCount; ++p) parts[p].ForgetVoice(voice);
+  CPart::ForgetVoiceAll(controller, voice);
 
   voice->SetSoftPedal(soft ? 1 : 0);
   voice->KeepOldTone(0);
@@ -118,6 +121,7 @@ CVoice* CPartVoiceAllocator::AllocateVoice(int key, int velocity, CVoice* link, 
   voice->MoveToListHead(&m_part.GetSounding());
   voice->MarkJustStarted();
   if (link != nullptr && link != voice) link->MoveToListHead(idle);
-  voice->SetStartBlock(controller->GetBlockCounter());
+  const CSynthEngine* engine = EngineOf(controller);
+  voice->SetStartBlock(engine != nullptr ? engine->GetBlockCounter() : 0);
   return voice;
 }

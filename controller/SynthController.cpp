@@ -244,8 +244,6 @@ int CSynthController::CountActiveGenerators(bool locked) {
   return count;
 }
 
-uint32_t CSynthController::GetBlockCounter() const { return m_engine != nullptr ? m_engine->GetBlockCounter() : 0; }
-
 int CSynthController::GetFreePolyphony() {
   return static_cast<int>(m_master.GetVoiceLimit()) - CountActiveGenerators(true);
 }

@@ -75,8 +75,6 @@ class CSynthController : public IEngineClient {
   CVoiceList* GetIdleList() { return &m_idleList; }
   CVoice& GetVoice(int index) { return m_voices[index]; }
   CSynthEngine* GetEngine() const { return m_engine; }
-  // The engine's count of rendered blocks; 0 without an engine.
-  uint32_t GetBlockCounter() const;
   CSynthModel* GetModel() const { return m_model; }
   CListenerRegistry& GetListenerRegistry() { return m_registry; }
   CCcMap& GetCcMap() { return m_ccMapManager.GetMap(); }

@@ -193,7 +193,7 @@ TEST_F(GlideSourceTest, AReusedVoiceBecomesNoPartsGlideSource) {
   CVoice* voice = part.GetSounding().GetHead();
   ASSERT_NE(voice, nullptr);
   part.AllSoundOff();
-  for (int p = 0; p < kPartCount; ++p) controller().GetPart(p).ForgetVoice(voice);
+  CPart::ForgetVoiceAll(&controller(), voice);
   for (int b = 0; b < 8; ++b) instance.engine.RenderBlock(nullptr);
   part.TrackLastNote();
   EXPECT_EQ(part.GetGlideSourceVoice(), nullptr);
