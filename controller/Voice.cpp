@@ -296,7 +296,7 @@ bool CVoice::StartPatchNote() {
   m_part->GetVoiceSettings(m_settings);
   m_patch = &m_part->GetPatch();
   m_rhythm = nullptr;
-  m_params = &*m_generator->GetPendingParams();
+  m_params = m_generator->GetPendingParams();
   m_currentKey = m_key;
   m_muteGroup = 0;
   m_kind = kNoteKindPatch;

@@ -18,7 +18,7 @@ bool CVoice::StartRhythmNote() {
   m_patch = nullptr;
   const int k = m_key - 21;
   const CRhythmKey& key = *m_rhythm->Key(k);
-  m_params = &*m_generator->GetPendingParams();
+  m_params = m_generator->GetPendingParams();
   m_kind = kNoteKindRhythm;
   m_currentKey = m_key;
   m_params->kind = kNoteKindRhythm;
