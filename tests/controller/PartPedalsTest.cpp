@@ -6,7 +6,16 @@
 
 namespace {
 
-class PartPedalsTest : public ControllerFixture {};
+class PartPedalsTest : public ControllerFixture {
+ protected:
+  // The last key state announced for the key: 1 shown, 0 not, -1 never announced.
+  int lastFor(int key) const {
+    for (auto it = listener.keyStates.rbegin(); it != listener.keyStates.rend(); ++it) {
+      if (it->key == key) return it->pressed;
+    }
+    return -1;
+  }
+};
 
 TEST_F(PartPedalsTest, HoldAndSostenutoKeepNotesUntilTheirPedalIsReleased) {
   Part(0).OnControlChange(64, 127);
@@ -33,12 +42,6 @@ TEST_F(PartPedalsTest, HoldAndSostenutoKeepNotesUntilTheirPedalIsReleased) {
 // A note the sostenuto keeps stays while the hold pedal is down when the
 // sostenuto goes up, whether the key went up before or after the hold.
 TEST_F(PartPedalsTest, ReleasingSostenutoLeavesTheNotesTheHoldStillHolds) {
-  auto lastFor = [&](int key) {
-    for (auto it = listener.keyStates.rbegin(); it != listener.keyStates.rend(); ++it) {
-      if (it->key == key) return it->pressed;
-    }
-    return -1;
-  };
   for (bool holdFirst : {true, false}) {
     SCOPED_TRACE(holdFirst);
     Part(0).OnNoteOn(60, 100);
@@ -58,12 +61,6 @@ TEST_F(PartPedalsTest, ReleasingSostenutoLeavesTheNotesTheHoldStillHolds) {
 }
 
 TEST_F(PartPedalsTest, KeyStateShowsHeldKeysUntilThePedalGoesUp) {
-  auto lastFor = [&](int key) {
-    for (auto it = listener.keyStates.rbegin(); it != listener.keyStates.rend(); ++it) {
-      if (it->key == key) return it->pressed;
-    }
-    return -1;
-  };
   Part(0).OnControlChange(64, 127);
   Part(0).OnNoteOn(60, 100);
   Part(0).OnNoteOff(60, 64);
