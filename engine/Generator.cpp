@@ -80,8 +80,6 @@ bool CGenerator::SetSampleRate(uint32_t rate) {
 
 float CGenerator::GetGlideValue(int partial) const { return m_glides[partial & 3].GetCurrent(); }
 
-int CGenerator::PartialCount() const { return IsPatch() ? kPartialCount : 1; }
-
 // ---------------------------------------------------------------------------
 // Commands: the merge is a look-up in the command table
 

@@ -108,8 +108,8 @@ class CGenerator {
   int32_t GetPendingCommand() const { return static_cast<int32_t>(m_command); }
 
  private:
-  int PartialCount() const;
   bool IsPatch() const { return m_inUse->kind == kNoteKindPatch; }
+  int PartialCount() const { return IsPatch() ? kPartialCount : 1; }
   int SlotCount() const { return IsPatch() ? 1 : kWaveSlotCount; }
   SampleStream* StreamOf(int partial, int slot, int second) { return &m_streams[2 * (partial + slot) + second]; }
   StreamDecoderState* DecoderOf(int partial, int slot, int second) {

@@ -11,11 +11,12 @@ using Step = CommandStep;
 using Voices = VoiceCountSource;
 
 constexpr bool IsCommand(C c) { return static_cast<uint32_t>(c) < static_cast<uint32_t>(kGeneratorCommandCount); }
-constexpr size_t IndexOf(C c) { return static_cast<size_t>(c); }
+
+}  // namespace
 
 // clang-format off
-constexpr GeneratorCommandTraits kTraits[kGeneratorCommandCount] = {
-  // command                   step               released linked then                silent voices         sounding voices
+constexpr GeneratorCommandTraits kGeneratorCommandTraits[kGeneratorCommandCount] = {
+  // command                   step               released linked then                 silent voices         sounding voices
   {C::Clear,                    Step::BlockUpdate, false,   false, C::Clear,            Voices::Nothing,      Voices::Nothing},
   {C::Start,                    Step::Start,       false,   false, C::Clear,            Voices::PendingBlock, Voices::PendingBlock},
   {C::Release,                  Step::Release,     false,   false, C::Clear,            Voices::Nothing,      Voices::InUseBlock},
@@ -33,9 +34,11 @@ constexpr GeneratorCommandTraits kTraits[kGeneratorCommandCount] = {
 };
 // clang-format on
 
+namespace {
+
 constexpr bool TraitsInCodeOrder() {
   for (int i = 0; i < kGeneratorCommandCount; ++i)
-    if (kTraits[i].command != static_cast<C>(i)) return false;
+    if (kGeneratorCommandTraits[i].command != static_cast<C>(i)) return false;
   return true;
 }
 static_assert(TraitsInCodeOrder(), "one row per code, in code order");
@@ -77,7 +80,7 @@ constexpr CommandMerge PostBare(C c) { return {MergeAction::PostBare, c}; }
 
 // clang-format off
 constexpr MergeRow kMergeRows[] = {
-  // posted                     generator  pending                        merge
+  // posted                    generator  pending                        merge
   {C::Clear,                    kEither,   kAnything,                     SetCode(C::Clear)},
 
   {C::Start,                    kSilent,   kNothing,                      Post(C::Start)},
@@ -192,10 +195,6 @@ static_assert(std::none_of(kMerges.begin(), kMerges.end(), [](const CommandMerge
               "a merge row for every posted command and state");
 
 }  // namespace
-
-const GeneratorCommandTraits& TraitsOf(GeneratorCommand command) {
-  return kTraits[IsCommand(command) ? IndexOf(command) : IndexOf(C::Clear)];
-}
 
 CommandMerge MergeCommand(GeneratorCommand posted, bool selfLinked, bool sounding, bool pending,
                           GeneratorCommand pendingCommand) {

@@ -51,8 +51,15 @@ struct GeneratorCommandTraits {
   VoiceCountSource soundingVoices;  // while pending on a sounding one
 };
 
-// A code outside the enumeration has the traits of Clear.
-const GeneratorCommandTraits& TraitsOf(GeneratorCommand command);
+// One row per code, in code order.
+extern const GeneratorCommandTraits kGeneratorCommandTraits[kGeneratorCommandCount];
+
+// A code outside the enumeration has the traits of Clear. Read at every
+// block of every generator, so it is inline.
+inline const GeneratorCommandTraits& TraitsOf(GeneratorCommand command) {
+  const uint32_t code = static_cast<uint32_t>(command);
+  return kGeneratorCommandTraits[code < static_cast<uint32_t>(kGeneratorCommandCount) ? code : 0];
+}
 
 // What posting a command does ("post": set the code and the pending flag and
 // store an argument).
