@@ -61,7 +61,7 @@ void BM_GeneratorBlockUpdate128Voices(benchmark::State& state) {
     p->kind = kNoteKindPatch;
     p->voiceCount = 4;
     for (int t = 0; t < kPartialCount; ++t) p->partials[t] = BenchPartial(t);
-    gens[i].PostCommand(kCmdStart, 0);
+    gens[i].PostCommand(GeneratorCommand::Start, 0);
     gens[i].UpdateBlock();
   }
   SampleStream* streams = memory.Streams();
@@ -121,7 +121,7 @@ void BM_VoiceBlock128(benchmark::State& state) {
       p->partials[t].waveSlots[0].firstWave = {0, kWaveStart + 1000u * t, kWaveStart + 5000, kWaveStart + kWaveLength - 1,
                                                0, 0.0f, 0.0f};
     }
-    gens[i].PostCommand(kCmdStart, 0);
+    gens[i].PostCommand(GeneratorCommand::Start, 0);
   }
   for (auto _ : state) {
     CFpStateGuard guard;

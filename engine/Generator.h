@@ -3,6 +3,7 @@
 
 #include "engine/Envelope.h"
 #include "engine/FadeRamp.h"
+#include "engine/GeneratorCommand.h"
 #include "engine/GeneratorParams.h"
 #include "engine/Lfo.h"
 #include "engine/LinearRamp.h"
@@ -61,14 +62,19 @@ class CGenerator {
 
   bool Init(CWaveMemory* waveMemory, uint32_t index, uint32_t rate, uint32_t block, IEngineClient* controller);
   bool SetSampleRate(uint32_t rate);
-  // The argument of 6 and 7 is the linked CGenerator. Caller holds the engine lock.
-  bool PostCommand(int32_t code, uintptr_t argument);
+  // Merges a command into the pending state; the argument of a take-over is
+  // the linked CGenerator. Caller holds the engine lock.
+  bool PostCommand(GeneratorCommand command, uintptr_t argument);
+  // A raw code, for callers that still post numbers.
+  bool PostCommand(int32_t code, uintptr_t argument) {
+    return PostCommand(static_cast<GeneratorCommand>(code), argument);
+  }
   uint16_t GetStatusFlags() const { return m_status; }
   float GetPeakLevel() const { return m_peakLevel; }
   int32_t GetVoiceCount() const;
   void UpdateBlock();
 
-  // The controller fills the pending block before it posts 1 or 6, updates
+  // The controller fills the pending block before it posts a start, updates
   // the in-use block of a sounding note, and drives the crossfade ramp.
   GeneratorParams* GetPendingParams() { return m_pending; }
   GeneratorParams* GetInUseParams() { return m_inUse; }
@@ -98,27 +104,29 @@ class CGenerator {
   const CEnvelope& GetAmpEnvelope(int partial) const { return m_ampEnvs[partial & 3]; }
   const CEnvelope& GetPitchEnvelope(int partial) const { return m_pitchEnvs[partial & 3]; }
   const PartialDelayState& GetDelayState(int partial) const { return m_delays[partial & 3]; }
-  int32_t GetPendingCommand() const { return m_command; }
+  GeneratorCommand GetCommand() const { return m_command; }
+  int32_t GetPendingCommand() const { return static_cast<int32_t>(m_command); }
 
  private:
-  int PartialCount() const;
   bool IsPatch() const { return m_inUse->kind == kNoteKindPatch; }
+  int PartialCount() const { return IsPatch() ? kPartialCount : 1; }
   int SlotCount() const { return IsPatch() ? 1 : kWaveSlotCount; }
   SampleStream* StreamOf(int partial, int slot, int second) { return &m_streams[2 * (partial + slot) + second]; }
   StreamDecoderState* DecoderOf(int partial, int slot, int second) {
     return &m_decoderStates[2 * (partial + slot) + second];
   }
 
-  void Post(int32_t code, uintptr_t argument);
-  void PostRelease();
-  void PostStop(uintptr_t argument);
+  void Post(GeneratorCommand command, uintptr_t argument);
+  void ApplyMerge(CommandMerge merge, uintptr_t argument);
+  void DropPending();
+  void DropPendingTakeOver(uintptr_t argument);
 
   void RunStart(bool released);
   void RunTakeOver(bool released);
   void RunRelease(bool forced);
   void RunResume();
   void RunGlide();
-  void RunFadeThen(int32_t next);
+  void RunFadeThen(GeneratorCommand next);
   void RunPerBlockUpdate();
 
   void InitDelayState(int partial);
@@ -163,7 +171,7 @@ class CGenerator {
   CLinearRamp m_glides[kPartialCount];
   CFadeRamp m_crossfade;
   uint16_t m_status = 0;
-  int32_t m_command = 0;
+  GeneratorCommand m_command = GeneratorCommand::Clear;
   uintptr_t m_argument = 0;
   PartialDelayState m_delays[kPartialCount] = {};
   uint32_t m_forcedRelease = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/GeneratorCommand.h"
+
 // The records through which a voice describes a note to its generator, the
 // command codes it posts and the generator's status word. Units: times in
 // seconds, pitches in cents, levels and depths as linear factors, pan as a
@@ -132,23 +134,4 @@ enum : uint16_t {
   kStatusSounding = 1,
   kStatusPending = 2,  // cleared at the start of every block
   kStatusReleased = 4,
-};
-
-enum GeneratorCommand : int32_t {
-  kCmdClear = 0,
-  kCmdStart = 1,
-  kCmdRelease = 2,
-  kCmdForcedRelease = 3,
-  kCmdStartReleased = 4,
-  kCmdResume = 5,
-  kCmdTakeOver = 6,  // argument: the linked CGenerator
-  kCmdTakeOverReleased = 7,
-  kCmdStop = 8,
-  kCmdGlide = 9,
-  // Set only by the generator itself: fade the sounding note out, then run
-  // 1, 4, 6 or 7 in the next block.
-  kCmdFadeThenStart = 10,
-  kCmdFadeThenStartReleased = 11,
-  kCmdFadeThenTakeOver = 12,
-  kCmdFadeThenTakeOverReleased = 13,
 };

@@ -58,7 +58,7 @@ struct RenderFixture : ::testing::TestWithParam<bool> {
     p.lfo1.offset = p.lfo2.offset = 2;
     p.waveSlots[0].levelCode = 1;
     p.waveSlots[0].firstWave = {0, kShiftTableBytes, kShiftTableBytes, kShiftTableBytes + kPeriod - 1, 0, 0.0f, 0.0f};
-    gen.PostCommand(kCmdStart, 0);
+    gen.PostCommand(GeneratorCommand::Start, 0);
   }
 
   // One engine block: generator update, then decode and mix; returns the left lane.
@@ -93,7 +93,7 @@ TEST_P(RenderFixture, PitchFollowsCents) {
   }
   EXPECT_NEAR(UpwardCrossings(plain), 512 / kPeriod, 1);
 
-  gen.PostCommand(kCmdStop, 0);
+  gen.PostCommand(GeneratorCommand::Stop, 0);
   Block();
   StartNote(1200.0f, 1, 1);
   std::vector<float> octave;
@@ -114,7 +114,7 @@ TEST_P(RenderFixture, AttackReleaseAndEnd) {
   EXPECT_NEAR(peaks[12], peaks[13], 1e-3f * peaks[13]);
   EXPECT_GT(peaks[13], 0.5f);
 
-  gen.PostCommand(kCmdRelease, 0);
+  gen.PostCommand(GeneratorCommand::Release, 0);
   float last = peaks[13];
   int blocks = 0;
   while (client.resets == 0 && blocks < 20) {

@@ -6,53 +6,21 @@
 #include <cmath>
 #include <vector>
 
-#include "common/EngineClient.h"
+#include "GeneratorTestSupport.h"
 #include "engine/GeneratorTables.h"
 #include "engine/WaveMemory.h"
 
 namespace {
 
-constexpr uint32_t kRate = 32000;
-constexpr uint32_t kBlock = 128;
-constexpr float kSpb = 128.0f / 32000.0f;  // 4 ms per block
-
-class RecordingClient : public IEngineClient {
- public:
-  void ResetVoice(int voice) override { resets.push_back(voice); }
-  void SetSampleRate(int) override {}
-  void SilenceAllParts() override {}
-  std::vector<int> resets;
-};
-
-// A partial that sounds at once with a flat envelope: attack and decay of
-// one block each to level 1, release over `release` seconds.
-PartialParams FlatPartial(float release = 10 * kSpb) {
-  PartialParams p{};
-  p.on = 1;
-  p.delayMode = kDelayNone;
-  p.panGain = 1.0f;
-  p.level = 1.0f;
-  p.sustainSwitch = 1;
-  p.reverbSend = 0.25f;
-  p.chorusSend = 0.125f;
-  for (int k = 0; k < 3; ++k) {
-    p.pitchEnvTimes[k] = kSpb;
-    p.filterEnvTimes[k] = kSpb;
-    p.ampEnvTimes[k] = kSpb;
-  }
-  p.pitchEnvTimes[3] = p.filterEnvTimes[3] = p.ampEnvTimes[3] = release;
-  for (int k = 0; k < 5; ++k) p.ampEnvLevels[k] = 1.0f;
-  p.lfo1.period = p.lfo2.period = 1.0f;
-  p.lfo1.offset = p.lfo2.offset = 2;
-  p.waveSlots[0].levelCode = 1;
-  p.waveSlots[0].level = 1.0f;
-  p.waveSlots[0].firstWave = {0, 1000, 1500, 3000, 0, 0.0f, 0.0f};
-  return p;
-}
+using C = GeneratorCommand;
+using gentest::FlatPartial;
+using gentest::kBlock;
+using gentest::kRate;
+using gentest::kSpb;
 
 struct GeneratorFixture : ::testing::Test {
   CWaveMemory memory;
-  RecordingClient client;
+  gentest::RecordingClient client;
   CGenerator gen[2];
 
   void SetUp() override {
@@ -64,14 +32,7 @@ struct GeneratorFixture : ::testing::Test {
   }
 
   // Fill generator g's pending block with a patch whose partial 0 is p.
-  void FillPatch(int g, const PartialParams& p, uint8_t part = 3) {
-    GeneratorParams* params = gen[g].GetPendingParams();
-    *params = GeneratorParams{};
-    params->part = part;
-    params->kind = kNoteKindPatch;
-    params->voiceCount = 1;
-    params->partials[0] = p;
-  }
+  void FillPatch(int g, const PartialParams& p, uint8_t part = 3) { gentest::FillPatch(gen[g], p, part); }
 
   SampleStream& Stream(int g, int i) { return memory.Streams()[g * 8 + i]; }
 
@@ -169,7 +130,7 @@ TEST_F(GeneratorFixture, StartSetsUpStreamsAndReachesLevels) {
   p.waveSlots[0].firstWave.pitchOffsetA = -200.0f;
   p.waveSlots[0].firstWave.pitchOffsetB = 100.0f;
   FillPatch(0, p);
-  EXPECT_TRUE(gen[0].PostCommand(kCmdStart, 0));
+  EXPECT_TRUE(gen[0].PostCommand(C::Start, 0));
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusPending);
   EXPECT_EQ(gen[0].GetVoiceCount(), 1);
   gen[0].UpdateBlock();
@@ -223,7 +184,7 @@ TEST_F(GeneratorFixture, IncrementsFollowEveryPitchInputBitForBit) {
   second.waveSlots[0].firstWave.end = 9000;
   FillPatch(0, first);
   gen[0].GetPendingParams()->partials[1] = second;
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
 
   std::vector<uint32_t> seen;
   for (int block = 0; block < 60; ++block) {
@@ -258,7 +219,7 @@ TEST_F(GeneratorFixture, AStreamNoBlockWritesKeepsNoDeltaOfTheBlockBefore) {
   PartialParams p = FlatPartial();
   p.ampEnvTimes[0] = 8 * kSpb;
   FillPatch(0, p);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(2);
   const SampleStream& s = Stream(0, 0);
   ASSERT_NE(s.amplitudeDelta, 0.0f);
@@ -273,10 +234,10 @@ TEST_F(GeneratorFixture, AStreamNoBlockWritesKeepsNoDeltaOfTheBlockBefore) {
 
 TEST_F(GeneratorFixture, ReleaseEndsTheNoteAndReportsOnce) {
   FillPatch(0, FlatPartial(5 * kSpb));
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(10);
   EXPECT_EQ(Stream(0, 0).ending, 0);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Release, 0);
   Block();
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusSounding | kStatusReleased);
   EXPECT_EQ(Stream(0, 0).ending, 1);
@@ -305,16 +266,16 @@ TEST_F(GeneratorFixture, PartialThatIsOffNeverKeepsANoteAlive) {
   off.delayMode = kDelayKeyOff;
   off.delayTime = 1.0f;
   gen[0].GetPendingParams()->partials[1] = off;
-  gen[0].PostCommand(kCmdStartReleased, 0);
+  gen[0].PostCommand(C::StartReleased, 0);
   Block(6);
   EXPECT_EQ(client.resets.size(), 1u);
 }
 
 TEST_F(GeneratorFixture, StopFadesWithinOneBlockWithoutReport) {
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(4);
-  gen[0].PostCommand(kCmdStop, 0);
+  gen[0].PostCommand(C::Stop, 0);
   gen[0].UpdateBlock();
   SampleStream& s = Stream(0, 0);
   EXPECT_EQ(s.amplitudeTarget, 0.0f);
@@ -335,10 +296,10 @@ TEST_F(GeneratorFixture, DelayModes) {
   p.delayMode = kDelayKeyOnCancel;
   p.delayTime = 10 * kSpb;
   FillPatch(0, p);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(3);
   EXPECT_EQ(Stream(0, 0).active, 0);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Release, 0);
   Block(20);
   EXPECT_EQ(Stream(0, 0).active, 0);
   EXPECT_TRUE(gen[0].GetDelayState(0).cancelled);
@@ -349,10 +310,10 @@ TEST_F(GeneratorFixture, DelayModes) {
   p.delayMode = kDelayKeyOff;
   p.delayTime = 4 * kSpb;
   FillPatch(1, p);
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   Block(10);
   EXPECT_EQ(Stream(1, 0).active, 0);
-  gen[1].PostCommand(kCmdRelease, 0);
+  gen[1].PostCommand(C::Release, 0);
   int blocks = 0;
   while (Stream(1, 0).active == 0 && blocks < 20) {
     Block();
@@ -367,9 +328,9 @@ TEST_F(GeneratorFixture, ModeZeroReleasedDuringDelayStartsAFullDelayLater) {
   p.delayMode = kDelayKeyOn;
   p.delayTime = 6 * kSpb;
   FillPatch(0, p);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(2);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Release, 0);
   int blocks = 0;
   while (Stream(0, 0).active == 0 && blocks < 20) {
     Block();
@@ -378,87 +339,22 @@ TEST_F(GeneratorFixture, ModeZeroReleasedDuringDelayStartsAFullDelayLater) {
   EXPECT_EQ(blocks, 6);
 }
 
-// --- merge table ----------------------------------------------------------------
-
-TEST_F(GeneratorFixture, MergeRulesOnASilentGenerator) {
-  struct Case {
-    std::vector<int32_t> posts;
-    int32_t code;
-    uint16_t status;
-  };
-  const Case cases[] = {
-      {{kCmdStart, kCmdStart}, kCmdStart, kStatusPending},
-      {{kCmdStart, kCmdRelease}, kCmdStartReleased, kStatusPending},
-      {{kCmdStart, kCmdForcedRelease}, kCmdStartReleased, kStatusPending},
-      {{kCmdRelease}, kCmdClear, 0},
-      {{kCmdResume}, kCmdClear, 0},
-      {{kCmdGlide}, kCmdClear, 0},
-      {{kCmdStop}, kCmdClear, 0},
-      {{kCmdStart, kCmdStop}, kCmdClear, 0},
-      {{kCmdStart, kCmdClear}, kCmdClear, kStatusPending},
-  };
-  for (const Case& c : cases) {
-    CGenerator g;
-    ASSERT_TRUE(g.Init(&memory, 0, kRate, kBlock, &client));
-    for (int32_t code : c.posts) g.PostCommand(code, 0);
-    EXPECT_EQ(g.GetPendingCommand(), c.code) << c.posts.size() << " " << c.posts.back();
-    EXPECT_EQ(g.GetStatusFlags(), c.status) << c.posts.back();
-  }
-  const uintptr_t link = reinterpret_cast<uintptr_t>(&gen[1]);
-  gen[0].PostCommand(kCmdTakeOver, link);
-  gen[0].PostCommand(kCmdRelease, 0);
-  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdTakeOverReleased);
-}
-
-TEST_F(GeneratorFixture, MergeRulesOnASoundingGenerator) {
-  struct Case {
-    std::vector<int32_t> posts;
-    int32_t code;
-  };
-  const Case cases[] = {
-      {{kCmdStart}, kCmdFadeThenStart},
-      {{kCmdStart, kCmdRelease}, kCmdFadeThenStartReleased},
-      {{kCmdTakeOver}, kCmdFadeThenTakeOver},
-      {{kCmdTakeOver, kCmdRelease}, kCmdFadeThenTakeOverReleased},
-      {{kCmdRelease}, kCmdRelease},
-      {{kCmdRelease, kCmdGlide}, kCmdGlide},  // legato: a glide replaces the release
-      {{kCmdRelease, kCmdResume}, kCmdRelease},
-      {{kCmdStop}, kCmdStop},
-      // Starts and take-overs that release at once fade the old note first.
-      {{kCmdStartReleased}, kCmdFadeThenStartReleased},
-      {{kCmdTakeOverReleased}, kCmdFadeThenTakeOverReleased},
-      // A release after a pending resume is not lost.
-      {{kCmdResume, kCmdRelease}, kCmdRelease},
-      {{kCmdClear, kCmdRelease}, kCmdRelease},
-  };
-  const uintptr_t link = reinterpret_cast<uintptr_t>(&gen[1]);
-  for (const Case& c : cases) {
-    FillPatch(0, FlatPartial());
-    gen[0].PostCommand(kCmdStop, 0);
-    gen[0].UpdateBlock();
-    FillPatch(0, FlatPartial());
-    gen[0].PostCommand(kCmdStart, 0);
-    gen[0].UpdateBlock();
-    ASSERT_EQ(gen[0].GetStatusFlags() & kStatusSounding, kStatusSounding);
-    for (int32_t code : c.posts) gen[0].PostCommand(code, code == kCmdTakeOver || code == kCmdTakeOverReleased ? link : 0);
-    EXPECT_EQ(gen[0].GetPendingCommand(), c.code) << c.posts.front() << " " << c.posts.back();
-  }
-}
+// --- merged commands -----------------------------------------------------------
 
 TEST_F(GeneratorFixture, RestartOnSoundingNoteFadesForOneBlockThenStarts) {
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(4);
   PartialParams second = FlatPartial();
   second.pitch = 1200.0f;
   FillPatch(0, second, 5);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   EXPECT_EQ(gen[0].GetVoiceCount(), 1);
   gen[0].UpdateBlock();
   EXPECT_EQ(Stream(0, 0).amplitudeTarget, 0.0f);
   EXPECT_EQ(Stream(0, 0).ending, 1);
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusPending);
-  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdStart);
+  EXPECT_EQ(gen[0].GetCommand(), C::Start);
   Render();
   gen[0].UpdateBlock();
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusSounding);
@@ -469,12 +365,12 @@ TEST_F(GeneratorFixture, RestartOnSoundingNoteFadesForOneBlockThenStarts) {
 
 TEST_F(GeneratorFixture, StartAndReleaseOnSoundingNoteFadesFirst) {
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(4);
   const float before = Stream(0, 0).amplitude;
   ASSERT_GT(before, 0.5f);
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdStartReleased, 0);
+  gen[0].PostCommand(C::StartReleased, 0);
   gen[0].UpdateBlock();
   // The old note ramps to 0 over this block instead of being cut.
   EXPECT_EQ(Stream(0, 0).amplitude, before);
@@ -489,12 +385,12 @@ TEST_F(GeneratorFixture, ReleaseDuringPendingGlideIsCarriedOut) {
   FillPatch(0, FlatPartial(3 * kSpb));
   gen[0].GetPendingParams()->partials[0].glideTime = 10 * kSpb;
   gen[0].GetPendingParams()->partials[0].glideFrom = -100.0f;
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(4);
   GeneratorParams* inUse = gen[0].GetInUseParams();
   inUse->partials[0].glideFrom = 200.0f;
-  gen[0].PostCommand(kCmdGlide, 0);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Glide, 0);
+  gen[0].PostCommand(C::Release, 0);
   Block();
   // Restarted from 200 cents towards 0 over ten blocks, and one step taken.
   EXPECT_NEAR(gen[0].GetGlideValue(0), 180.0f, 1e-3f);
@@ -506,12 +402,12 @@ TEST_F(GeneratorFixture, ReleaseDuringPendingGlideIsCarriedOut) {
 
 TEST_F(GeneratorFixture, ReleaseAfterPendingResumeIsCarriedOut) {
   FillPatch(0, FlatPartial(3 * kSpb));
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(4);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Release, 0);
   Block();
-  gen[0].PostCommand(kCmdResume, 0);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Resume, 0);
+  gen[0].PostCommand(C::Release, 0);
   Block(8);
   EXPECT_EQ(client.resets.size(), 1u);
 }
@@ -520,18 +416,18 @@ TEST_F(GeneratorFixture, ResumeHoldsAReleasedNoteAgain) {
   PartialParams p = FlatPartial(20 * kSpb);
   p.ampEnvLevels[3] = 0.8f;
   FillPatch(0, p);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(6);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Release, 0);
   Block(5);
-  gen[0].PostCommand(kCmdResume, 0);
+  gen[0].PostCommand(C::Resume, 0);
   Block(5);
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusSounding);
   EXPECT_TRUE(gen[0].GetAmpEnvelope(0).IsHolding());
   EXPECT_FLOAT_EQ(gen[0].GetAmpEnvelope(0).GetRawOutput(), 0.8f);
   EXPECT_EQ(Stream(0, 0).ending, 0);
   // Released anew: the key-off step already ran, so the release acts at once.
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Release, 0);
   Block();
   EXPECT_TRUE(gen[0].GetAmpEnvelope(0).IsReleasing());
 }
@@ -542,11 +438,11 @@ TEST_F(GeneratorFixture, ModeZeroPartialThatHasSoundedReleasesAtOnce) {
   p.delayTime = 30 * kSpb;
   p.ampEnvTimes[0] = 60 * kSpb;  // still rising when released
   FillPatch(0, p);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(40);
   SampleStream& s = Stream(0, 0);
   ASSERT_EQ(s.active, 1);
-  gen[0].PostCommand(kCmdRelease, 0);
+  gen[0].PostCommand(C::Release, 0);
   gen[0].UpdateBlock();
   EXPECT_TRUE(gen[0].GetAmpEnvelope(0).IsReleasing());
   EXPECT_EQ(s.ending, 1);
@@ -561,14 +457,14 @@ TEST_F(GeneratorFixture, ModeZeroPartialThatHasSoundedReleasesAtOnce) {
 
 TEST_F(GeneratorFixture, TakeOverContinuesTheLinkedNote) {
   FillPatch(1, FlatPartial());
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   Block(3);
   const float level = Stream(1, 0).amplitude;
   PartialParams p = FlatPartial();
   p.waveSlots[0].firstWave.start = 5000;
   p.waveSlots[0].firstWave.end = 9000;
   FillPatch(0, p, 7);
-  gen[0].PostCommand(kCmdTakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
+  gen[0].PostCommand(C::TakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
   gen[0].UpdateBlock();
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusSounding);
   EXPECT_EQ(Stream(0, 0).amplitude, level);  // the gain carries on
@@ -589,7 +485,7 @@ TEST_F(GeneratorFixture, TakeOverContinuesTheLinkedNote) {
 
 TEST_F(GeneratorFixture, TakeOverOfASilentGeneratorReportsTheEnd) {
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdTakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
+  gen[0].PostCommand(C::TakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
   gen[0].UpdateBlock();
   ASSERT_EQ(client.resets.size(), 1u);
   EXPECT_EQ(client.resets[0], 0);
@@ -599,19 +495,19 @@ TEST_F(GeneratorFixture, TakeOverOfASilentGeneratorReportsTheEnd) {
 TEST_F(GeneratorFixture, TakeOverLinkedToItselfSounds) {
   const uintptr_t self = reinterpret_cast<uintptr_t>(&gen[0]);
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdTakeOver, self);
-  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdStart);
-  gen[0].PostCommand(kCmdStop, 0);  // must not recurse
+  gen[0].PostCommand(C::TakeOver, self);
+  EXPECT_EQ(gen[0].GetCommand(), C::Start);
+  gen[0].PostCommand(C::Stop, 0);  // must not recurse
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdTakeOver, self);
+  gen[0].PostCommand(C::TakeOver, self);
   Block(3);
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusSounding);
   EXPECT_EQ(Stream(0, 0).active, 1);
   // Sounding: the take-over continues its own state without a fade.
   const uint32_t stage = gen[0].GetAmpEnvelope(0).GetStage();
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdTakeOverReleased, self);
-  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdTakeOverReleased);
+  gen[0].PostCommand(C::TakeOverReleased, self);
+  EXPECT_EQ(gen[0].GetCommand(), C::TakeOverReleased);
   gen[0].UpdateBlock();
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusSounding | kStatusReleased);
   EXPECT_GE(gen[0].GetAmpEnvelope(0).GetStage(), stage);
@@ -621,14 +517,14 @@ TEST_F(GeneratorFixture, TakeOverLinkedToItselfSounds) {
 
 TEST_F(GeneratorFixture, StopDuringPendingTakeOverStopsTheLinkedGenerator) {
   FillPatch(1, FlatPartial());
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   Block(2);
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdTakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
-  gen[0].PostCommand(kCmdStop, 0);
-  EXPECT_EQ(gen[1].GetPendingCommand(), kCmdStop);
+  gen[0].PostCommand(C::TakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
+  gen[0].PostCommand(C::Stop, 0);
+  EXPECT_EQ(gen[1].GetCommand(), C::Stop);
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusPending);
-  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdClear);
+  EXPECT_EQ(gen[0].GetCommand(), C::Clear);
   EXPECT_EQ(gen[0].GetVoiceCount(), 0);
 }
 
@@ -636,15 +532,15 @@ TEST_F(GeneratorFixture, LinkedGeneratorKeepsACommandPostedInTheSameBlock) {
   // The old voice is handed a new note in the same block its generator is
   // taken over; that note must still start (and so, one day, end).
   FillPatch(1, FlatPartial());
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   Block(2);
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdTakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
+  gen[0].PostCommand(C::TakeOver, reinterpret_cast<uintptr_t>(&gen[1]));
   FillPatch(1, FlatPartial(kSpb));
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   Block(3);
   EXPECT_EQ(gen[1].GetStatusFlags() & kStatusSounding, kStatusSounding);
-  gen[1].PostCommand(kCmdRelease, 0);
+  gen[1].PostCommand(C::Release, 0);
   Block(6);
   ASSERT_EQ(client.resets.size(), 1u);
   EXPECT_EQ(client.resets[0], 1);
@@ -656,7 +552,7 @@ TEST_F(GeneratorFixture, PanAndStereoPlacement) {
   PartialParams p = FlatPartial();
   p.pan = -32768;
   FillPatch(0, p);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   gen[0].UpdateBlock();
   EXPECT_EQ(Stream(0, 0).leftGainTarget, 1.0f);
   EXPECT_EQ(Stream(0, 0).rightGainTarget, 0.0f);
@@ -664,7 +560,7 @@ TEST_F(GeneratorFixture, PanAndStereoPlacement) {
   p.pan = 0;
   p.waveSlots[0].secondWave = {0, 2000, 2500, 4000, 0, 0.0f, 0.0f};
   FillPatch(1, p);
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   gen[1].UpdateBlock();
   // At the centre the pair sits hard left and hard right.
   EXPECT_EQ(Stream(1, 0).leftGainTarget, 1.0f);
@@ -684,7 +580,7 @@ TEST_F(GeneratorFixture, LevelCodesAndCrossfade) {
   gen[0].GetPendingParams()->partials[2] = upper;
   gen[0].GetPendingParams()->crossfadeSwitch = 1;
   gen[0].GetCrossfadeRamp()->SetPosition(127);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(3);
   const float env = gen[0].GetAmpEnvelope(0).GetOutput();
   EXPECT_NEAR(Stream(0, 0).amplitudeTarget, env * 4.0f * (1.0f / 128.0f), 1e-6f);
@@ -705,7 +601,7 @@ TEST_F(GeneratorFixture, RhythmKeyUsesFourSlotsOfOnePartial) {
     params->partials[0].waveSlots[s].level = 0.5f;
     params->partials[0].waveSlots[s].panOffset = -32768;
   }
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   gen[0].UpdateBlock();
   for (int s = 0; s < 4; ++s) EXPECT_EQ(Stream(0, 2 * s).active, 1) << s;
   EXPECT_EQ(PartListCount(9), 4u);
@@ -720,7 +616,7 @@ TEST_F(GeneratorFixture, ZeroAndHugeTimesStayBounded) {
   p.delayTime = 1e30f;
   for (float& t : p.ampEnvTimes) t = 1e30f;
   FillPatch(0, p);
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   Block(2);
   EXPECT_EQ(gen[0].GetDelayState(0).keyOnCount, 0xFFFFFFFFu - 2);
 
@@ -731,10 +627,10 @@ TEST_F(GeneratorFixture, ZeroAndHugeTimesStayBounded) {
   q.lfo1.delayTime = 1e-12f;
   q.lfo1Depths[kLfoDepthPitch] = 10.0f;
   FillPatch(1, q);
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   Block(2);
   EXPECT_EQ(gen[1].GetGlideValue(0), 0.0f);
-  gen[1].PostCommand(kCmdRelease, 0);
+  gen[1].PostCommand(C::Release, 0);
   Block(3);
   EXPECT_EQ(client.resets.size(), 1u);
 }
@@ -751,17 +647,17 @@ TEST_F(GeneratorFixture, RatesAndInit) {
 
 TEST_F(GeneratorFixture, TakeOverOnASoundingGeneratorFadesThenTakesOver) {
   FillPatch(0, FlatPartial());
-  gen[0].PostCommand(kCmdStart, 0);
+  gen[0].PostCommand(C::Start, 0);
   FillPatch(1, FlatPartial());
-  gen[1].PostCommand(kCmdStart, 0);
+  gen[1].PostCommand(C::Start, 0);
   Block(3);
   FillPatch(0, FlatPartial(), 6);
-  gen[0].PostCommand(kCmdTakeOverReleased, reinterpret_cast<uintptr_t>(&gen[1]));
-  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdFadeThenTakeOverReleased);
+  gen[0].PostCommand(C::TakeOverReleased, reinterpret_cast<uintptr_t>(&gen[1]));
+  EXPECT_EQ(gen[0].GetCommand(), C::FadeThenTakeOverReleased);
   gen[0].UpdateBlock();
   EXPECT_EQ(Stream(0, 0).amplitudeTarget, 0.0f);
   EXPECT_EQ(gen[0].GetStatusFlags(), kStatusPending);
-  EXPECT_EQ(gen[0].GetPendingCommand(), kCmdTakeOverReleased);
+  EXPECT_EQ(gen[0].GetCommand(), C::TakeOverReleased);
   gen[1].UpdateBlock();
   Render();
   const float level = Stream(1, 0).amplitude;
