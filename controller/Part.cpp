@@ -56,8 +56,7 @@ constexpr int kRhythmKeyPanByte = 18;
 
 // A start or take-over already merged into a fade of the sounding note.
 bool IsFadingIntoStart(const CGenerator& generator) {
-  const int32_t code = generator.GetPendingCommand();
-  return code >= kCmdFadeThenStart && code <= kCmdFadeThenTakeOverReleased;
+  return TraitsOf(generator.GetCommand()).step == CommandStep::FadeThen;
 }
 
 }  // namespace
@@ -350,13 +349,13 @@ void CPart::LegatoNote(int key, int velocity, CVoice* oldVoice) {
   {
     CEngineLock lock(oldVoice->GetEngine());
     if (generator != nullptr && generator->GetStatusFlags() == kFlagPending) {
-      generator->PostCommand(kCmdClear, 0);
+      generator->PostCommand(GeneratorCommand::Clear, 0);
     } else if (generator == nullptr || !IsFadingIntoStart(*generator)) {
       AllocateVoices(key, v, oldVoice, 1);
       return;
     } else {
       // A sounding generator takes a stop in place of the merged fade.
-      generator->PostCommand(kCmdStop, 0);
+      generator->PostCommand(GeneratorCommand::Stop, 0);
     }
   }
   CVoice* link = oldVoice->GetLinkedVoice();

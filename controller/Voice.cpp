@@ -141,32 +141,33 @@ void CVoice::MoveToListTail(CVoiceList* list) {
 // ---------------------------------------------------------------------------
 // Commands
 
-void CVoice::PostGeneratorCommand(CSynthEngine* engine, CGenerator* generator, int code) {
+void CVoice::PostGeneratorCommand(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command) {
   if (generator == nullptr) return;
   CEngineLock lock(engine);
-  generator->PostCommand(code, 0);
+  generator->PostCommand(command, 0);
 }
 
-void CVoice::PostLinkedStart(CSynthEngine* engine, CGenerator* generator, int code, CGenerator* other) {
+void CVoice::PostLinkedStart(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command,
+                             CGenerator* other) {
   if (generator == nullptr) return;
   CEngineLock lock(engine);
-  generator->PostCommand(code, reinterpret_cast<uintptr_t>(other));
+  generator->PostCommand(command, reinterpret_cast<uintptr_t>(other));
 }
 
 void CVoice::Stop() {
-  PostGeneratorCommand(m_engine, m_generator, kCmdStop);
+  PostGeneratorCommand(m_engine, m_generator, GeneratorCommand::Stop);
   if (m_idleList != nullptr) MoveToListTail(m_idleList);
 }
 
-void CVoice::Release() { PostGeneratorCommand(m_engine, m_generator, kCmdRelease); }
+void CVoice::Release() { PostGeneratorCommand(m_engine, m_generator, GeneratorCommand::Release); }
 
-void CVoice::CatchRelease() { PostGeneratorCommand(m_engine, m_generator, kCmdResume); }
+void CVoice::CatchRelease() { PostGeneratorCommand(m_engine, m_generator, GeneratorCommand::Resume); }
 
 void CVoice::Cut(float releaseSeconds) {
   if (m_params != nullptr) {
     for (PartialParams& p : m_params->partials) p.ampEnvTimes[3] = releaseSeconds;
   }
-  PostGeneratorCommand(m_engine, m_generator, kCmdForcedRelease);
+  PostGeneratorCommand(m_engine, m_generator, GeneratorCommand::ForcedRelease);
 }
 
 float CVoice::GetLevel() const {
@@ -307,9 +308,9 @@ bool CVoice::StartPatchNote() {
   m_params->crossfadeSwitch = static_cast<uint32_t>(static_cast<int8_t>(m_settings.modWheelOff));
   if (m_params->crossfadeSwitch != 0) SetupCrossfade();
   if (m_linkedVoice == nullptr) {
-    PostGeneratorCommand(m_engine, m_generator, kCmdStart);
+    PostGeneratorCommand(m_engine, m_generator, GeneratorCommand::Start);
   } else {
-    PostLinkedStart(m_engine, m_generator, kCmdTakeOver, m_linkedVoice->m_generator);
+    PostLinkedStart(m_engine, m_generator, GeneratorCommand::TakeOver, m_linkedVoice->m_generator);
   }
   return true;
 }
@@ -588,7 +589,7 @@ void CVoice::Retrigger(int key, int velocity) {
     const float v = SynthTable::VelocityScale(m_velocity, sens, Val(partial.GetLevelVelocityCurve()));
     m_velocityLevelFactors[t] = v * v;
   }
-  if (m_glideOn != 0) PostGeneratorCommand(m_engine, m_generator, kCmdGlide);
+  if (m_glideOn != 0) PostGeneratorCommand(m_engine, m_generator, GeneratorCommand::Glide);
 }
 
 // ---------------------------------------------------------------------------

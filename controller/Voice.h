@@ -89,8 +89,9 @@ class CVoice {
   void MoveToListHead(CVoiceList* list);
   void MoveToListTail(CVoiceList* list);
 
-  static void PostGeneratorCommand(CSynthEngine* engine, CGenerator* generator, int code);
-  static void PostLinkedStart(CSynthEngine* engine, CGenerator* generator, int code, CGenerator* other);
+  static void PostGeneratorCommand(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command);
+  static void PostLinkedStart(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command,
+                              CGenerator* other);
 
   void Stop();
   void Release();

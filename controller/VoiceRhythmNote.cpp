@@ -52,7 +52,7 @@ bool CVoice::StartRhythmNote() {
   for (int layer = 0; layer < kWaveSlotCount; ++layer) SetupRhythmWave(k, layer);
   // The other partials take no part in a rhythm note.
   for (int t = 1; t < kPartialCount; ++t) m_params->partials[t].on = 0;
-  PostGeneratorCommand(m_engine, m_generator, kCmdStart);
+  PostGeneratorCommand(m_engine, m_generator, GeneratorCommand::Start);
   return true;
 }
 

@@ -65,10 +65,6 @@ class CGenerator {
   // Merges a command into the pending state; the argument of a take-over is
   // the linked CGenerator. Caller holds the engine lock.
   bool PostCommand(GeneratorCommand command, uintptr_t argument);
-  // A raw code, for callers that still post numbers.
-  bool PostCommand(int32_t code, uintptr_t argument) {
-    return PostCommand(static_cast<GeneratorCommand>(code), argument);
-  }
   uint16_t GetStatusFlags() const { return m_status; }
   float GetPeakLevel() const { return m_peakLevel; }
   int32_t GetVoiceCount() const;
@@ -105,7 +101,6 @@ class CGenerator {
   const CEnvelope& GetPitchEnvelope(int partial) const { return m_pitchEnvs[partial & 3]; }
   const PartialDelayState& GetDelayState(int partial) const { return m_delays[partial & 3]; }
   GeneratorCommand GetCommand() const { return m_command; }
-  int32_t GetPendingCommand() const { return static_cast<int32_t>(m_command); }
 
  private:
   bool IsPatch() const { return m_inUse->kind == kNoteKindPatch; }

@@ -87,19 +87,3 @@ struct CommandMerge {
 CommandMerge MergeCommand(GeneratorCommand posted, bool selfLinked, bool sounding, bool pending,
                           GeneratorCommand pendingCommand);
 
-// The raw codes, for callers that still post numbers.
-inline constexpr int32_t kCmdClear = static_cast<int32_t>(GeneratorCommand::Clear);
-inline constexpr int32_t kCmdStart = static_cast<int32_t>(GeneratorCommand::Start);
-inline constexpr int32_t kCmdRelease = static_cast<int32_t>(GeneratorCommand::Release);
-inline constexpr int32_t kCmdForcedRelease = static_cast<int32_t>(GeneratorCommand::ForcedRelease);
-inline constexpr int32_t kCmdStartReleased = static_cast<int32_t>(GeneratorCommand::StartReleased);
-inline constexpr int32_t kCmdResume = static_cast<int32_t>(GeneratorCommand::Resume);
-inline constexpr int32_t kCmdTakeOver = static_cast<int32_t>(GeneratorCommand::TakeOver);
-inline constexpr int32_t kCmdTakeOverReleased = static_cast<int32_t>(GeneratorCommand::TakeOverReleased);
-inline constexpr int32_t kCmdStop = static_cast<int32_t>(GeneratorCommand::Stop);
-inline constexpr int32_t kCmdGlide = static_cast<int32_t>(GeneratorCommand::Glide);
-inline constexpr int32_t kCmdFadeThenStart = static_cast<int32_t>(GeneratorCommand::FadeThenStart);
-inline constexpr int32_t kCmdFadeThenStartReleased = static_cast<int32_t>(GeneratorCommand::FadeThenStartReleased);
-inline constexpr int32_t kCmdFadeThenTakeOver = static_cast<int32_t>(GeneratorCommand::FadeThenTakeOver);
-inline constexpr int32_t kCmdFadeThenTakeOverReleased =
-    static_cast<int32_t>(GeneratorCommand::FadeThenTakeOverReleased);

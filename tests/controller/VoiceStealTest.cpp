@@ -160,9 +160,9 @@ TEST_F(VoiceStealTest, AFadingLinkedLegatoNoteTakesTheStopAndHandsItsLinkOn) {
   ASSERT_NE(second, first);
   ASSERT_EQ(second->GetLinkedVoice(), first);
   CGenerator* fading = second->GetGenerator();
-  ASSERT_EQ(fading->GetPendingCommand(), kCmdFadeThenTakeOver);
+  ASSERT_EQ(fading->GetCommand(), GeneratorCommand::FadeThenTakeOver);
   Part(0).OnNoteOn(64, 100);
-  EXPECT_EQ(fading->GetPendingCommand(), kCmdStop);
+  EXPECT_EQ(fading->GetCommand(), GeneratorCommand::Stop);
   EXPECT_EQ(second->GetList(), controller->GetIdleList());
   CVoice* third = Part(0).GetSounding().GetHead();
   EXPECT_EQ(third->GetLinkedVoice(), first);
