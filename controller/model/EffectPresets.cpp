@@ -15,12 +15,12 @@ constexpr int32_t kPresetSlots = CEffectPresetBank::kSlots;
 constexpr int32_t kFactoryPresets = 7;
 constexpr size_t kPresetNameSize = 12;
 
-constexpr ParamId kReverbTypeId = MakeParamId(kGroupReverb, 2);
-constexpr ParamId kReverbPresetId = MakeParamId(kGroupReverb, 18);
-constexpr ParamId kReverbEditedId = MakeParamId(kGroupReverb, 19);
-constexpr ParamId kChorusTypeId = MakeParamId(kGroupChorus, 3);
-constexpr ParamId kChorusPresetId = MakeParamId(kGroupChorus, 20);
-constexpr ParamId kChorusEditedId = MakeParamId(kGroupChorus, 21);
+constexpr ParamId kReverbTypeId = MakeParamId(kGroupReverb, ReverbParam::Type);
+constexpr ParamId kReverbPresetId = MakeParamId(kGroupReverb, ReverbParam::Preset);
+constexpr ParamId kReverbEditedId = MakeParamId(kGroupReverb, ReverbParam::PresetEdited);
+constexpr ParamId kChorusTypeId = MakeParamId(kGroupChorus, ChorusParam::Type);
+constexpr ParamId kChorusPresetId = MakeParamId(kGroupChorus, ChorusParam::Preset);
+constexpr ParamId kChorusEditedId = MakeParamId(kGroupChorus, ChorusParam::PresetEdited);
 
 bool ValidSlot(int32_t index) { return index >= 0 && index < kPresetSlots; }
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kUserToneStoredCommand = 9;
 constexpr uint32_t kFirstUserBank = 128;
 
 }  // namespace
@@ -35,6 +34,6 @@ int32_t CSynthModel::StoreUserTone(int32_t part, uint32_t userBank, uint32_t pro
     CEngineLock hold(Engine());
     stored = m_controller->GetPart(part).StoreToUser(bank, program);
   }
-  Broadcast(MakeParamId(kGroupEditorCommand, kUserToneStoredCommand, 1, userBank & 127), notifyMode);
+  Broadcast(MakeParamId(kGroupEditorCommand, EditorCommand::UserTonesChanged, 1, userBank & 127), notifyMode);
   return stored ? 1 : 0;
 }
