@@ -14,7 +14,7 @@ struct MapRow {
 
 // Part parameters on the controllers of the "Normal Map", every channel c
 // binding part c.
-constexpr MapRow kNormalMap[] = {
+constexpr MapRow kNormalMapRows[] = {
     {5, kGroupPart, PartParam::PortamentoTime},  {7, kGroupPart, PartParam::Volume},
     {10, kGroupPart, PartParam::Pan},            {16, kGroupPart, PartParam::CoarseTuning},
     {17, kGroupPart, PartParam::FineTuning},     {18, kGroupPart, PartParam::Character},
@@ -33,11 +33,11 @@ constexpr MapRow kNormalMap[] = {
     {78, kGroupPart, PartParam::VibratoDelay},   {80, kGroupPart, PartParam::SoloSwitch},
     {91, kGroupPart, PartParam::ReverbSend},     {93, kGroupPart, PartParam::ChorusSend},
 };
-static_assert(sizeof(kNormalMap) / sizeof(kNormalMap[0]) == 34);
+static_assert(sizeof(kNormalMapRows) / sizeof(kNormalMapRows[0]) == 34);
 
 // "Logic": the effect rows carry the channel in their part field too; the
 // effect parameters ignore it.
-constexpr MapRow kLogicMap[] = {
+constexpr MapRow kLogicMapRows[] = {
     {2, kGroupPart, PartParam::Volume},          {4, kGroupPart, PartParam::Pan},
     {5, kGroupPart, PartParam::ReverbSend},      {6, kGroupPart, PartParam::ChorusSend},
     {12, kGroupReverb, ReverbParam::Preset},     {14, kGroupChorus, ChorusParam::Preset},
@@ -48,7 +48,7 @@ constexpr MapRow kLogicMap[] = {
     {22, kGroupPart, PartParam::LowGain},        {23, kGroupPart, PartParam::MidGain},
     {24, kGroupPart, PartParam::HighGain},
 };
-static_assert(sizeof(kLogicMap) / sizeof(kLogicMap[0]) == 17);
+static_assert(sizeof(kLogicMapRows) / sizeof(kLogicMapRows[0]) == 17);
 
 void PutLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -73,7 +73,7 @@ void CCcMap::Clear() {
 void CCcMap::LoadNormalMap() {
   Clear();
   for (int32_t c = 0; c < kChannels; ++c) {
-    for (const MapRow& row : kNormalMap) {
+    for (const MapRow& row : kNormalMapRows) {
       Set(c, row.controller, MakeParamId(row.group, row.number, static_cast<uint32_t>(c)));
     }
   }
@@ -83,7 +83,7 @@ void CCcMap::LoadNormalMap() {
 void CCcMap::LoadLogicMap() {
   Clear();
   for (int32_t c = 0; c < kChannels; ++c) {
-    for (const MapRow& row : kLogicMap) {
+    for (const MapRow& row : kLogicMapRows) {
       Set(c, row.controller, MakeParamId(row.group, row.number, static_cast<uint32_t>(c)));
     }
   }
@@ -108,13 +108,13 @@ int32_t CCcMap::WriteBlock(uint8_t* buffer) const {
 
 int32_t CCcMap::SelectPresetMap(int32_t index) {
   switch (index) {
-    case 0:
+    case kMinimumMap:
       Clear();
       return 1;
-    case 1:
+    case kNormalMap:
       LoadNormalMap();
       return 1;
-    case 2:
+    case kLogicMap:
       LoadLogicMap();
       return 1;
     default:

@@ -1,6 +1,7 @@
 #include "editor/SettingsPages.h"
 
 #include "common/ParamCatalogue.h"
+#include "controller/CcMap.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
@@ -91,9 +92,9 @@ void CSettingsPages::ExecuteFileCommand(uint32_t command) {
 BOOL CSettingsPages::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (m_currentPage != kOptionsPage || HIWORD(wParam) != 0) return CTabbedPanel::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
-    case kMinimumMapCommand: LoadPresetMap(0); return 1;
-    case kNormalMapCommand: LoadPresetMap(1); return 1;
-    case kLogicMapCommand: LoadPresetMap(2); return 1;
+    case kMinimumMapCommand: LoadPresetMap(CCcMap::kMinimumMap); return 1;
+    case kNormalMapCommand: LoadPresetMap(CCcMap::kNormalMap); return 1;
+    case kLogicMapCommand: LoadPresetMap(CCcMap::kLogicMap); return 1;
     // The file dialog asks its own question.
     case kMapFileCommand: ExecuteFileCommand(EditorCommand::ControlChangeMapMenu); return 1;
     default: return CTabbedPanel::OnCommand(wParam, lParam);

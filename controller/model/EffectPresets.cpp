@@ -42,7 +42,7 @@ void CopyToVector(uint8_t* image, uint32_t size, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-// Reverb parameter 18 and chorus parameter 20 select through the same access class.
+// The reverb and chorus preset parameters select through the same access class.
 int32_t CSynthModel::SelectReverbPreset(int32_t index, int32_t notifyMode) {
   uint16_t scratch[kEffectScratchSize] = {};
   return CEffectParamAccess(m_controller, scratch).SelectReverbPreset(index, notifyMode);

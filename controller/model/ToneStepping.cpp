@@ -12,7 +12,7 @@ constexpr uint32_t kFirstUserBank = 128;
 
 }  // namespace
 
-// Part parameters 53 and 54 step through the same access class.
+// Tone Inc. and Tone Dec. step through the same access class.
 int32_t CSynthModel::SelectNextTone(int32_t part, int32_t notifyMode) {
   if (part < 0) return 0;
   return CPartParamAccess(m_controller).SelectNextTone(static_cast<uint32_t>(part), notifyMode);
