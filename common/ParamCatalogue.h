@@ -219,7 +219,7 @@ enum Number : uint32_t {
   OutputAssignPanel = 19,
   ReverbPanel = 20,
   ChorusPanel = 21,
-  ResetAll = 22,
+  ResetAll = 22,  // the master, the parts and the effects to their start state
   PhrasePreview = 23,  // on part pp: value >= 1 starts it, below 1 stops it
   DemoRecording = 24,  // posted straight to the template panel
   BankLsb = 25,        // the tone browser's bank switches post these straight to it
@@ -232,7 +232,7 @@ enum Number : uint32_t {
   SaveUserTones = 31,
   LoadPerformance = 32,
   SavePerformance = 33,
-  ControlChangeMapMenu = 34,
+  ControlChangeMapMenu = 34,  // the preset maps, and "File", which loads a map file
   SaveControlChangeMap = 35,
 };
 
