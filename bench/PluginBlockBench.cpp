@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/Registry.h"
 #include "platform/vst2/Vst2Abi.h"
 
 namespace {
@@ -43,6 +45,18 @@ bool FindRegistry() {
   return setenv("BELVANTINE_REGISTRY", registry.c_str(), 1) == 0;
 }
 
+// An option file written with light-load on runs the engine at 32 kHz and
+// would flatter the figure: its last byte says so.
+bool LightLoadOptionFile() {
+  constexpr size_t kOptionSize = 7685;
+  CRegistryKey key;
+  std::string path;
+  if (!key.Open("Software\\TALVEN\\Belvantine VST") || !key.QueryPath("UserOption", path)) return false;
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return bytes.size() == kOptionSize && bytes[kOptionSize - 1] != 0;
+}
+
 // Arguments: host block size, host sample rate, notes per block.
 void BM_PluginBlock(benchmark::State& state) {
   EntryPoint entry = LoadEntry();
@@ -52,6 +66,10 @@ void BM_PluginBlock(benchmark::State& state) {
   }
   if (!FindRegistry()) {
     state.SkipWithError("no registry file and no data set could be built");
+    return;
+  }
+  if (LightLoadOptionFile()) {
+    state.SkipWithError("the option file turns light-load on (32 kHz); name a data folder without one");
     return;
   }
   AEffect* effect = entry(&BenchHost);

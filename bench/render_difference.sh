@@ -7,7 +7,9 @@
 # or a folder holding demo.wav and dense.wav rendered earlier by this script
 # (KEEP=FOLDER keeps this run's renders there, to compare against later).
 # Both builds read the same data set: the candidate's build/data, built when
-# missing. Exits 1 when a difference is above 1e-6.
+# missing, through a data folder of this script's own without an option file
+# (bench/own_data_folder.sh, made afresh for every render), so both render
+# with light-load off at the host's rate. Exits 1 when a difference is above 1e-6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reference=${1:?reference build or render folder}
@@ -22,8 +24,9 @@ python3 bench/make_dense_midi.py "$work/dense.mid" "$seconds"
 
 # All four output pairs, so a part routed away from the first pair counts too.
 render() {  # build, midi, out
-  "$1/belvantine-render" --plugin "$1/belvantine.so" --registry "$registry" --quiet --pairs all "$2" "$3" \
-    >/dev/null 2>&1
+  local own
+  own=$(bash bench/own_data_folder.sh "$registry" "$work/data")
+  "$1/belvantine-render" --plugin "$1/belvantine.so" --registry "$own" --quiet --pairs all "$2" "$3" >/dev/null 2>&1
 }
 
 status=0

@@ -1,5 +1,5 @@
 # The module resources (phrase files, skin bitmaps, and later the editor's
-# strings and menus) are embedded into belvantine_core as one generated source.
+# strings and menus) are embedded into the platform layer as one generated source.
 file(GLOB_RECURSE module_resource_files CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/resources/phrases/*.mid
   ${CMAKE_SOURCE_DIR}/resources/skins/*.png
@@ -14,4 +14,4 @@ add_custom_command(
   DEPENDS ${module_resource_files} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
   COMMENT "Embedding module resources"
   VERBATIM)
-target_sources(belvantine_core PRIVATE ${module_resource_source})
+target_sources(belvantine_platform PRIVATE ${module_resource_source})

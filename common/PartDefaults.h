@@ -41,6 +41,7 @@ class IPartDefaultsTable {
   virtual const IPartDefaults* At(uint32_t index) const = 0;
 };
 
-// Made by the layer that owns the record (the controller plugs it in);
-// nullptr when the memory cannot be had.
-std::unique_ptr<IPartDefaultsTable> MakePartDefaultsTable(uint32_t count);
+// Makes a table of `count` records; nullptr when the memory cannot be had.
+// The layer that owns the record supplies it (the controller's
+// MakePartDefaultsTable) to the patch library, which sits below it.
+using PartDefaultsTableFactory = std::unique_ptr<IPartDefaultsTable> (*)(uint32_t count);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ErrorBox.h"
+#include "controller/PartParamsTable.h"
 #include "controller/SynthTable.h"
 #include "controller/VoiceAccess.h"
 #include "engine/SynthEngine.h"
@@ -169,7 +170,7 @@ bool CSynthController::OpenSharedTables(const char* registryKey, const std::stri
   }
   CheckWpfPositions();
   if (s_library == nullptr) {
-    s_library = new CPatchLibrary();
+    s_library = new CPatchLibrary(MakePartDefaultsTable);
     s_library->Load(registryKey);
   }
   return true;

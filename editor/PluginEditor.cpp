@@ -5,15 +5,14 @@
 #include "platform/ui/DisplayHost.h"
 #include "platform/ui/UiFiber.h"
 #include "platform/ui/UiHost.h"
-#include "plugin/SynthPlugin.h"
 
 namespace {
 // Shared by every instance, as hosts expect the pointer to stay valid.
 ERect g_editorRect{};
 }  // namespace
 
-CPluginEditor::CPluginEditor(CSynthPlugin* plugin)
-    : AEffEditor(plugin), m_plugin(plugin), m_model(plugin != nullptr ? &plugin->GetModel() : nullptr) {}
+CPluginEditor::CPluginEditor(AudioEffect* plugin, CSynthModel* model)
+    : AEffEditor(plugin), m_plugin(plugin), m_model(model) {}
 
 CPluginEditor::~CPluginEditor() { close(); }
 

@@ -4,7 +4,7 @@
 #include "editor/EditorMainWnd.h"
 #include "platform/vst2/AEffEditor.h"
 
-class CSynthPlugin;
+class AudioEffect;
 class CSynthModel;
 class CUiHost;
 
@@ -12,7 +12,9 @@ class CUiHost;
 // window (an X11 window id on Linux), pumped from the host's idle calls.
 class CPluginEditor : public AEffEditor {
  public:
-  explicit CPluginEditor(CSynthPlugin* plugin);
+  // The plug-in hands over itself and its model: the editor reaches the rest
+  // of the system only through the model.
+  CPluginEditor(AudioEffect* plugin, CSynthModel* model);
   ~CPluginEditor() override;
 
   bool getRect(ERect** rect) override;
@@ -27,7 +29,7 @@ class CPluginEditor : public AEffEditor {
   CEditorMainWnd& GetMainWnd() { return m_mainWnd; }
 
  private:
-  CSynthPlugin* m_plugin;
+  AudioEffect* m_plugin;
   CSynthModel* m_model;
   CEditorMainWnd m_mainWnd;
   std::unique_ptr<CUiHost> m_display;  // the back end open() made, if any

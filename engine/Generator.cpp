@@ -1,6 +1,7 @@
 #include "engine/Generator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -53,6 +54,7 @@ bool CGenerator::Init(CWaveMemory* waveMemory, uint32_t index, uint32_t rate, ui
   m_waveMemory = waveMemory;
   m_index = index;
   m_streams = waveMemory->Streams() + static_cast<size_t>(index) * kStreamsPerGenerator;
+  m_streamsWithDeltas = kAllStreams;
   m_decoderStates = waveMemory->DecoderStates() + static_cast<size_t>(index) * kStreamsPerGenerator;
   if (!IsSupportedRate(rate)) return false;
 
@@ -147,7 +149,8 @@ bool CGenerator::PostCommand(int32_t code, uintptr_t argument) {
       PostRelease();
       break;
     case kCmdStartReleased:
-      // A sounding note fades out first, as for a plain start.
+      // A sounding note fades out first, as for a plain start: starting takes
+      // its streams out of their lists, which would cut it off mid-wave.
       Post(sounding ? kCmdFadeThenStartReleased : kCmdStartReleased, argument);
       break;
     case kCmdResume:
@@ -163,6 +166,10 @@ bool CGenerator::PostCommand(int32_t code, uintptr_t argument) {
       Post(sounding && !selfLink ? kCmdFadeThenTakeOver : kCmdTakeOver, argument);
       break;
     case kCmdTakeOverReleased:
+      // Fades first like a plain take-over (12): the linked generator's
+      // records replace this one's, so a note of its own that still sounds
+      // (a stolen voice) would stop dead mid-wave, an audible click. The
+      // release is carried out with the take-over a block later.
       Post(sounding && !selfLink ? kCmdFadeThenTakeOverReleased : kCmdTakeOverReleased, argument);
       break;
     case kCmdStop:
@@ -524,6 +531,7 @@ void CGenerator::RunTakeOver(bool released) {
     // since a record names the part list it sits in.
     RemoveAllStreams();
     for (int i = 0; i < kStreamsPerGenerator; ++i) m_streams[i] = linked->m_streams[i];
+    m_streamsWithDeltas = kAllStreams;
     ClearStreamDeltas();
     m_crossfade.CopyFrom(linked->m_crossfade);
   }
@@ -741,12 +749,12 @@ void CGenerator::WriteSlotTargets(int t, int s, uint8_t ending) {
   for (int k = 0; k < (stereo ? 2 : 1); ++k) {
     const WaveAddress& w = k == 0 ? slot.firstWave : slot.secondWave;
     SampleStream* st = StreamOf(t, s, k);
+    m_streamsWithDeltas |= static_cast<uint8_t>(1u << (2 * (t + s) + k));
     st->ending = ending;
     const float pitchA = modulation + w.pitchOffsetA;
-    st->incrementA = PitchToIncrement(pitchA, m_maxStep);
     // Adding an offset B of 0 leaves the pitch as it is (or turns -0 into +0,
     // which gives the same increment).
-    st->incrementB = w.pitchOffsetB == 0.0f ? st->incrementA : PitchToIncrement(pitchA + w.pitchOffsetB, m_maxStep);
+    WriteIncrements(2 * (t + s) + k, pitchA, pitchA + w.pitchOffsetB, w.pitchOffsetB == 0.0f, st);
     st->filterType = filterType;
     st->filterFreqTarget = f;
     st->filterFreqDelta = (f - st->filterFreq) * inv;
@@ -765,6 +773,19 @@ void CGenerator::WriteSlotTargets(int t, int s, uint8_t ending) {
     st->chorusSendTarget = p.chorusSend;
     st->chorusSendDelta = (p.chorusSend - st->chorusSend) * inv;
   }
+}
+
+void CGenerator::WriteIncrements(int stream, float pitchA, float pitchB, bool sameB, SampleStream* st) {
+  IncrementMemo& memo = m_incrementMemos[stream];
+  const uint32_t centsA = std::bit_cast<uint32_t>(pitchA);
+  const uint32_t centsB = sameB ? centsA : std::bit_cast<uint32_t>(pitchB);
+  const uint32_t maxStep = std::bit_cast<uint32_t>(m_maxStep);
+  if (!memo.valid || memo.centsA != centsA || memo.centsB != centsB || memo.maxStep != maxStep) {
+    const uint32_t incrementA = PitchToIncrement(pitchA, m_maxStep);
+    memo = {centsA, centsB, maxStep, incrementA, sameB ? incrementA : PitchToIncrement(pitchB, m_maxStep), true};
+  }
+  st->incrementA = memo.incrementA;
+  st->incrementB = memo.incrementB;
 }
 
 float CGenerator::CalcPitchModulation(int t) const {
@@ -926,6 +947,7 @@ void CGenerator::FadeOutStreams() {
   for (int i = 0; i < kStreamsPerGenerator; ++i) {
     SampleStream& st = m_streams[i];
     if (st.active == 0) continue;
+    m_streamsWithDeltas |= static_cast<uint8_t>(1u << i);
     st.amplitudeTarget = 0.0f;
     st.amplitudeDelta = -st.amplitude * m_inverseBlock;
     st.filterFreqDelta = 0.0f;
@@ -935,8 +957,10 @@ void CGenerator::FadeOutStreams() {
 }
 
 void CGenerator::ClearStreamDeltas() {
-  for (int i = 0; i < kStreamsPerGenerator; ++i) {
-    SampleStream& st = m_streams[i];
+  // Only records whose deltas were written since they were last cleared: a
+  // silent generator, and a note's streams that do not sound, stay untouched.
+  for (uint32_t bits = m_streamsWithDeltas; bits != 0; bits &= bits - 1) {
+    SampleStream& st = m_streams[std::countr_zero(bits)];
     st.filterFreqDelta = 0.0f;
     st.filterDampingDelta = 0.0f;
     st.amplitudeDelta = 0.0f;
@@ -945,4 +969,5 @@ void CGenerator::ClearStreamDeltas() {
     st.reverbSendDelta = 0.0f;
     st.chorusSendDelta = 0.0f;
   }
+  m_streamsWithDeltas = 0;
 }

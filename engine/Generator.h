@@ -40,6 +40,15 @@ struct AmpPan {
   float right2;
 };
 
+// The pitches a stream's increments were last worked out for. Most notes hold
+// their pitch for many blocks (no bend, tuning, LFO, glide or envelope
+// movement), and the same pitch gives the same increments.
+struct IncrementMemo {
+  uint32_t centsA = 0, centsB = 0, maxStep = 0;  // the bits of the floats
+  uint32_t incrementA = 0, incrementB = 0;
+  bool valid = false;
+};
+
 // The engine-side half of one voice: takes the voice's commands at the start
 // of each engine block, runs the note's envelopes, LFOs and ramps, and writes
 // pitch, filter, amplitude, pan and send targets into its eight streams.
@@ -127,6 +136,8 @@ class CGenerator {
   void UpdatePartial(int partial);
   void ActivateSlot(int partial, int slot, bool checkOneShot);
   void WriteSlotTargets(int partial, int slot, uint8_t ending);
+  // Increments A and B of stream i for pitch A and pitch B (A plus offset B).
+  void WriteIncrements(int stream, float pitchA, float pitchB, bool sameB, SampleStream* st);
   void RemoveStream(SampleStream* stream);
   void RemoveAllStreams();
   void FadeOutStreams();
@@ -162,4 +173,9 @@ class CGenerator {
   uint8_t m_releaseAfterGlide = 0;
   // Another generator wrote fade deltas into these streams during this block.
   uint8_t m_keepDeltasOnce = 0;
+  // Bit i: stream i's deltas may have been written since they were last cleared.
+  static_assert(kStreamsPerGenerator <= 8, "one bit per stream");
+  static constexpr uint8_t kAllStreams = 0xFF;
+  uint8_t m_streamsWithDeltas = kAllStreams;
+  IncrementMemo m_incrementMemos[kStreamsPerGenerator];
 };

@@ -1,5 +1,6 @@
 #include "engine/Lfo.h"
 
+#include <bit>
 #include <cmath>
 
 #include "engine/FloatConvert.h"
@@ -169,6 +170,24 @@ void CLfo::AdvanceFade() {
   }
 }
 
+uint32_t CLfo::PhaseIncrement() {
+  const float period = m_params->period;
+  const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+  if (m_incrementKnown && same(period, m_incrementPeriod) && same(m_rate, m_incrementRate) &&
+      same(m_block, m_incrementBlock)) {
+    return m_increment;
+  }
+  // Only the low 32 bits of the increment count; periods shorter than a
+  // block are not expected, and any value of them stays bounded here.
+  const double increment = static_cast<double>(m_block) / (static_cast<double>(period) * m_rate) * 4294967296.0;
+  m_increment = static_cast<uint32_t>(TruncToU64(increment));
+  m_incrementPeriod = period;
+  m_incrementRate = m_rate;
+  m_incrementBlock = m_block;
+  m_incrementKnown = true;
+  return m_increment;
+}
+
 void CLfo::Tick() {
   if (m_params == nullptr || !(m_rate > 0.0f)) return;
   const uint32_t waveform = m_params->waveform;
@@ -180,11 +199,8 @@ void CLfo::Tick() {
   const bool fades = m_params->delayTime != 0.0f || m_params->fadeTime != 0.0f;
   m_output = fades ? m_value * FadeFactor() : m_value;
 
-  // Only the low 32 bits of the increment count; periods shorter than a
-  // block are not expected, and any value of them stays bounded here.
-  const double increment = static_cast<double>(m_block) / (static_cast<double>(m_params->period) * m_rate) * 4294967296.0;
   m_previousPhase = m_phase;
-  m_phase += static_cast<uint32_t>(TruncToU64(increment));
+  m_phase += PhaseIncrement();
   if (m_phase < m_previousPhase) ++m_cycles;
   AdvanceFade();
 }

@@ -39,6 +39,7 @@ class CLfo {
   float WaveformValue(uint32_t h) const;
   float FadeFactor() const;
   void AdvanceFade();
+  uint32_t PhaseIncrement();
 
   float m_rate = 0.0f;
   float m_block = 0.0f;
@@ -50,6 +51,11 @@ class CLfo {
   uint16_t m_previousRandom = 0;
   uint32_t m_previousPhase = 0;
   uint32_t m_cycles = 0;
+  // The phase increment of a block and what it was worked out from: a
+  // division a block that the same period, rate and block length repeat.
+  float m_incrementPeriod = 0.0f, m_incrementRate = 0.0f, m_incrementBlock = 0.0f;
+  uint32_t m_increment = 0;
+  bool m_incrementKnown = false;
 };
 
 // 0.5 x sin(2 pi i / 256), i = 0..256.

@@ -278,14 +278,32 @@ inline void CopyGuards(StreamDecoderState& s, uint32_t first, uint32_t budget) {
   }
 }
 
+// Below this step (17.15) a block reads at most 127 x 7 + 5 slots ahead of
+// its first, far fewer than a refill that stops up to 15 samples short of
+// the full budget leaves decoded (999).
+inline constexpr uint32_t kGroupAlignedStepLimit = 7 * 32768;
+
+// The ring slots a block of at most 128 frames at steps up to `largestStep`
+// reads, from the read index on: the last frame's slot (its phase's
+// fraction carried) and the three taps after it.
+inline uint32_t SlotsOneBlockReads(uint32_t largestStep) {
+  return static_cast<uint32_t>((32767u + 127ull * largestStep) >> 15) + 4;
+}
+
 // The usual refill: a forward wave whose budget does not reach the loop's
 // end, inside the image, is one run (in two parts when it wraps round the
-// ring). False when the refill is not of that kind (nothing is changed then).
+// ring). With `alignEnd` the run stops at the last group boundary within the
+// budget, so this refill and the next take whole groups of 16 samples (the
+// samples are the same, only decoded a block later). False when the refill
+// is not of that kind (nothing is changed then).
 template <typename Build>
-bool RefillInOneRun(StreamDecoderState& s, uint32_t first, uint32_t budget, const uint8_t* rom, uint32_t romSize) {
+bool RefillInOneRun(StreamDecoderState& s, uint32_t first, uint32_t budget, const uint8_t* rom, uint32_t romSize,
+                    bool alignEnd) {
   if (s.loopMode != kLoopForward && s.loopMode != kLoopOneShot) return false;
   const uint32_t p = static_cast<uint32_t>(s.position);
   if (static_cast<uint32_t>(s.endPosition) - p < budget || static_cast<uint64_t>(p) + budget > romSize) return false;
+  const uint32_t past = (p + budget) & 15;
+  if (alignEnd && past < budget) budget -= past;
   const uint32_t room = kStreamRingSlots - first;
   uint32_t accumulator = static_cast<uint32_t>(s.accumulator);
   if (budget <= room) {
@@ -302,22 +320,28 @@ bool RefillInOneRun(StreamDecoderState& s, uint32_t first, uint32_t budget, cons
 }
 
 // Refills one stream's ring up to kKeepBehind slots behind its read index
-// (the ring slot of its phase); equal indices count as an empty ring.
+// (the ring slot of its phase); equal indices count as an empty ring. A
+// stream whose steps this block (`largestStep`, the larger increment) are
+// below kGroupAlignedStepLimit may be left up to 15 samples shorter, and is
+// left as it is while the ring holds what this block reads: the refill then
+// comes every few blocks, in long runs, with the same samples.
 template <typename Build>
-void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint32_t romSize) {
+void RefillRing(StreamDecoderState& s, uint32_t phase, const uint8_t* rom, uint32_t romSize, uint32_t largestStep) {
   uint32_t read = (phase >> 15) & (kStreamRingSlots - 1);
   uint32_t first = s.writeIndex & (kStreamRingSlots - 1);
   uint32_t budget = kStreamRingSlots;
   if (read != first) {
     uint32_t free = (read - first) & (kStreamRingSlots - 1);
     if (free <= kKeepBehind) return;
+    const uint32_t ahead = kStreamRingSlots - free;
+    if (largestStep < kGroupAlignedStepLimit && ahead >= SlotsOneBlockReads(largestStep)) return;
     budget = free - kKeepBehind;
   } else if (s.loopMode == kLoopAlternating) {
     s.direction = 1;
   }
   if (!DecodesSamples(s.loopMode)) return;
   float* ring = s.ring;
-  if (RefillInOneRun<Build>(s, first, budget, rom, romSize)) return;
+  if (RefillInOneRun<Build>(s, first, budget, rom, romSize, largestStep < kGroupAlignedStepLimit)) return;
   uint32_t write = first;
   for (uint32_t left = budget; left > 0;) {
     uint32_t room = kStreamRingSlots - write;

@@ -70,10 +70,13 @@ inline float Tap(const float* ring, uint32_t phase) {
 // The interpolated input of one pair for the whole block, ahead of the
 // filter. Lanes whose countdown stays on one side of 0 keep one step.
 void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, Pair* input) {
-  const float* ring[2] = {lanes.ring[q], lanes.ring[q + 1]};
-  PairU phase = {{lanes.phase[q], lanes.phase[q + 1]}};
+  // The pair's two lanes i and i + 1 of their packet.
+  LanePacket& p = lanes.PacketOf(q);
+  const uint32_t i = q % LanePacket::kWidth;
+  const float* ring[2] = {p.ring[i], p.ring[i + 1]};
+  PairU phase = {{p.phase[i], p.phase[i + 1]}};
   if (plan.steadySteps) {
-    const PairU steps = {{lanes.step[q], lanes.step[q + 1]}};
+    const PairU steps = {{p.step[i], p.step[i + 1]}};
     for (uint32_t f = 0; f < frames; ++f) {
       for (int l = 0; l < 2; ++l) {
         input[f].v[l] = Tap(ring[l], phase.v[l]);
@@ -83,9 +86,9 @@ void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pack
     AdvanceSteadily(lanes, q, 2, frames);
     return;
   }
-  const PairU incA = {{lanes.incrementA[q], lanes.incrementA[q + 1]}};
-  const PairU incB = {{lanes.incrementB[q], lanes.incrementB[q + 1]}};
-  int32_t countdown[2] = {lanes.countdown[q], lanes.countdown[q + 1]};
+  const PairU incA = {{p.incrementA[i], p.incrementA[i + 1]}};
+  const PairU incB = {{p.incrementB[i], p.incrementB[i + 1]}};
+  int32_t countdown[2] = {p.countdown[i], p.countdown[i + 1]};
   for (uint32_t f = 0; f < frames; ++f) {
     for (int l = 0; l < 2; ++l) {
       input[f].v[l] = Tap(ring[l], phase.v[l]);
@@ -94,9 +97,9 @@ void InterpolatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pack
       phase.v[l] = (phase.v[l] + step) & kPhaseMask;
     }
   }
-  for (int l = 0; l < 2; ++l) {
-    lanes.phase[q + l] = phase.v[l];
-    lanes.countdown[q + l] = countdown[l];
+  for (uint32_t l = 0; l < 2; ++l) {
+    p.phase[i + l] = phase.v[l];
+    p.countdown[i + l] = countdown[l];
   }
 }
 
@@ -109,16 +112,17 @@ struct FilterLane {
   float freqDelta, dampingDelta, amplitudeDelta;
   uint32_t hear[4];
 
-  FilterLane(const StreamLanes& lanes, uint32_t lane)
-      : freq(lanes.freq[lane]),
-        damping(lanes.damping[lane]),
-        band(lanes.band[lane]),
-        low(lanes.low[lane]),
-        amplitude(lanes.amplitude[lane]),
-        freqDelta(lanes.freqDelta[lane]),
-        dampingDelta(lanes.dampingDelta[lane]),
-        amplitudeDelta(lanes.amplitudeDelta[lane]),
-        hear{lanes.hearInput[lane], lanes.hearLow[lane], lanes.hearBand[lane], lanes.hearHigh[lane]} {}
+  FilterLane(const StreamLanes& lanes, uint32_t lane) : FilterLane(lanes.PacketOf(lane), lane % LanePacket::kWidth) {}
+  FilterLane(const LanePacket& p, uint32_t i)
+      : freq(p.freq[i]),
+        damping(p.damping[i]),
+        band(p.band[i]),
+        low(p.low[i]),
+        amplitude(p.amplitude[i]),
+        freqDelta(p.freqDelta[i]),
+        dampingDelta(p.dampingDelta[i]),
+        amplitudeDelta(p.amplitudeDelta[i]),
+        hear{p.hearInput[i], p.hearLow[i], p.hearBand[i], p.hearHigh[i]} {}
 
   float Output(float x) {
     float y = x;
@@ -158,9 +162,11 @@ struct FilterLane {
   }
 
   void Store(StreamLanes& lanes, uint32_t lane) const {
-    lanes.band[lane] = band;
-    lanes.low[lane] = low;
-    lanes.peak[lane] = peak;
+    LanePacket& p = lanes.PacketOf(lane);
+    const uint32_t i = lane % LanePacket::kWidth;
+    p.band[i] = band;
+    p.low[i] = low;
+    p.peak[i] = peak;
   }
 };
 
@@ -226,11 +232,11 @@ void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPl
 // (onto 0) instead of reading it first.
 template <bool kRampGains, bool kFirst>
 void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair* signal, float* acc) {
+  LanePacket& p = lanes.PacketOf(q);
   for (int l = 0; l < 2; ++l) {
-    const uint32_t lane = q + l;
-    float gains[4] = {lanes.left[lane], lanes.right[lane], lanes.reverb[lane], lanes.chorus[lane]};
-    const float deltas[4] = {lanes.leftDelta[lane], lanes.rightDelta[lane], lanes.reverbDelta[lane],
-                             lanes.chorusDelta[lane]};
+    const uint32_t i = q % LanePacket::kWidth + l;
+    float gains[4] = {p.left[i], p.right[i], p.reverb[i], p.chorus[i]};
+    const float deltas[4] = {p.leftDelta[i], p.rightDelta[i], p.reverbDelta[i], p.chorusDelta[i]};
     for (uint32_t f = 0; f < frames; ++f) {
       float* frame = acc + f * 8;
       const float y = signal[f].v[l];
@@ -239,8 +245,8 @@ void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair*
         if constexpr (kRampGains) gains[send] = gains[send] + deltas[send];
       }
     }
-    lanes.left[lane] = gains[0];
-    lanes.right[lane] = gains[1];
+    p.left[i] = gains[0];
+    p.right[i] = gains[1];
   }
 }
 

@@ -140,38 +140,37 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
 
 namespace {
 
-// One stream's per-frame fields into lane `lane`, and its plan bits.
-void PackLane(StreamLanes& lanes, uint32_t lane, const SampleStream& s, float* ring, uint32_t filterType,
-              uint32_t frames) {
-  lanes.ring[lane] = ring;
-  lanes.phase[lane] = s.phase & kPhaseMask;
-  lanes.incrementA[lane] = s.incrementA;
-  lanes.incrementB[lane] = s.incrementB;
-  lanes.countdown[lane] = s.countdown;
-  lanes.freq[lane] = s.filterFreq;
-  lanes.damping[lane] = s.filterDamping;
-  lanes.freqDelta[lane] = s.filterFreqDelta;
-  lanes.dampingDelta[lane] = s.filterDampingDelta;
-  lanes.band[lane] = s.bandState;
-  lanes.low[lane] = s.lowState;
+// One stream's per-frame fields into lane i of its packet, and its plan bits.
+void PackLane(LanePacket& p, uint32_t i, const SampleStream& s, float* ring, uint32_t filterType, uint32_t frames) {
+  p.ring[i] = ring;
+  p.phase[i] = s.phase & kPhaseMask;
+  p.incrementA[i] = s.incrementA;
+  p.incrementB[i] = s.incrementB;
+  p.countdown[i] = s.countdown;
+  p.freq[i] = s.filterFreq;
+  p.damping[i] = s.filterDamping;
+  p.freqDelta[i] = s.filterFreqDelta;
+  p.dampingDelta[i] = s.filterDampingDelta;
+  p.band[i] = s.bandState;
+  p.low[i] = s.lowState;
   const Selection selection = SelectionOf(filterType);
-  lanes.hearInput[lane] = selection.input;
-  lanes.hearLow[lane] = selection.low;
-  lanes.hearBand[lane] = selection.band;
-  lanes.hearHigh[lane] = selection.high;
-  lanes.amplitude[lane] = s.amplitude;
-  lanes.amplitudeDelta[lane] = s.amplitudeDelta;
-  lanes.left[lane] = s.leftGain;
-  lanes.leftDelta[lane] = s.leftGainDelta;
-  lanes.right[lane] = s.rightGain;
-  lanes.rightDelta[lane] = s.rightGainDelta;
-  lanes.reverb[lane] = s.reverbSend;
-  lanes.reverbDelta[lane] = s.reverbSendDelta;
-  lanes.chorus[lane] = s.chorusSend;
-  lanes.chorusDelta[lane] = s.chorusSendDelta;
+  p.hearInput[i] = selection.input;
+  p.hearLow[i] = selection.low;
+  p.hearBand[i] = selection.band;
+  p.hearHigh[i] = selection.high;
+  p.amplitude[i] = s.amplitude;
+  p.amplitudeDelta[i] = s.amplitudeDelta;
+  p.left[i] = s.leftGain;
+  p.leftDelta[i] = s.leftGainDelta;
+  p.right[i] = s.rightGain;
+  p.rightDelta[i] = s.rightGainDelta;
+  p.reverb[i] = s.reverbSend;
+  p.reverbDelta[i] = s.reverbSendDelta;
+  p.chorus[i] = s.chorusSend;
+  p.chorusDelta[i] = s.chorusSendDelta;
   uint32_t bits = PlanBitsOf(s, selection.mode);
-  if (SteadyStep(s.countdown, s.incrementA, s.incrementB, frames, &lanes.step[lane])) bits |= kSteadyBit;
-  lanes.planBits[lane] = bits;
+  if (SteadyStep(s.countdown, s.incrementA, s.incrementB, frames, &p.step[i])) bits |= kSteadyBit;
+  p.planBits[i] = bits;
 }
 
 }  // namespace
@@ -189,21 +188,23 @@ uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
     m_laneStreams[lane] = static_cast<uint16_t>(index);
     while (!spare && lane >= run->end) ++run;
     m_lanePart[lane] = spare ? 0 : run->part;
-    PackLane(*m_lanes, lane, s, m_decoderStates[index].ring, spare ? 0 : s.filterType, m_framesPerBlock);
+    PackLane(m_lanes->PacketOf(lane), lane % LanePacket::kWidth, s, m_decoderStates[index].ring, spare ? 0 : s.filterType,
+             m_framesPerBlock);
   }
   return lanes;
 }
 
 void CStreamRendererBase::WriteBackLane(uint32_t lane) {
-  const StreamLanes& lanes = *m_lanes;
+  const LanePacket& p = m_lanes->PacketOf(lane);
+  const uint32_t i = lane % LanePacket::kWidth;
   SampleStream& s = m_streams[m_laneStreams[lane]];
   // The countdown fell by every step the block took, increment A or B
   // (modulo 2^32): the samples it consumed.
-  s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(lanes.countdown[lane])) / 32768;
-  s.phase = lanes.phase[lane];
-  s.countdown = lanes.countdown[lane];
-  s.bandState = lanes.band[lane];
-  s.lowState = lanes.low[lane];
+  s.consumed += (static_cast<uint32_t>(s.countdown) - static_cast<uint32_t>(p.countdown[i])) / 32768;
+  s.phase = p.phase[i];
+  s.countdown = p.countdown[i];
+  s.bandState = p.band[i];
+  s.lowState = p.low[i];
   s.filterFreq = s.filterFreqTarget;
   s.filterDamping = s.filterDampingTarget;
   s.amplitude = s.amplitudeTarget;
@@ -257,8 +258,10 @@ void CStreamRendererBase::RaiseSharedGroupLevels(uint32_t laneCount) {
   float leftSum[kPartCount] = {};
   float rightSum[kPartCount] = {};
   for (uint32_t lane = 0; lane < laneCount; ++lane) {
-    leftSum[m_lanePart[lane]] += m_lanes->peak[lane] * m_lanes->left[lane];
-    rightSum[m_lanePart[lane]] += m_lanes->peak[lane] * m_lanes->right[lane];
+    const LanePacket& p = m_lanes->PacketOf(lane);
+    const uint32_t i = lane % LanePacket::kWidth;
+    leftSum[m_lanePart[lane]] += p.peak[i] * p.left[i];
+    rightSum[m_lanePart[lane]] += p.peak[i] * p.right[i];
   }
   for (uint32_t part = 0; part < kPartCount; ++part) {
     float larger = leftSum[part] > rightSum[part] ? leftSum[part] : rightSum[part];
@@ -277,10 +280,12 @@ bool SteadyStep(int32_t countdown, uint32_t incrementA, uint32_t incrementB, uin
 }
 
 void AdvanceSteadily(StreamLanes& lanes, uint32_t first, uint32_t count, uint32_t frames) {
-  for (uint32_t l = first; l < first + count; ++l) {
-    const uint32_t moved = lanes.step[l] * frames;
-    lanes.phase[l] = (lanes.phase[l] + moved) & kPhaseMask;
-    lanes.countdown[l] = static_cast<int32_t>(static_cast<uint32_t>(lanes.countdown[l]) - moved);
+  for (uint32_t lane = first; lane < first + count; ++lane) {
+    LanePacket& p = lanes.PacketOf(lane);
+    const uint32_t i = lane % LanePacket::kWidth;
+    const uint32_t moved = p.step[i] * frames;
+    p.phase[i] = (p.phase[i] + moved) & kPhaseMask;
+    p.countdown[i] = static_cast<int32_t>(static_cast<uint32_t>(p.countdown[i]) - moved);
   }
 }
 
@@ -292,8 +297,9 @@ void CStreamRendererBase::PlansOf(uint32_t first, uint32_t width, uint32_t packe
     uint32_t all = ~0u;
     uint32_t any = 0;
     for (uint32_t lane = first; lane < first + width; ++lane) {
-      all &= m_lanes->planBits[lane];
-      any |= m_lanes->planBits[lane];
+      const uint32_t bits = m_lanes->PacketOf(lane).planBits[lane % LanePacket::kWidth];
+      all &= bits;
+      any |= bits;
     }
     // A lane allows one mode besides kMixed, so all lanes share at most one.
     const uint32_t modes = all & kModeBits;
@@ -323,7 +329,10 @@ void CStreamRendererBase::RenderBlockInto(const StreamRenderTargets& targets) {
       EndIfFinished(lane);
     }
   }
-  if (targets.bus0 != nullptr) std::memset(targets.bus0, 0, m_framesPerBlock * sizeof(EffectFrame));
+  // The shared group, when it has streams, writes every frame of bus 0.
+  if (targets.bus0 != nullptr && m_groups[kSharedGroup].Empty()) {
+    std::memset(targets.bus0, 0, m_framesPerBlock * sizeof(EffectFrame));
+  }
   for (uint32_t g = 0; g < kGroups; ++g) {
     if (m_groups[g].Empty()) continue;
     EffectFrame* destination =

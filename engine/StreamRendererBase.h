@@ -22,43 +22,56 @@ struct StreamRenderTargets {
 // The part's peak := the larger of the stored value and value.
 void UpdatePeak(LevelMeters* meters, uint32_t part, float value);
 
-// The per-frame fields of every lane of the group being mixed, lane by lane
-// (structure of arrays), so one vector instruction serves four (SSE) or two
-// (3DNow!) lanes side by side. It lives in the work area, 16-byte aligned.
-struct StreamLanes {
-  static constexpr uint32_t kLanes = 1024;
-  const float* ring[kLanes];
-  alignas(16) uint32_t phase[kLanes];
-  alignas(16) uint32_t incrementA[kLanes];
-  alignas(16) uint32_t incrementB[kLanes];
-  alignas(16) int32_t countdown[kLanes];
-  alignas(16) float freq[kLanes];
-  alignas(16) float damping[kLanes];
-  alignas(16) float freqDelta[kLanes];
-  alignas(16) float dampingDelta[kLanes];
-  alignas(16) float band[kLanes];
-  alignas(16) float low[kLanes];
-  // Output selection of the filter type: all ones where an output is heard.
-  alignas(16) uint32_t hearInput[kLanes];
-  alignas(16) uint32_t hearLow[kLanes];
-  alignas(16) uint32_t hearBand[kLanes];
-  alignas(16) uint32_t hearHigh[kLanes];
-  alignas(16) float amplitude[kLanes];
-  alignas(16) float amplitudeDelta[kLanes];
-  alignas(16) float left[kLanes];
-  alignas(16) float leftDelta[kLanes];
-  alignas(16) float right[kLanes];
-  alignas(16) float rightDelta[kLanes];
-  alignas(16) float reverb[kLanes];
-  alignas(16) float reverbDelta[kLanes];
-  alignas(16) float chorus[kLanes];
-  alignas(16) float chorusDelta[kLanes];
-  alignas(16) float peak[kLanes];
+// The per-frame fields of four lanes side by side (a structure of arrays
+// within the packet), so one vector instruction serves the packet's four
+// lanes (SSE) or two of them (3DNow!). Packets follow one another, so the
+// fields of one lane lie together in a few cache lines: as arrays of all the
+// lanes, each 4 KiB long, every field of a lane would fall in one cache set.
+struct LanePacket {
+  static constexpr uint32_t kWidth = 4;
+  const float* ring[kWidth];
+  alignas(16) uint32_t phase[kWidth];
+  alignas(16) uint32_t incrementA[kWidth];
+  alignas(16) uint32_t incrementB[kWidth];
+  alignas(16) int32_t countdown[kWidth];
   // The step of a lane whose countdown stays on one side of 0 for the whole
   // block (its plan bits say so), which it may then keep for every frame.
-  alignas(16) uint32_t step[kLanes];
+  alignas(16) uint32_t step[kWidth];
   // What PlansOf combines: which values move, which outputs are heard.
-  alignas(16) uint32_t planBits[kLanes];
+  alignas(16) uint32_t planBits[kWidth];
+  alignas(16) float freq[kWidth];
+  alignas(16) float damping[kWidth];
+  alignas(16) float freqDelta[kWidth];
+  alignas(16) float dampingDelta[kWidth];
+  alignas(16) float band[kWidth];
+  alignas(16) float low[kWidth];
+  // Output selection of the filter type: all ones where an output is heard.
+  alignas(16) uint32_t hearInput[kWidth];
+  alignas(16) uint32_t hearLow[kWidth];
+  alignas(16) uint32_t hearBand[kWidth];
+  alignas(16) uint32_t hearHigh[kWidth];
+  alignas(16) float amplitude[kWidth];
+  alignas(16) float amplitudeDelta[kWidth];
+  alignas(16) float peak[kWidth];
+  alignas(16) float left[kWidth];
+  alignas(16) float right[kWidth];
+  alignas(16) float reverb[kWidth];
+  alignas(16) float chorus[kWidth];
+  alignas(16) float leftDelta[kWidth];
+  alignas(16) float rightDelta[kWidth];
+  alignas(16) float reverbDelta[kWidth];
+  alignas(16) float chorusDelta[kWidth];
+};
+
+// Every lane of the group being mixed, packet by packet. It lives in the
+// work area, 16-byte aligned.
+struct StreamLanes {
+  static constexpr uint32_t kLanes = 1024;
+  LanePacket packets[kLanes / LanePacket::kWidth];
+
+  // The packet that holds lane `lane`, which is its lane lane % 4.
+  LanePacket& PacketOf(uint32_t lane) { return packets[lane / LanePacket::kWidth]; }
+  const LanePacket& PacketOf(uint32_t lane) const { return packets[lane / LanePacket::kWidth]; }
 };
 
 // What the lanes of one packet hear of the state-variable filter. Known
@@ -75,7 +88,7 @@ struct PacketPlan {
   bool rampFilter = true;     // frequency or damping
   bool rampAmplitude = true;
   bool rampGains = true;      // left, right, reverb send or chorus send
-  bool steadySteps = false;   // every lane keeps its one step (StreamLanes::step)
+  bool steadySteps = false;   // every lane keeps its one step (LanePacket::step)
 };
 
 // A lane keeps one increment for the whole block when its countdown stays on
@@ -196,8 +209,9 @@ void CStreamRendererBase::DecodeAll() {
     for (uint32_t k = 0; k < list.Count(); ++k) {
       SampleStream* stream = list.At(k);
       StreamDecoderState& state = m_decoderStates[stream - m_streams];
+      const uint32_t largestStep = stream->incrementA > stream->incrementB ? stream->incrementA : stream->incrementB;
       stream_decoder::RefillRing<Build>(state, stream->phase, m_waveMemory->RomData(state.romIndex),
-                                        m_waveMemory->RomSize(state.romIndex));
+                                        m_waveMemory->RomSize(state.romIndex), largestStep);
     }
   }
 }

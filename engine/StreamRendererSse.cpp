@@ -182,16 +182,16 @@ inline __m128 LoadMask(const uint32_t* lanes) { return _mm_load_ps(reinterpret_c
 
 // The reads of lanes whose countdown runs out (or wraps) within the block:
 // the step is chosen frame by frame.
-void PlanCountdownReads(StreamLanes& lanes, uint32_t q, uint32_t frames, PacketReads& reads) {
+void PlanCountdownReads(LanePacket& p, uint32_t frames, PacketReads& reads) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i phaseMask = _mm_set1_epi32(static_cast<int32_t>(kPhaseMask));
   const __m128i rowMask = _mm_set1_epi32(127 << 4);
-  __m128i phase = LoadInts(lanes.phase + q);
-  __m128i countdown = LoadInts(lanes.countdown + q);
-  const __m128i incB = LoadInts(lanes.incrementB + q);
+  __m128i phase = LoadInts(p.phase);
+  __m128i countdown = LoadInts(p.countdown);
+  const __m128i incB = LoadInts(p.incrementB);
   // The step is incB plus (incA - incB) where the countdown is positive
   // (modulo 2^32, so exactly incA).
-  const __m128i incAOverB = _mm_sub_epi32(LoadInts(lanes.incrementA + q), incB);
+  const __m128i incAOverB = _mm_sub_epi32(LoadInts(p.incrementA), incB);
   uint32_t* at = reads.at;
   for (uint32_t f = 0; f < frames; ++f, at += 8) {
     StoreInts(at, _mm_srli_epi32(phase, 15));
@@ -200,8 +200,8 @@ void PlanCountdownReads(StreamLanes& lanes, uint32_t q, uint32_t frames, PacketR
     countdown = _mm_sub_epi32(_mm_sub_epi32(countdown, incB), extra);
     phase = _mm_and_si128(_mm_add_epi32(_mm_add_epi32(phase, incB), extra), phaseMask);
   }
-  StoreInts(lanes.phase + q, phase);
-  StoreInts(lanes.countdown + q, countdown);
+  StoreInts(p.phase, phase);
+  StoreInts(p.countdown, countdown);
 }
 
 // The kernel row at a byte offset (a multiple of 16) into the table.
@@ -231,15 +231,43 @@ inline __m128 InterpolateFrame(const float* const* ring, const uint32_t* at) {
                  _mm_mul_ps(_mm_loadu_ps(ring[3] + at[3]), KernelRow(at[7])));
 }
 
+// How an interpolated frame leaves the loop: as it is, for the filter pass,
+// or (for an unfiltered packet, whose filter pass would only scale it) times
+// the amplitude, ramped or not, with the lanes' peaks, as that pass would.
+enum class Scaling { kNone, kHeld, kRamped };
+
+template <Scaling kScaling>
+struct ScaledOutput {
+  __m128 amplitude, amplitudeDelta, peak = _mm_setzero_ps();
+  explicit ScaledOutput(const LanePacket& p) : amplitude(Load(p.amplitude)), amplitudeDelta(Load(p.amplitudeDelta)) {}
+
+  // y first: a lane whose output is not a number keeps its peak.
+  __m128 Of(__m128 x) {
+    if constexpr (kScaling == Scaling::kNone) {
+      return x;
+    } else {
+      const __m128 y = _mm_mul_ps(x, amplitude);
+      if constexpr (kScaling == Scaling::kRamped) amplitude = _mm_add_ps(amplitude, amplitudeDelta);
+      peak = _mm_max_ps(y, peak);
+      return y;
+    }
+  }
+  void Store(LanePacket& p) const {
+    if constexpr (kScaling != Scaling::kNone) _mm_store_ps(p.peak, peak);
+  }
+};
+
 // The input of lanes with one step each. The phase is held shifted up by
 // one bit, so the ring slot is its high 16 bits (one extract each) once it is
 // kept modulo 2^26; the kernel row's offset comes from one shift and mask.
-void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, float* input) {
+template <Scaling kScaling>
+void InterpolateSteady(LanePacket& p, uint32_t frames, float* input) {
   const __m128i rowMask = _mm_set1_epi32(127 << 4);
   const __m128i phaseMask = _mm_set1_epi32(static_cast<int32_t>(kPhaseMask << 1 | 1));
-  const __m128i step = _mm_slli_epi32(LoadInts(lanes.step + q), 1);
-  __m128i phase = _mm_slli_epi32(LoadInts(lanes.phase + q), 1);
-  const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
+  const __m128i step = _mm_slli_epi32(LoadInts(p.step), 1);
+  __m128i phase = _mm_slli_epi32(LoadInts(p.phase), 1);
+  const float* const ring[4] = {p.ring[0], p.ring[1], p.ring[2], p.ring[3]};
+  ScaledOutput<kScaling> output(p);
 #pragma GCC unroll 4
   for (float* out = input; out != input + frames * 4; out += 4) {
     const __m128i rows = _mm_and_si128(_mm_srli_epi32(phase, 5), rowMask);
@@ -249,36 +277,44 @@ void InterpolateSteady(StreamLanes& lanes, uint32_t q, uint32_t frames, float* i
                 _mm_mul_ps(_mm_loadu_ps(ring[2] + _mm_extract_epi16(phase, 5)), KernelRow(_mm_extract_epi16(rows, 4))),
                 _mm_mul_ps(_mm_loadu_ps(ring[3] + _mm_extract_epi16(phase, 7)), KernelRow(_mm_extract_epi16(rows, 6))));
     phase = _mm_and_si128(_mm_add_epi32(phase, step), phaseMask);
-    _mm_store_ps(out, sum);
+    _mm_store_ps(out, output.Of(sum));
   }
+  output.Store(p);
   // After the block: the phase is the loop's; the countdown fell by frames
   // steps (modulo 2^32, products of even and odd lanes interleaved again).
-  StoreInts(lanes.phase + q, _mm_srli_epi32(phase, 1));
+  StoreInts(p.phase, _mm_srli_epi32(phase, 1));
   const __m128i count = _mm_set1_epi32(static_cast<int32_t>(frames));
-  const __m128i steps = LoadInts(lanes.step + q);
+  const __m128i steps = LoadInts(p.step);
   const __m128i even = _mm_mul_epu32(steps, count);
   const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(steps, 32), count);
   const __m128i moved = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(3, 1, 2, 0)),
                                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(3, 1, 2, 0)));
-  StoreInts(lanes.countdown + q, _mm_sub_epi32(LoadInts(lanes.countdown + q), moved));
+  StoreInts(p.countdown, _mm_sub_epi32(LoadInts(p.countdown), moved));
 }
 
 // The interpolated input of one packet for the whole block, ahead of the
 // filter: no value here depends on the filter, so the loads of many frames
 // are in flight together instead of waiting behind its recurrence.
-void InterpolatePacket(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan& plan, float* input) {
+// Returns whether the packet's output is complete (scaled by its amplitude).
+bool InterpolatePacket(LanePacket& p, uint32_t frames, const PacketPlan& plan, float* input) {
   if (plan.steadySteps) {
-    InterpolateSteady(lanes, q, frames, input);
-    return;
+    if (plan.filter != FilterMode::kOff) {
+      InterpolateSteady<Scaling::kNone>(p, frames, input);
+      return false;
+    }
+    plan.rampAmplitude ? InterpolateSteady<Scaling::kRamped>(p, frames, input)
+                       : InterpolateSteady<Scaling::kHeld>(p, frames, input);
+    return true;
   }
   PacketReads reads;
-  PlanCountdownReads(lanes, q, frames, reads);
-  const float* const ring[4] = {lanes.ring[q], lanes.ring[q + 1], lanes.ring[q + 2], lanes.ring[q + 3]};
+  PlanCountdownReads(p, frames, reads);
+  const float* const ring[4] = {p.ring[0], p.ring[1], p.ring[2], p.ring[3]};
   const uint32_t* at = reads.at;
 #pragma GCC unroll 2
   for (float* out = input; out != input + frames * 4; out += 4, at += 8) {
     _mm_store_ps(out, InterpolateFrame(ring, at));
   }
+  return false;
 }
 
 // The filter, the output selection and the amplitude of one packet of four
@@ -289,94 +325,91 @@ template <FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
 struct FilterLanes {
   __m128 freq, damping, band, low, amplitude, peak;
 
-  FilterLanes(const StreamLanes& lanes, uint32_t q)
-      : freq(Load(lanes.freq + q)),
-        damping(Load(lanes.damping + q)),
-        band(Load(lanes.band + q)),
-        low(Load(lanes.low + q)),
-        amplitude(Load(lanes.amplitude + q)),
+  explicit FilterLanes(const LanePacket& p)
+      : freq(Load(p.freq)),
+        damping(Load(p.damping)),
+        band(Load(p.band)),
+        low(Load(p.low)),
+        amplitude(Load(p.amplitude)),
         peak(_mm_setzero_ps()) {}
 
-  // Reading through the lane arrays at the packet's lane keeps one base
-  // register for all the packets side by side.
-  __m128 Freq(const StreamLanes& lanes, uint32_t q) const { return kRampFilter ? freq : Load(lanes.freq + q); }
-  __m128 Damping(const StreamLanes& lanes, uint32_t q) const { return kRampFilter ? damping : Load(lanes.damping + q); }
-  __m128 Amplitude(const StreamLanes& lanes, uint32_t q) const {
-    return kRampAmplitude ? amplitude : Load(lanes.amplitude + q);
-  }
+  // Reading through the packet (one of those side by side, a fixed distance
+  // apart) keeps one base register for all of them.
+  __m128 Freq(const LanePacket& p) const { return kRampFilter ? freq : Load(p.freq); }
+  __m128 Damping(const LanePacket& p) const { return kRampFilter ? damping : Load(p.damping); }
+  __m128 Amplitude(const LanePacket& p) const { return kRampAmplitude ? amplitude : Load(p.amplitude); }
 
-  __m128 Filtered(const StreamLanes& lanes, uint32_t q, __m128 x) {
+  __m128 Filtered(const LanePacket& p, __m128 x) {
     if constexpr (kMode == FilterMode::kOff) {
       return x;
     } else {
-      low = _mm_add_ps(low, _mm_mul_ps(Freq(lanes, q), band));
-      const __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(Damping(lanes, q), band)));
-      band = _mm_add_ps(band, _mm_mul_ps(Freq(lanes, q), high));
+      low = _mm_add_ps(low, _mm_mul_ps(Freq(p), band));
+      const __m128 high = _mm_sub_ps(x, _mm_add_ps(low, _mm_mul_ps(Damping(p), band)));
+      band = _mm_add_ps(band, _mm_mul_ps(Freq(p), high));
       if constexpr (kRampFilter) {
-        freq = _mm_add_ps(freq, Load(lanes.freqDelta + q));
-        damping = _mm_add_ps(damping, Load(lanes.dampingDelta + q));
+        freq = _mm_add_ps(freq, Load(p.freqDelta));
+        damping = _mm_add_ps(damping, Load(p.dampingDelta));
       }
       if constexpr (kMode == FilterMode::kLow) return low;
       if constexpr (kMode == FilterMode::kBand) return band;
       if constexpr (kMode == FilterMode::kHigh) return high;
       if constexpr (kMode == FilterMode::kLowHigh) return _mm_add_ps(low, high);
-      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(lanes.hearInput + q)),
-                                              _mm_and_ps(low, LoadMask(lanes.hearLow + q))),
-                                   _mm_and_ps(band, LoadMask(lanes.hearBand + q))),
-                        _mm_and_ps(high, LoadMask(lanes.hearHigh + q)));
+      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(p.hearInput)), _mm_and_ps(low, LoadMask(p.hearLow))),
+                                   _mm_and_ps(band, LoadMask(p.hearBand))),
+                        _mm_and_ps(high, LoadMask(p.hearHigh)));
     }
   }
 
   // In place: the frame's input at io becomes its output.
-  __m128 Output(const StreamLanes& lanes, uint32_t q, float* io) {
-    const __m128 y = _mm_mul_ps(Filtered(lanes, q, _mm_load_ps(io)), Amplitude(lanes, q));
-    if constexpr (kRampAmplitude) amplitude = _mm_add_ps(amplitude, Load(lanes.amplitudeDelta + q));
+  __m128 Output(const LanePacket& p, float* io) {
+    const __m128 y = _mm_mul_ps(Filtered(p, _mm_load_ps(io)), Amplitude(p));
+    if constexpr (kRampAmplitude) amplitude = _mm_add_ps(amplitude, Load(p.amplitudeDelta));
     _mm_store_ps(io, y);
     return y;
   }
 
   // y first: a lane whose output is not a number keeps its peak.
-  void Step(const StreamLanes& lanes, uint32_t q, float* io) { peak = _mm_max_ps(Output(lanes, q, io), peak); }
+  void Step(const LanePacket& p, float* io) { peak = _mm_max_ps(Output(p, io), peak); }
 
   // Two frames; the peak between them is a value of its own, so the second
   // frame's output can take the register the peak leaves.
-  void Step2(const StreamLanes& lanes, uint32_t q, float* io) {
-    const __m128 between = _mm_max_ps(Output(lanes, q, io), peak);
-    peak = _mm_max_ps(Output(lanes, q, io + 4), between);
+  void Step2(const LanePacket& p, float* io) {
+    const __m128 between = _mm_max_ps(Output(p, io), peak);
+    peak = _mm_max_ps(Output(p, io + 4), between);
   }
 
-  void Store(StreamLanes& lanes, uint32_t q) const {
-    _mm_store_ps(lanes.band + q, band);
-    _mm_store_ps(lanes.low + q, low);
-    _mm_store_ps(lanes.peak + q, peak);
+  void Store(LanePacket& p) const {
+    _mm_store_ps(p.band, band);
+    _mm_store_ps(p.low, low);
+    _mm_store_ps(p.peak, peak);
   }
 };
 
 template <typename Lanes, size_t... kPacket>
-std::array<Lanes, sizeof...(kPacket)> FiltersOf(const StreamLanes& lanes, uint32_t q, std::index_sequence<kPacket...>) {
-  return {Lanes(lanes, q + 4 * kPacket)...};
+std::array<Lanes, sizeof...(kPacket)> FiltersOf(const LanePacket* packets, std::index_sequence<kPacket...>) {
+  return {Lanes(packets[kPacket])...};
 }
 
 // kCount consecutive packets side by side, in place over their signals
 // (kSignalFloats apart): while one packet's recurrence waits on its latency
 // the others' run.
 template <uint32_t kCount, FilterMode kMode, bool kRampFilter, bool kRampAmplitude>
-void FilterPackets(StreamLanes& lanes, uint32_t q, uint32_t frames, float* signal) {
+void FilterPackets(LanePacket* packets, uint32_t frames, float* signal) {
   using Lanes = FilterLanes<kMode, kRampFilter, kRampAmplitude>;
-  std::array<Lanes, kCount> filter = FiltersOf<Lanes>(lanes, q, std::make_index_sequence<kCount>());
+  std::array<Lanes, kCount> filter = FiltersOf<Lanes>(packets, std::make_index_sequence<kCount>());
   float* io = signal;
   for (; io + 8 <= signal + frames * 4; io += 8) {
-    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step2(lanes, q + 4 * k, io + k * kSignalFloats);
+    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step2(packets[k], io + k * kSignalFloats);
   }
   for (; io != signal + frames * 4; io += 4) {
-    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step(lanes, q + 4 * k, io + k * kSignalFloats);
+    for (uint32_t k = 0; k < kCount; ++k) filter[k].Step(packets[k], io + k * kSignalFloats);
   }
-  for (uint32_t k = 0; k < kCount; ++k) filter[k].Store(lanes, q + 4 * k);
+  for (uint32_t k = 0; k < kCount; ++k) filter[k].Store(packets[k]);
 }
 
-using FilterRun = void (*)(StreamLanes&, uint32_t, uint32_t, float*);
+using FilterRun = void (*)(LanePacket*, uint32_t, float*);
 
-// Every filter loop by its plan: [packets 1, 2, 4][mode][ramp filter][ramp amplitude].
+// Every filter loop by its plan: [packets 1 to 4][mode][ramp filter][ramp amplitude].
 template <uint32_t kCount, FilterMode kMode>
 constexpr std::array<std::array<FilterRun, 2>, 2> FilterRunsOf() {
   return {{{&FilterPackets<kCount, kMode, false, false>, &FilterPackets<kCount, kMode, false, true>},
@@ -388,8 +421,8 @@ constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> FilterRunTable(
           FilterRunsOf<kCount, FilterMode::kBand>(), FilterRunsOf<kCount, FilterMode::kHigh>(),
           FilterRunsOf<kCount, FilterMode::kLowHigh>(), FilterRunsOf<kCount, FilterMode::kMixed>()};
 }
-constexpr std::array<std::array<std::array<std::array<FilterRun, 2>, 2>, 6>, 3> kFilterRuns = {
-    FilterRunTable<1>(), FilterRunTable<2>(), FilterRunTable<4>()};
+constexpr std::array<std::array<std::array<std::array<FilterRun, 2>, 2>, 6>, 4> kFilterRuns = {
+    FilterRunTable<1>(), FilterRunTable<2>(), FilterRunTable<3>(), FilterRunTable<4>()};
 
 // The plan packets share: a mode they differ in falls back to the selection
 // by mask, which serves every mode.
@@ -403,31 +436,26 @@ PacketPlan Joined(const PacketPlan* plans, uint32_t count) {
   return joined;
 }
 
-// 1, 2 or 4 packets with their joined plan.
-void RunFilter(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
+// 1 to 4 packets side by side with their joined plan. They go together even
+// when their modes differ (then selecting by mask): more recurrences in
+// flight at once are quicker than fewer in cheaper modes of their own.
+void RunFilter(LanePacket* packets, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
   const PacketPlan plan = Joined(plans, count);
-  const size_t width = count == 4 ? 2 : count - 1;
-  kFilterRuns[width][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](lanes, q, frames, signal);
+  kFilterRuns[count - 1][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](packets, frames, signal);
 }
 
-// Up to four packets side by side: all four when they share a mode (or none
-// of them has one), else in pairs.
-void FilterQuad(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
-                float* signal) {
-  if (packets == 4 && Joined(plans, 4).filter == Joined(plans, 2).filter &&
-      Joined(plans, 4).filter == Joined(plans + 2, 2).filter) {
-    RunFilter(lanes, q, frames, plans, 4, signal);
-    return;
-  }
-  uint32_t k = 0;
-  for (; k + 2 <= packets; k += 2) RunFilter(lanes, q + 4 * k, frames, plans + k, 2, signal + k * kSignalFloats);
-  if (k < packets) RunFilter(lanes, q + 4 * k, frames, plans + k, 1, signal + k * kSignalFloats);
-}
-
-void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
+// The packets whose output is not complete yet, runs of up to four side by side.
+void FilterChunk(LanePacket* packets, uint32_t frames, const PacketPlan* plans, const bool* complete, uint32_t count,
                  float* signal) {
-  for (uint32_t k = 0; k < packets; k += 4) {
-    FilterQuad(lanes, q + 4 * k, frames, plans + k, packets - k < 4 ? packets - k : 4, signal + k * kSignalFloats);
+  for (uint32_t k = 0; k < count;) {
+    if (complete[k]) {
+      ++k;
+      continue;
+    }
+    uint32_t run = 1;
+    while (run < 4 && k + run < count && !complete[k + run]) ++run;
+    RunFilter(packets + k, frames, plans + k, run, signal + k * kSignalFloats);
+    k += run;
   }
 }
 
@@ -441,15 +469,15 @@ inline __m128 Accumulated(const float* frame) {
 
 // The four sends of one packet whose gains ramp into the group's accumulator.
 template <bool kFirst>
-void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
-  __m128 left = Load(lanes.left + q);
-  const __m128 leftDelta = Load(lanes.leftDelta + q);
-  __m128 right = Load(lanes.right + q);
-  const __m128 rightDelta = Load(lanes.rightDelta + q);
-  __m128 reverb = Load(lanes.reverb + q);
-  const __m128 reverbDelta = Load(lanes.reverbDelta + q);
-  __m128 chorus = Load(lanes.chorus + q);
-  const __m128 chorusDelta = Load(lanes.chorusDelta + q);
+void AccumulateRamping(LanePacket& p, uint32_t frames, const float* signal, float* acc) {
+  __m128 left = Load(p.left);
+  const __m128 leftDelta = Load(p.leftDelta);
+  __m128 right = Load(p.right);
+  const __m128 rightDelta = Load(p.rightDelta);
+  __m128 reverb = Load(p.reverb);
+  const __m128 reverbDelta = Load(p.reverbDelta);
+  __m128 chorus = Load(p.chorus);
+  const __m128 chorusDelta = Load(p.chorusDelta);
   const float* in = signal;
   for (float* frame = acc; frame != acc + frames * 16; frame += 16, in += 4) {
     const __m128 y = _mm_load_ps(in);
@@ -462,61 +490,60 @@ void AccumulateRamping(StreamLanes& lanes, uint32_t q, uint32_t frames, const fl
     _mm_store_ps(frame + 12, _mm_add_ps(Accumulated<kFirst>(frame + 12), _mm_mul_ps(y, chorus)));
     chorus = _mm_add_ps(chorus, chorusDelta);
   }
-  _mm_store_ps(lanes.left + q, left);
-  _mm_store_ps(lanes.right + q, right);
+  _mm_store_ps(p.left, left);
+  _mm_store_ps(p.right, right);
 }
 
 // The sends of kCount consecutive packets whose gains hold still: each
 // accumulator frame is read and written once for all of them, the products
 // added in packet order as one packet at a time would add them.
 template <uint32_t kCount, bool kFirst>
-void AccumulateSteady(const StreamLanes& lanes, uint32_t q, uint32_t frames, const float* signal, float* acc) {
-  // The packets' lanes are consecutive: packet k's gains are 4k floats on.
-  const float* const gains[4] = {lanes.left + q, lanes.right + q, lanes.reverb + q, lanes.chorus + q};
+void AccumulateSteady(const LanePacket* packets, uint32_t frames, const float* signal, float* acc) {
+  // Each send's gains in the packet, in the accumulator's order.
+  using Gains = const float(LanePacket::*)[LanePacket::kWidth];
+  static constexpr Gains kGains[4] = {&LanePacket::left, &LanePacket::right, &LanePacket::reverb, &LanePacket::chorus};
   const float* in = signal;
   for (float* frame = acc; frame != acc + frames * 16; frame += 16, in += 4) {
     __m128 y[kCount];
     for (uint32_t k = 0; k < kCount; ++k) y[k] = _mm_load_ps(in + k * kSignalFloats);
     for (uint32_t send = 0; send < 4; ++send) {
-      __m128 sum = _mm_add_ps(Accumulated<kFirst>(frame + 4 * send), _mm_mul_ps(y[0], Load(gains[send])));
-      for (uint32_t k = 1; k < kCount; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(y[k], Load(gains[send] + 4 * k)));
+      __m128 sum = _mm_add_ps(Accumulated<kFirst>(frame + 4 * send), _mm_mul_ps(y[0], Load(packets[0].*kGains[send])));
+      for (uint32_t k = 1; k < kCount; ++k) sum = _mm_add_ps(sum, _mm_mul_ps(y[k], Load(packets[k].*kGains[send])));
       _mm_store_ps(frame + 4 * send, sum);
     }
   }
 }
 
 template <bool kFirst>
-void AccumulateSteadyRun(const StreamLanes& lanes, uint32_t q, uint32_t count, uint32_t frames, const float* signal,
-                         float* acc) {
+void AccumulateSteadyRun(const LanePacket* packets, uint32_t count, uint32_t frames, const float* signal, float* acc) {
   switch (count) {
-    case 1: return AccumulateSteady<1, kFirst>(lanes, q, frames, signal, acc);
-    case 2: return AccumulateSteady<2, kFirst>(lanes, q, frames, signal, acc);
-    case 3: return AccumulateSteady<3, kFirst>(lanes, q, frames, signal, acc);
-    case 4: return AccumulateSteady<4, kFirst>(lanes, q, frames, signal, acc);
-    case 5: return AccumulateSteady<5, kFirst>(lanes, q, frames, signal, acc);
-    case 6: return AccumulateSteady<6, kFirst>(lanes, q, frames, signal, acc);
-    case 7: return AccumulateSteady<7, kFirst>(lanes, q, frames, signal, acc);
-    default: return AccumulateSteady<8, kFirst>(lanes, q, frames, signal, acc);
+    case 1: return AccumulateSteady<1, kFirst>(packets, frames, signal, acc);
+    case 2: return AccumulateSteady<2, kFirst>(packets, frames, signal, acc);
+    case 3: return AccumulateSteady<3, kFirst>(packets, frames, signal, acc);
+    case 4: return AccumulateSteady<4, kFirst>(packets, frames, signal, acc);
+    case 5: return AccumulateSteady<5, kFirst>(packets, frames, signal, acc);
+    case 6: return AccumulateSteady<6, kFirst>(packets, frames, signal, acc);
+    case 7: return AccumulateSteady<7, kFirst>(packets, frames, signal, acc);
+    default: return AccumulateSteady<8, kFirst>(packets, frames, signal, acc);
   }
 }
 
 // The sends of the chunk's packets in packet order, runs of packets with
 // steady gains together; `first` when they are the group's first packets.
-void AccumulateChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPlan* plans, uint32_t packets,
-                     const float* signal, float* acc, bool first) {
-  for (uint32_t k = 0; k < packets; first = false) {
+void AccumulateChunk(LanePacket* packets, uint32_t frames, const PacketPlan* plans, uint32_t count, const float* signal,
+                     float* acc, bool first) {
+  for (uint32_t k = 0; k < count; first = false) {
     if (plans[k].rampGains) {
       const float* in = signal + k * kSignalFloats;
-      first ? AccumulateRamping<true>(lanes, q + 4 * k, frames, in, acc)
-            : AccumulateRamping<false>(lanes, q + 4 * k, frames, in, acc);
+      first ? AccumulateRamping<true>(packets[k], frames, in, acc) : AccumulateRamping<false>(packets[k], frames, in, acc);
       ++k;
       continue;
     }
     uint32_t run = 1;
-    while (k + run < packets && !plans[k + run].rampGains) ++run;
+    while (k + run < count && !plans[k + run].rampGains) ++run;
     const float* in = signal + k * kSignalFloats;
-    first ? AccumulateSteadyRun<true>(lanes, q + 4 * k, run, frames, in, acc)
-          : AccumulateSteadyRun<false>(lanes, q + 4 * k, run, frames, in, acc);
+    first ? AccumulateSteadyRun<true>(packets + k, run, frames, in, acc)
+          : AccumulateSteadyRun<false>(packets + k, run, frames, in, acc);
     k += run;
   }
 }
@@ -533,11 +560,13 @@ void CStreamRendererSse::MixLanes(uint32_t laneCount, uint32_t group) {
     const uint32_t packets = laneCount - q >= 4 * kChunkPackets ? kChunkPackets : (laneCount - q) / 4;
     PacketPlan plans[kChunkPackets];
     PlansOf(q, 4, packets, plans);
+    LanePacket* chunk = &m_lanes->PacketOf(q);
+    bool complete[kChunkPackets];
     for (uint32_t k = 0; k < packets; ++k) {
-      InterpolatePacket(*m_lanes, q + 4 * k, frames, plans[k], signal + k * kSignalFloats);
+      complete[k] = InterpolatePacket(chunk[k], frames, plans[k], signal + k * kSignalFloats);
     }
-    FilterChunk(*m_lanes, q, frames, plans, packets, signal);
-    AccumulateChunk(*m_lanes, q, frames, plans, packets, signal, acc, q == 0);
+    FilterChunk(chunk, frames, plans, complete, packets, signal);
+    AccumulateChunk(chunk, frames, plans, packets, signal, acc, q == 0);
   }
   if (group == kSharedGroup) RaiseSharedGroupLevels(laneCount);
 }

@@ -31,7 +31,7 @@ CSynthPlugin::CSynthPlugin(audioMasterCallback audioMaster, int32_t numParams)
     isSynth(true);
     setUniqueID(MakeFourCharCode('J', 'X', 'B', 'V'));
   }
-  auto* editor = new (std::nothrow) CPluginEditor(this);
+  auto* editor = new (std::nothrow) CPluginEditor(this, &m_model);
   if (editor != nullptr) {
     setEditor(editor);
     hasEditor(true);

@@ -51,13 +51,13 @@ int StepRowOf(uint32_t bank) {
 
 }  // namespace
 
-bool CPatchLibrary::PartParamsArray::Create(uint32_t n) {
-  table = MakePartDefaultsTable(n);
+bool CPatchLibrary::PartParamsArray::Create(PartDefaultsTableFactory make, uint32_t n) {
+  table = make != nullptr ? make(n) : nullptr;
   count = table ? n : 0;
   return table != nullptr;
 }
 
-CPatchLibrary::CPatchLibrary() = default;
+CPatchLibrary::CPatchLibrary(PartDefaultsTableFactory makePartDefaults) : m_makePartDefaults(makePartDefaults) {}
 CPatchLibrary::~CPatchLibrary() = default;
 
 void CPatchLibrary::SetUserPaths(const std::string& patchPath, const std::string& rhythmPath) {
@@ -136,7 +136,7 @@ bool CPatchLibrary::LoadPresetData(const std::string& registryKey) {
 }
 
 bool CPatchLibrary::BuildPresetPartParams() {
-  if (!m_presetPatchParams.Create(kPresetPatches)) {
+  if (!m_presetPatchParams.Create(m_makePartDefaults, kPresetPatches)) {
     ShowErrorBox("Can not allocate memory. {7D07A14D-86D8-48fa-89AD-320543745691}");
     return false;
   }
@@ -152,7 +152,7 @@ bool CPatchLibrary::BuildPresetPartParams() {
     params.SetToneMenuCode(row.menuCode);
     params.SetPreviewKey(row.previewKey);
   }
-  if (!m_presetRhythmParams.Create(kPresetRhythmSets)) {
+  if (!m_presetRhythmParams.Create(m_makePartDefaults, kPresetRhythmSets)) {
     ShowErrorBox("Can not allocate memory. {545FAA1D-6790-4ac0-87F5-5F457089C74C}");
     return false;
   }
@@ -187,7 +187,7 @@ bool CPatchLibrary::InitUserAreas() {
   for (uint32_t g = 0; g < 6; ++g) {
     m_userPatches.Fill(kUserBankPrograms * g, kUserBankPrograms, PresetSeed(seeds[g]));
   }
-  if (!m_userPatchParams.Create(kUserPatches)) {
+  if (!m_userPatchParams.Create(m_makePartDefaults, kUserPatches)) {
     ShowErrorBox("Can not allocate memory. {CA14EC20-5289-4a44-B1F9-3921A504D169}");
     return false;
   }
@@ -204,7 +204,7 @@ bool CPatchLibrary::InitUserAreas() {
   const std::unique_ptr<CRhythmSet> newKit(presetKit == nullptr ? new (std::nothrow) CRhythmSet : nullptr);
   if (presetKit == nullptr) presetKit = newKit.get();
   if (presetKit != nullptr) m_userRhythmSets.Fill(0, kUserRhythmSets, *presetKit);
-  if (!m_userRhythmParams.Create(kUserRhythmSets)) {
+  if (!m_userRhythmParams.Create(m_makePartDefaults, kUserRhythmSets)) {
     ShowErrorBox("Can not allocate memory. {45D6D6ED-A9D0-4ffe-8C21-D607E9A69863}");
     return false;
   }

@@ -81,7 +81,7 @@ class CPatchLibrary {
   static constexpr uint32_t kChunkHeaderSize = 28;
   static constexpr uint32_t kChunkPrograms = 128;
 
-  CPatchLibrary();
+  explicit CPatchLibrary(PartDefaultsTableFactory makePartDefaults);
   ~CPatchLibrary();
   CPatchLibrary(const CPatchLibrary&) = delete;
   CPatchLibrary& operator=(const CPatchLibrary&) = delete;
@@ -136,16 +136,18 @@ class CPatchLibrary {
   void SetUserPaths(const std::string& patchPath, const std::string& rhythmPath);
 
  private:
-  // The records come from the layer that owns them (MakePartDefaultsTable).
+  // The records come from the layer that owns them (the factory).
   struct PartParamsArray {
     std::unique_ptr<IPartDefaultsTable> table;
     uint32_t count = 0;
-    bool Create(uint32_t n);
+    bool Create(PartDefaultsTableFactory make, uint32_t n);
     IPartDefaults* At(uint32_t index) { return index < count ? table->At(index) : nullptr; }
     IPartDefaults& Record(uint32_t index) { return *table->At(index); }
     const IPartDefaults& Record(uint32_t index) const { return *table->At(index); }
   };
   enum class UserFile { Patch, Rhythm };
+
+  PartDefaultsTableFactory m_makePartDefaults;
 
   bool LoadUserFile(UserFile which, const std::string& path);
   bool LoadUserImage(UserFile which, const uint8_t* data, size_t length);

@@ -5,7 +5,8 @@
 // every host block.
 //   belvantine-fileperf [--voices N] [--block FRAMES] [--tail SECONDS] [--no-effects] FILE.mid
 // --no-effects turns reverb and chorus off (NRPN) before the first note.
-// The instance reads the registry file that BELVANTINE_REGISTRY names. Lines
+// The instance reads the registry file that BELVANTINE_REGISTRY names; it
+// refuses to measure when the option file there turns light-load on. Lines
 // of the report start with "fileperf: " (the plug-in prints its rhythm
 // listing on standard output too).
 #include <time.h>
@@ -118,6 +119,13 @@ int main(int argc, char** argv) {
   auto plugin = std::make_unique<CSynthPlugin>(&plugintest::QuietHost, 1);
   if (plugin->InitFailed()) {
     std::fprintf(stderr, "belvantine-fileperf: the plug-in did not start (is BELVANTINE_REGISTRY set?)\n");
+    return 1;
+  }
+  // An option file written with light-load on runs the engine at 32 kHz,
+  // which would flatter every figure.
+  if (plugin->GetEngine().GetLowRateMode()) {
+    std::fprintf(stderr, "belvantine-fileperf: light-load mode is on (the option file asks for it); use a data folder "
+                         "without an option file (bench/own_data_folder.sh)\n");
     return 1;
   }
   AEffect* effect = plugin->getAeffect();

@@ -1,5 +1,7 @@
 #include "platform/ui/Bitmap.h"
 
+#include <cstring>
+
 #include "platform/ModuleResources.h"
 #include "platform/PngImage.h"
 
@@ -10,23 +12,67 @@ uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] <
 
 constexpr int kMaxSide = 16384;
 
+uint32_t ReadBigU32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// The size in a PNG's header, for the pictures the decoder takes (bit depth
+// 8, not interlaced); false for anything else.
+bool PngSize(const uint8_t* data, size_t size, int* width, int* height) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 33 || std::memcmp(data, kSignature, 8) != 0 || ReadBigU32(data + 8) != 13 ||
+      std::memcmp(data + 12, "IHDR", 4) != 0) {
+    return false;
+  }
+  const uint32_t w = ReadBigU32(data + 16), h = ReadBigU32(data + 20);
+  if (w == 0 || h == 0 || w > kMaxPngSide || h > kMaxPngSide || data[24] != 8 || data[28] != 0) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+// The picture's colours; its alpha is left out (skins key a colour instead).
+void CopyRgba(const RgbaImage& image, CSurface& surface) {
+  const uint8_t* p = image.pixels.data();
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x, p += 4) surface.SetPixel(x, y, RGB(p[0], p[1], p[2]));
+  }
+}
+
 }  // namespace
 
 BOOL CBitmap::LoadBitmap(UINT resourceId) {
   const uint8_t* data = nullptr;
   size_t size = 0;
   if (!FindModuleResource("BITMAP", resourceId & 0xFFFF, &data, &size)) return 0;
+  int width = 0, height = 0;
+  if (!PngSize(data, size, &width, &height)) return LoadFromBmp(data, size);
+  DeleteObject();
+  m_width = width;
+  m_height = height;
+  m_png = data;
+  m_pngSize = size;
+  m_created = true;
+  m_pending.store(true, std::memory_order_release);
+  return 1;
+}
+
+// A resource of ours whose header passed but whose data do not decode is
+// left without pixels: drawing it draws nothing.
+void CBitmap::DecodeNow() const {
+  std::lock_guard<std::mutex> lock(m_decodeMutex);
+  if (!m_pending.load(std::memory_order_relaxed)) return;
   RgbaImage image;
-  if (DecodePng(data, size, &image)) return LoadFromRgba(image);
-  return LoadFromBmp(data, size);
+  if (DecodePng(m_png, m_pngSize, &image) && image.width == m_width && image.height == m_height) {
+    m_surface.Resize(image.width, image.height, 0);
+    CopyRgba(image, m_surface);
+  }
+  m_pending.store(false, std::memory_order_release);
 }
 
 BOOL CBitmap::LoadFromRgba(const RgbaImage& image) {
   if (!CreateBitmap(image.width, image.height)) return 0;
-  const uint8_t* p = image.pixels.data();
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x, p += 4) m_surface.SetPixel(x, y, RGB(p[0], p[1], p[2]));
-  }
+  CopyRgba(image, m_surface);
   return 1;
 }
 
@@ -34,6 +80,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*dc*/, int width, int height) { retur
 
 BOOL CBitmap::CreateBitmap(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return 0;
+  m_pending.store(false, std::memory_order_relaxed);
   m_surface.Resize(width, height, 0);
   m_created = true;
   return 1;
@@ -72,6 +119,7 @@ BOOL CBitmap::LoadFromBmp(const uint8_t* data, size_t size) {
   if (pixelOffset > size || stride * static_cast<size_t>(height) > size - pixelOffset) return 0;
 
   m_created = false;
+  m_pending.store(false, std::memory_order_relaxed);
   m_surface.Resize(width, height, 0);
   for (int row = 0; row < height; ++row) {
     const uint8_t* line = data + pixelOffset + stride * static_cast<size_t>(row);
@@ -96,14 +144,16 @@ BOOL CBitmap::LoadFromBmp(const uint8_t* data, size_t size) {
 
 int CBitmap::GetBitmap(BITMAP* info) const {
   if (info == nullptr || !m_created) return 0;
-  info->bmWidth = m_surface.Width();
-  info->bmHeight = m_surface.Height();
+  const bool pending = m_pending.load(std::memory_order_acquire);
+  info->bmWidth = pending ? m_width : m_surface.Width();
+  info->bmHeight = pending ? m_height : m_surface.Height();
   info->bmBitsPixel = 32;
   return static_cast<int>(sizeof(BITMAP));
 }
 
 BOOL CBitmap::DeleteObject() {
   if (!m_created) return 0;
+  m_pending.store(false, std::memory_order_relaxed);
   m_surface.Resize(0, 0);
   m_created = false;
   return 1;

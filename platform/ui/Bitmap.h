@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/ui/Surface.h"
 
@@ -14,7 +16,10 @@ struct BITMAP {
 };
 
 // A picture that device contexts draw into and blit from. Loaded bitmaps come
-// from the module's BITMAP resources (Windows BMP data, 8, 24 or 32 bits).
+// from the module's BITMAP resources (PNG, or Windows BMP data of 8, 24 or 32
+// bits). A PNG resource is decoded when its pixels are first needed: its size
+// comes from its header, so a host that never opens an editor never pays for
+// the skins' decoding (nor holds their pixels).
 class CBitmap {
  public:
   CBitmap() = default;
@@ -33,11 +38,31 @@ class CBitmap {
   BOOL DeleteObject();
   // Non-null while the bitmap holds a picture.
   const void* GetSafeHandle() const { return m_created ? this : nullptr; }
+  // False while a loaded PNG resource waits for its pixels to be first needed.
+  bool IsDecoded() const { return !m_pending.load(std::memory_order_acquire); }
 
-  CSurface& Surface() { return m_surface; }
-  const CSurface& Surface() const { return m_surface; }
+  CSurface& Surface() {
+    DecodePending();
+    return m_surface;
+  }
+  const CSurface& Surface() const {
+    DecodePending();
+    return m_surface;
+  }
 
  private:
-  CSurface m_surface;
+  // The pixels of a PNG resource loaded but not yet decoded. Several editor
+  // threads may draw one shared bitmap first at once, so one decodes.
+  void DecodePending() const {
+    if (m_pending.load(std::memory_order_acquire)) DecodeNow();
+  }
+  void DecodeNow() const;
+
+  mutable CSurface m_surface;
   bool m_created = false;
+  int m_width = 0, m_height = 0;
+  const uint8_t* m_png = nullptr;
+  size_t m_pngSize = 0;
+  mutable std::atomic<bool> m_pending{false};
+  mutable std::mutex m_decodeMutex;
 };

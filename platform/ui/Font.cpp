@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,24 @@ struct LibraryCloser {
     g_fontConfig = nullptr;
   }
 } g_libraryCloser;
+
+// The bytes of each font file, read once: the editor's dozens of fonts open
+// their faces over one copy instead of each mapping the file anew. Every
+// face shares its file's bytes, so they outlive the list (which goes when
+// the module unloads) for as long as a face is open.
+using FontBytes = std::shared_ptr<const std::vector<FT_Byte>>;
+std::map<std::string, FontBytes> g_fontFiles;  // under g_libraryMutex
+
+FontBytes FontFileBytes(const std::string& path) {
+  const auto found = g_fontFiles.find(path);
+  if (found != g_fontFiles.end()) return found->second;
+  std::ifstream in(path, std::ios::binary);
+  auto bytes = std::make_shared<const std::vector<FT_Byte>>(std::istreambuf_iterator<char>(in),
+                                                            std::istreambuf_iterator<char>());
+  if (bytes->empty()) return nullptr;
+  g_fontFiles.emplace(path, bytes);
+  return bytes;
+}
 
 // The metric-compatible family that stands in for a face the skins name.
 const char* FamilyOf(const char* face) {
@@ -220,6 +242,7 @@ const uint8_t* BuiltInGlyph(char32_t cp) {
 }  // namespace
 
 struct CFont::Face {
+  FontBytes bytes;         // released after the face is done
   FT_Face face = nullptr;  // null for the built-in face
   std::string file;
   double scale = 1.0;  // pixels per design unit of the built-in face
@@ -289,7 +312,9 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
                                                 : g_fontFolder + "/" + FontFileName(m_logFont.lfFaceName, bold, italic);
   auto face = std::make_unique<Face>();
   FT_Library library = Library();
-  if (library != nullptr && !path.empty() && FT_New_Face(library, path.c_str(), 0, &face->face) == 0) {
+  if (library != nullptr && !path.empty()) face->bytes = FontFileBytes(path);
+  if (face->bytes != nullptr && FT_New_Memory_Face(library, face->bytes->data(),
+                                                   static_cast<FT_Long>(face->bytes->size()), 0, &face->face) == 0) {
     ++g_openFaces;
     FT_Face f = face->face;
     face->file = path;

@@ -63,11 +63,13 @@ bool CUiContext::Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // changed.
 bool CUiContext::PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == nullptr) return false;
-  m_posted.Push(CPostedQueue::Posted{hwnd, message, wParam, lParam});
+  const CPostedQueue::Posted posted{hwnd, message, wParam, lParam};
+  if (m_posted.Push(posted)) return true;
+  if (std::this_thread::get_id() == m_pumpThread.load(std::memory_order_relaxed)) m_pumpOverflow.push_back(posted);
   return true;
 }
 
-bool CUiContext::HasPosted() { return !m_posted.IsEmpty(); }
+bool CUiContext::HasPosted() { return !m_posted.IsEmpty() || !m_pumpOverflow.empty(); }
 
 LRESULT CUiContext::Deliver(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window == nullptr) return 0;
@@ -307,6 +309,12 @@ void CUiContext::DispatchPosted() {
   while (m_posted.Pop(limit, p)) {
     if (CWnd* window = Lookup(p.hwnd)) Deliver(window, p.message, p.wParam, p.lParam);
   }
+  // Posted after what the ring held; what their handlers post waits a round.
+  std::vector<CPostedQueue::Posted> overflow;
+  overflow.swap(m_pumpOverflow);
+  for (const CPostedQueue::Posted& own : overflow) {
+    if (CWnd* window = Lookup(own.hwnd)) Deliver(window, own.message, own.wParam, own.lParam);
+  }
   // After the queued messages, so the notice is the last word.
   auto resync = [this](HWND hwnd) {
     if (CWnd* window = Lookup(hwnd)) Deliver(window, WM_EDITOR_NOTIFY, kNotifyParamChanged, kEverythingChanged);
@@ -367,6 +375,7 @@ void CUiContext::Paint(CUiHost* host) {
 }
 
 bool CUiContext::Pump(int waitMs) {
+  m_pumpThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
   bool canBringInput = false;
   const std::vector<CUiHost*> hosts = m_hosts;
   for (CUiHost* host : hosts) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -81,6 +83,11 @@ class CUiContext {
   std::mutex m_mutex;
   std::unordered_map<HWND, CWnd*> m_handles;
   CPostedQueue m_posted;
+  // The thread that pumps (the editor's): what it posts while the ring is
+  // full waits here instead, so a click or a menu choice is never lost to a
+  // flood of notices from the audio thread. Only that thread touches it.
+  std::atomic<std::thread::id> m_pumpThread{};
+  std::vector<CPostedQueue::Posted> m_pumpOverflow;
   uintptr_t m_nextHandle = 0x1000;
 
   std::vector<CUiHost*> m_hosts;

@@ -19,6 +19,8 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"soundlib", {"common", "platform"}},
     {"engine", {"common", "platform"}},
     {"controller", {"common", "platform", "soundlib", "engine"}},
+    {"editor", {"common", "platform", "soundlib", "engine", "controller"}},
+    {"plugin", {"common", "platform", "soundlib", "engine", "controller", "editor"}},
 };
 
 const std::set<std::string> kProjectFolders = {"platform", "common",  "soundlib", "engine",

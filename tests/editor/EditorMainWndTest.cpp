@@ -9,6 +9,8 @@
 #include "editor/controls/SkinControl.h"
 #include "editor/controls/SkinLamp.h"
 #include "editor/controls/RangeControl.h"
+#include "editor/controls/SkinBitmap.h"
+#include "editor/controls/SkinCache.h"
 #include "editor/controls/SkinSlider.h"
 #include "engine/SynthEngine.h"
 #include "tests/editor/PanelFixture.h"
@@ -62,6 +64,18 @@ TEST_F(EditorMainWndTest, EveryRecordOfTheMixerPageBecomesAControlWhereItsRecord
   EXPECT_EQ(mini.GetWindowId(), 100);
   EXPECT_EQ(mini.Controls().size(), 10u);
   host.SavePng(std::string(BELVANTINE_BINARY_DIR) + "/editor-main-page.png");
+}
+
+// The object comes with every plug-in instance, editor or not: it knows its
+// size from the main page's header, and the page is decoded once it is shown.
+TEST_F(EditorMainWndTest, TheObjectKnowsItsSizeButItsFaceIsDecodedOnlyWhenItsWindowOpens) {
+  CEditorMainWnd window;
+  EXPECT_EQ(window.GetWidth(), 700);
+  CSkinBitmap* face = CSkinCache::GetBitmap(376);
+  ASSERT_NE(face, nullptr);
+  EXPECT_FALSE(face->IsDecoded());
+  Open(window);
+  EXPECT_TRUE(face->IsDecoded());
 }
 
 TEST_F(EditorMainWndTest, PartRowsComeInFourGroupsOfFour) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -199,6 +200,75 @@ TEST_F(GeneratorFixture, StartSetsUpStreamsAndReachesLevels) {
   EXPECT_FLOAT_EQ(s.amplitudeDelta, (s.amplitudeTarget - s.amplitude) / 128.0f);
   EXPECT_EQ(s.ending, 0);
   EXPECT_EQ(Stream(0, 1).active, 0);
+}
+
+// The increments are those of the pitch each block, whichever input moved:
+// the pitch envelope, the glide, the static pitch (bend, tuning), an LFO's
+// depth, the step cap; for each stream of two partials of which one is stereo.
+TEST_F(GeneratorFixture, IncrementsFollowEveryPitchInputBitForBit) {
+  PartialParams first = FlatPartial();
+  first.pitch = 700.0f;
+  for (int k = 0; k < 3; ++k) first.pitchEnvTimes[k] = 12 * kSpb;
+  const float envelope[5] = {0.0f, 1.0f, -0.5f, 0.25f, 0.0f};
+  std::copy(std::begin(envelope), std::end(envelope), first.pitchEnvLevels);
+  first.pitchEnvDepth = 300.0f;
+  first.waveSlots[0].firstWave.pitchOffsetA = -200.0f;
+  first.waveSlots[0].firstWave.pitchOffsetB = 100.0f;
+  first.waveSlots[0].secondWave = {0, 4000, 4500, 6000, 0, 30.0f, 0.0f};
+  PartialParams second = FlatPartial();
+  second.glideTime = 20 * kSpb;
+  second.glideFrom = -500.0f;
+  second.glideTo = 100.0f;
+  second.waveSlots[0].firstWave.start = 7000;
+  second.waveSlots[0].firstWave.end = 9000;
+  FillPatch(0, first);
+  gen[0].GetPendingParams()->partials[1] = second;
+  gen[0].PostCommand(kCmdStart, 0);
+
+  std::vector<uint32_t> seen;
+  for (int block = 0; block < 60; ++block) {
+    PartialParams& inUse = gen[0].GetInUseParams()->partials[0];
+    if (block == 30) inUse.pitch += 37.0f;
+    if (block == 34) inUse.lfo1Depths[kLfoDepthPitch] = 80.0f;
+    if (block == 44) inUse.lfo1Depths[kLfoDepthPitch] = 0.0f;
+    if (block == 50) gen[0].SetMaxStep(1.2f);
+    if (block == 55) gen[0].SetMaxStep(memory.m_maxStreamStep);
+    Block();
+    for (int t = 0; t < 2; ++t) {
+      const WaveSlot& slot = gen[0].GetInUseParams()->partials[t].waveSlots[0];
+      for (int k = 0; k < (slot.secondWave.start != 0 ? 2 : 1); ++k) {
+        const WaveAddress& w = k == 0 ? slot.firstWave : slot.secondWave;
+        const SampleStream& st = Stream(0, 2 * t + k);
+        const float pitchA = gen[0].CalcPitchModulation(t) + w.pitchOffsetA;
+        const float step = gen[0].m_maxStep;
+        EXPECT_EQ(st.incrementA, CGenerator::PitchToIncrement(pitchA, step)) << block << " " << t << " " << k;
+        EXPECT_EQ(st.incrementB, CGenerator::PitchToIncrement(pitchA + w.pitchOffsetB, step))
+            << block << " " << t << " " << k;
+        if (std::find(seen.begin(), seen.end(), st.incrementA) == seen.end()) seen.push_back(st.incrementA);
+      }
+    }
+  }
+  // Every input above moved the pitch at some point.
+  EXPECT_GT(seen.size(), 40u);
+}
+
+// A sounding stream that a block writes no targets for (its partial switched
+// off under it) must not replay the ramps of the block before.
+TEST_F(GeneratorFixture, AStreamNoBlockWritesKeepsNoDeltaOfTheBlockBefore) {
+  PartialParams p = FlatPartial();
+  p.ampEnvTimes[0] = 8 * kSpb;
+  FillPatch(0, p);
+  gen[0].PostCommand(kCmdStart, 0);
+  Block(2);
+  const SampleStream& s = Stream(0, 0);
+  ASSERT_NE(s.amplitudeDelta, 0.0f);
+  gen[0].GetInUseParams()->partials[0].on = 0;
+  gen[0].UpdateBlock();
+  EXPECT_EQ(s.active, 1);
+  for (const float delta : {s.filterFreqDelta, s.filterDampingDelta, s.amplitudeDelta, s.leftGainDelta,
+                            s.rightGainDelta, s.reverbSendDelta, s.chorusSendDelta}) {
+    EXPECT_EQ(delta, 0.0f);
+  }
 }
 
 TEST_F(GeneratorFixture, ReleaseEndsTheNoteAndReportsOnce) {

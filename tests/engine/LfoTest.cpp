@@ -218,3 +218,25 @@ TEST_F(LfoFixture, CopyTakesParametersAndState) {
   EXPECT_EQ(copy.m_value, lfo.m_value);
   EXPECT_EQ(copy.GetPhase(), lfo.GetPhase());
 }
+
+// The phase steps by block / (period x rate) of a cycle each tick, with
+// whatever period and rate hold at that tick: one changed mid-note (a voice
+// update, a rate switch) counts from the next tick on.
+TEST_F(LfoFixture, ThePhaseFollowsAPeriodOrRateChangedMidNote) {
+  LfoParams p = MakeParams(0, 16 * kSpb);
+  lfo.Init(&p);
+  struct Step {
+    float period, rate;
+  };
+  const Step steps[] = {{16 * kSpb, kRate}, {16 * kSpb, kRate}, {3 * kSpb, kRate}, {3 * kSpb, kRate},
+                        {3 * kSpb, 44100.0f}, {0.37f, 44100.0f}, {16 * kSpb, kRate}};
+  uint32_t phase = lfo.GetPhase();
+  for (const Step& step : steps) {
+    p.period = step.period;
+    lfo.SetSampleRate(step.rate);
+    lfo.Tick();
+    const double cycle = static_cast<double>(kBlock) / (static_cast<double>(step.period) * step.rate);
+    phase += static_cast<uint32_t>(static_cast<uint64_t>(cycle * 4294967296.0));
+    EXPECT_EQ(lfo.GetPhase(), phase) << step.period << " " << step.rate;
+  }
+}

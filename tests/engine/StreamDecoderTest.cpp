@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "StreamRig.h"
@@ -124,7 +125,8 @@ TEST_P(StreamDecoderRingTest, AFreshStreamGetsAFullRingAndItsGuardCopies) {
 
 TEST_P(StreamDecoderRingTest, RefillKeepsTenSlotsBehindTheReadIndex) {
   for (uint32_t i = 0; i < 4000; ++i) m_rig.rom.SetDelta(kStart + i, 1);
-  SampleStream& s = m_rig.Start(0, 0, {kStart, kStart, kStart + 3999, 0});
+  // At a step that reads most of the ring in a block, every refill fills it.
+  SampleStream& s = m_rig.Start(0, 0, {kStart, kStart, kStart + 3999, 0}, stream_decoder::kGroupAlignedStepLimit);
   StreamDecoderState& d = m_rig.memory.DecoderStates()[0];
   Decode();
   // Read index 10 slots ahead of the write index: no refill.
@@ -210,13 +212,18 @@ TEST(StreamDecoderTwinTest, BothBuildsDecodeTheSameRing) {
 namespace {
 
 // Refills stream 0, whose decoder state is `start` and whose read index is
-// `read`, in one build; the ring and the state must be those that decoding
-// one sample at a time by the loop rules gives (a read index equal to the
-// write index asks for a full ring).
-void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState& start, uint32_t read) {
+// `read`, in one build, its steps `step`; the ring and the state must be
+// those that decoding one sample at a time by the loop rules gives (a read
+// index equal to the write index asks for a full ring). The refill fills the
+// ring to 10 behind the read index; below the step that allows it, it may
+// stop up to 15 samples short, but then on a group boundary, and it leaves a
+// ring that holds what one block at that step reads as it is.
+void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState& start, uint32_t read,
+                              uint32_t step) {
   SampleStream& stream = rig.memory.Streams()[0];
   stream = SampleStream{};
   stream.phase = read << 15;
+  stream.incrementA = stream.incrementB = step;
   StreamDecoderState& a = rig.memory.DecoderStates()[0];
   std::vector<float> single(kStreamRingFloats);
   for (uint32_t i = 0; i < kStreamRingFloats; ++i) a.ring[i] = single[i] = -1.0f - static_cast<float>(i);
@@ -232,7 +239,21 @@ void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState
   }
   rig.memory.RemoveFromPartList(0, &stream);
   const uint32_t free = (read - b.writeIndex) & (kStreamRingSlots - 1);
-  const uint32_t budget = free == 0 ? kStreamRingSlots : free - 10;
+  const uint32_t full = free == 0 ? kStreamRingSlots : free - 10;
+  if (step < stream_decoder::kGroupAlignedStepLimit && free != 0 &&
+      kStreamRingSlots - free >= stream_decoder::SlotsOneBlockReads(step)) {
+    EXPECT_EQ(std::vector<float>(a.ring, a.ring + kStreamRingFloats), single);
+    EXPECT_EQ(std::make_tuple(a.position, a.accumulator, a.writeIndex),
+              std::make_tuple(b.position, b.accumulator, b.writeIndex));
+    return;
+  }
+  uint32_t budget = full;
+  if (step < stream_decoder::kGroupAlignedStepLimit && a.writeIndex != (b.writeIndex + full) % kStreamRingSlots) {
+    budget = (a.writeIndex - b.writeIndex) % kStreamRingSlots;
+    EXPECT_GE(budget + 15, full);
+    EXPECT_LT(budget, full);
+    EXPECT_EQ((static_cast<uint32_t>(b.position) + budget) % 16, 0u);
+  }
   if (free == 0 && b.loopMode == kLoopAlternating) b.direction = 1;  // a full refill starts upwards
   uint32_t accumulator = static_cast<uint32_t>(b.accumulator);
   for (uint32_t n = 0; n < budget; ++n) {
@@ -250,6 +271,11 @@ void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState
   EXPECT_EQ(a.accumulator, static_cast<int32_t>(accumulator));
   EXPECT_EQ(a.writeIndex, (b.writeIndex + budget) % kStreamRingSlots);
 }
+
+// Steps at which a refill may stop on a group boundary (or wait while the
+// ring holds a block's reads), and at which it fills the ring.
+constexpr uint32_t kSteps[] = {32768, stream_decoder::kGroupAlignedStepLimit - 1,
+                               stream_decoder::kGroupAlignedStepLimit};
 
 // Random sample and shift bytes over the whole image.
 void FillWithNoise(StreamRig& rig, uint32_t seed) {
@@ -291,7 +317,7 @@ TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
       start.endPosition = static_cast<int32_t>(c.end);
       start.loopLength = static_cast<int32_t>(c.length);
       start.direction = c.direction;
-      ExpectRefillAsOneAtATime(rig, sse, start, 1000);
+      for (const uint32_t step : kSteps) ExpectRefillAsOneAtATime(rig, sse, start, 1000, step);
     }
   }
 }
@@ -320,6 +346,8 @@ TEST(StreamDecoderRunTest, PartialRefillsGiveTheSameSamplesAsOneAtATime) {
   for (uint32_t head = 0; head < 16; ++head) {
     for (uint32_t tail = 0; tail < 16; ++tail) {
       all.push_back({40000 + 16 * (tail & 1) + ((16 - head) & 15), 200, head + 48 + tail});
+      // Long enough that a ring at the lower steps still takes it.
+      all.push_back({40000 + 16 * (tail & 1) + ((16 - head) & 15), 200, head + 928 + tail});
     }
   }
   for (bool sse : {true, false}) {
@@ -333,7 +361,57 @@ TEST(StreamDecoderRunTest, PartialRefillsGiveTheSameSamplesAsOneAtATime) {
       start.position = static_cast<int32_t>(c.position);
       start.endPosition = static_cast<int32_t>(2 * kPage + 1000);
       start.loopLength = 5000;
-      ExpectRefillAsOneAtATime(rig, sse, start, (c.writeIndex + c.budget + 10) % kStreamRingSlots);
+      for (const uint32_t step : kSteps) {
+        ExpectRefillAsOneAtATime(rig, sse, start, (c.writeIndex + c.budget + 10) % kStreamRingSlots, step);
+      }
+    }
+  }
+}
+
+// A ring the decoder leaves as it is (or fills only to a group boundary)
+// still holds, block after block, every slot that block reads: at the
+// original pitch and at the highest step that allows either, in both builds.
+TEST(StreamDecoderRunTest, EveryBlockFindsTheSlotsItReadsDecoded) {
+  StreamRig rig(2);
+  ASSERT_TRUE(rig.Open());
+  FillWithNoise(rig, 11);
+  constexpr uint32_t kBlocks = 60;
+  for (bool sse : {true, false}) {
+    for (const uint32_t step : {32768u, stream_decoder::kGroupAlignedStepLimit - 1}) {
+      SCOPED_TRACE(testing::Message() << (sse ? "SSE" : "3DNow!") << " step " << step);
+      StreamDecoderState start{};
+      start.loopMode = kLoopForward;
+      start.position = 40003;
+      start.endPosition = static_cast<int32_t>(2 * kPage - 100);
+      start.loopLength = 900000;
+      // The samples one at a time: sample n belongs in ring slot n mod 1024.
+      StreamDecoderState one = start;
+      std::vector<float> samples;
+      uint32_t accumulator = 0;
+      while (samples.size() < (kBlocks + 1) * 128ull * step / 32768 + 1024) {
+        accumulator += static_cast<uint32_t>(
+            stream_decoder::SampleDelta(rig.rom.Data(), rig.rom.Size(), static_cast<uint32_t>(one.position)));
+        samples.push_back(static_cast<float>(static_cast<int32_t>(accumulator)));
+        stream_decoder::AdvancePosition(one);
+      }
+      StreamDecoderState& state = rig.memory.DecoderStates()[0];
+      float* ring = state.ring;
+      state = start;
+      state.ring = ring;
+      SampleStream& stream = rig.memory.Streams()[0];
+      stream = SampleStream{};
+      stream.incrementA = stream.incrementB = step;
+      rig.memory.AddToPartList(0, &stream);
+      uint64_t phase = 0;
+      for (uint32_t block = 0; block < kBlocks; ++block, phase += 128ull * step) {
+        stream.phase = static_cast<uint32_t>(phase) & ((1u << 25) - 1);
+        sse ? rig.sse.DecodeStreams() : rig.now.DecodeStreams();
+        const uint64_t first = phase >> 15;
+        for (uint64_t n = first; n < first + stream_decoder::SlotsOneBlockReads(step); ++n) {
+          ASSERT_EQ(ring[n % kStreamRingSlots], samples[n]) << "block " << block << " sample " << n;
+        }
+      }
+      rig.memory.RemoveFromPartList(0, &stream);
     }
   }
 }

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "platform/FileIo.h"
+#include "controller/PartParamsTable.h"
 #include "soundlib/PatchLibrary.h"
 
 inline CPatchLibrary& FuzzLibrary() {
   static CPatchLibrary* library = [] {
-    auto* made = new CPatchLibrary;
+    auto* made = new CPatchLibrary(MakePartDefaultsTable);
     made->BuildPresetPartParams();
     made->InitUserAreas();
     made->BuildBankMap();

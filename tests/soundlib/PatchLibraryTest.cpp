@@ -97,7 +97,7 @@ class PatchLibraryTest : public TempFolderTest {
 TEST_F(PatchLibraryTest, EveryProgramResolves) {
   WritePresets();
   SetFileRegistry();
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(library));
   EXPECT_TRUE(m_boxes.empty());
 
@@ -152,7 +152,7 @@ TEST_F(PatchLibraryTest, EveryProgramResolves) {
 TEST_F(PatchLibraryTest, UserAreasAreSeededFromThePresets) {
   WritePresets();
   SetFileRegistry();
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(library));
   const uint32_t seeds[6] = {0, 34, 64, 84, 101, 129};
   for (uint32_t g = 0; g < 6; ++g) {
@@ -185,7 +185,7 @@ TEST_F(PatchLibraryTest, UserAreasAreSeededFromThePresets) {
 }
 
 TEST_F(PatchLibraryTest, SteppingCrossesTheEnds) {
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   struct Case {
     uint32_t bank, program, nextBank, nextProgram, prevBank, prevProgram;
   };
@@ -218,7 +218,7 @@ TEST_F(PatchLibraryTest, UserFilesRoundTripWithExactSizesAndHeaders) {
   WritePresets();
   SetFileRegistry();
   {
-    CPatchLibrary library;
+    CPatchLibrary library(MakePartDefaultsTable);
     ASSERT_TRUE(LoadQuietly(library));
     library.UserPatches().GetRecord(5)->Common().SetName("Edited");
     library.UserPatches().GetRecord(215)->Partial(2).SetCutoff(3);
@@ -242,7 +242,7 @@ TEST_F(PatchLibraryTest, UserFilesRoundTripWithExactSizesAndHeaders) {
     ASSERT_TRUE(std::all_of(record, record + 16, [](uint8_t b) { return b == 0; })) << i;
   }
 
-  CPatchLibrary again;
+  CPatchLibrary again(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(again));
   EXPECT_EQ(RecordName(again.UserPatches().GetRecord(5)), "Edited      ");
   EXPECT_EQ(again.UserPatches().GetRecord(215)->Partial(2).GetCutoff(), 3u);
@@ -264,7 +264,7 @@ TEST_F(PatchLibraryTest, WronglySizedUserFileIsIgnoredAndKept) {
   const std::vector<uint8_t> odd(232861, 0x5A);
   ASSERT_TRUE(WriteWholeFile(PathOf("user.pat"), odd));
   {
-    CPatchLibrary library;
+    CPatchLibrary library(MakePartDefaultsTable);
     ASSERT_TRUE(LoadQuietly(library));
     CPatch* patch = nullptr;
     CRhythmSet* set = nullptr;
@@ -283,7 +283,7 @@ TEST_F(PatchLibraryTest, WronglySizedUserFileIsIgnoredAndKept) {
 TEST_F(PatchLibraryTest, EmptyPathsAndFailedSaves) {
   WritePresets();
   SetRegistry("\"PATCH\"=\"PATCH.BIN\"\n\"RHYTHM\"=\"RHYTHM.BIN\"\n\"UserPatch\"=\"user.pat\"\n");
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(library));
   EXPECT_EQ(library.GetUserRhythmPath(), "");
   EXPECT_FALSE(library.SaveUserRhythmFile(""));
@@ -306,7 +306,7 @@ TEST_F(PatchLibraryTest, AFailedSaveAtCloseIsReportedNamingTheFile) {
   WritePresets();
   SetFileRegistry();
   ASSERT_EQ(mkdir(PathOf("user.pat").c_str(), 0755), 0);
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(library));
   ASSERT_TRUE(m_boxes.empty());
   library.Shutdown();
@@ -317,7 +317,7 @@ TEST_F(PatchLibraryTest, AFailedSaveAtCloseIsReportedNamingTheFile) {
 TEST_F(PatchLibraryTest, FewerPresetRecordsLeaveTheirProgramsEmpty) {
   WritePresets(100, 1);
   SetFileRegistry();
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(library));
   CPatch* patch = nullptr;
   CRhythmSet* set = nullptr;
@@ -341,7 +341,7 @@ TEST_F(PatchLibraryTest, PresetsFromTheBaseDataFile) {
   description.rhythmPath = PathOf("RHYTHM.BIN");
   ASSERT_TRUE(CDataArchive::Build(PathOf("base.dat"), description, nullptr));
   SetRegistry("\"BaseDataFile\"=\"base.dat\"\n\"PATCH\"=\"missing\"\n");
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(library));
   CPatch* patch = nullptr;
   CRhythmSet* set = nullptr;
@@ -371,7 +371,7 @@ TEST_F(PatchLibraryTest, LoadFailuresShowTheirMessages) {
     } else {
       SetRegistry(c.registry);
     }
-    CPatchLibrary library;
+    CPatchLibrary library(MakePartDefaultsTable);
     EXPECT_FALSE(LoadQuietly(library)) << c.message;
     EXPECT_EQ(m_boxes, std::vector<std::string>{c.message});
   }
@@ -380,7 +380,7 @@ TEST_F(PatchLibraryTest, LoadFailuresShowTheirMessages) {
 TEST_F(PatchLibraryTest, UserBankChunk) {
   WritePresets();
   SetFileRegistry();
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(LoadQuietly(library));
   library.UserPatches().GetRecord(40)->Common().SetName("Chunked");
   PartParamsOf(library.GetUserPatchPartParams(40))->SetCutoff(12);

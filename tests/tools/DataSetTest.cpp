@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchBank.h"
+#include "controller/PartParamsTable.h"
 #include "soundlib/PatchLibrary.h"
 #include "soundlib/RhythmBank.h"
 #include "soundlib/SpfTable.h"
@@ -328,7 +329,7 @@ TEST_F(DataSetTest, UserFilesAreSeededAsTheLibrarySeedsAndLoadBack) {
   std::vector<uint8_t> text;
   ASSERT_TRUE(ReadWholeFile(JoinPath(folder, "belvantine.reg"), 1 << 16, text));
   SetRegistryOverride(std::string(text.begin(), text.end()), folder);
-  CPatchLibrary library;
+  CPatchLibrary library(MakePartDefaultsTable);
   ASSERT_TRUE(library.Load("Software\\TALVEN\\Belvantine VST"));
   ClearRegistryOverride();
   EXPECT_EQ(library.GetUserPatchPath(), patchPath);

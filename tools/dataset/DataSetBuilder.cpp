@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "controller/PartParamsTable.h"
 #include "platform/FileIo.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchLibrary.h"
@@ -187,7 +188,7 @@ bool CDataSetBuilder::WriteDemoRecordings() {
 // The user files as the plug-in would save them on its first close: the
 // library's own seeding of its user areas from these presets, and its own save.
 bool CDataSetBuilder::WriteUserFiles() {
-  const std::unique_ptr<CPatchLibrary> library = std::make_unique<CPatchLibrary>();
+  const std::unique_ptr<CPatchLibrary> library = std::make_unique<CPatchLibrary>(MakePartDefaultsTable);
   if (!library->PresetPatches().LoadFromMem(m_patchBank.data(), m_patchBank.size(), false, 0) ||
       !library->PresetRhythmSets().LoadFromMem(m_rhythmBank.data(), m_rhythmBank.size(), false, 0)) {
     return Fail("can not read back the preset banks");

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinFonts.h"
 #include "editor/controls/SkinImageList.h"
+#include "platform/PngImage.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Dc.h"
 
@@ -67,6 +69,57 @@ TEST_F(SkinCacheTest, EachResourceIsLoadedOnceAndTheFirstRequestStays) {
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->FrameWidth(), 17);
   EXPECT_EQ(CSkinCache::GetFilmstrip(kPopupFace, 1)->FrameCount(), 2);
+}
+
+// Skins are decoded when first drawn, not when a control takes them: before,
+// each knows its size (and an image list its frame count); drawn, each shows
+// the pixels of its resource as decoded on the spot, key colour left out.
+TEST_F(SkinCacheTest, SkinsAreDecodedWhenFirstDrawnWithTheirResourcesPixels) {
+  for (const int id : {kMainPage, kPopupFace, kLetterGlyphs}) {
+    RgbaImage image;
+    ASSERT_TRUE(LoadBitmapResource(id, &image));
+    CSkinBitmap* bitmap = CSkinCache::GetBitmap(id);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_FALSE(bitmap->IsDecoded()) << id;
+    EXPECT_EQ(bitmap->Width(), image.width) << id;
+    EXPECT_EQ(bitmap->Height(), image.height) << id;
+    CSkinImageList* frames = CSkinCache::GetImageList(id, image.width / 2, image.height, kBlue);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->ImageCount(), 2) << id;
+
+    Canvas whole(image.width, image.height), second(image.width / 2, image.height);
+    bitmap->Blit(&whole.dc, 0, 0, 0, 0, image.width, image.height, SRCCOPY);
+    frames->Draw(&second.dc, 0, 0, 1);
+    EXPECT_TRUE(bitmap->IsDecoded()) << id;
+    int mismatches = 0;
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t* p = &image.pixels[4 * (static_cast<size_t>(y) * image.width + x)];
+        const COLORREF c = RGB(p[0], p[1], p[2]);
+        mismatches += whole.At(x, y) != c;
+        const int inFrame = x - image.width / 2;
+        if (inFrame >= 0 && inFrame < image.width / 2) mismatches += second.At(inFrame, y) != (c == kBlue ? kGrey : c);
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << id;
+  }
+}
+
+// Editors of two instances may draw a shared skin first at once.
+TEST_F(SkinCacheTest, ConcurrencyTwoThreadsDrawingAFreshSkinFirstSeeTheSamePixels) {
+  CSkinBitmap* page = CSkinCache::GetBitmap(kMainPage);
+  ASSERT_NE(page, nullptr);
+  Canvas first(page->Width(), page->Height()), second(page->Width(), page->Height());
+  auto draw = [&](Canvas* canvas) { page->Blit(&canvas->dc, 0, 0, 0, 0, page->Width(), page->Height(), SRCCOPY); };
+  std::thread other(draw, &second);
+  draw(&first);
+  other.join();
+  int differing = 0;
+  for (int y = 0; y < page->Height(); ++y) {
+    for (int x = 0; x < page->Width(); ++x) differing += first.At(x, y) != second.At(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(first.Touched(0, page->Width()));
 }
 
 TEST_F(SkinCacheTest, FailedLoadsAreNotKept) {

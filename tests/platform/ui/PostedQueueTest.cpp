@@ -53,4 +53,22 @@ TEST(PostedQueueTest, ConcurrencyAFullQueueNeverWaitsAndEndsWithEverythingChange
   window.DestroyWindow();
 }
 
+TEST(PostedQueueTest, ConcurrencyWhatTheEditorsOwnThreadPostsIntoAFullRingStillArrives) {
+  CHeadlessHost host(100, 100);
+  CRecordingWnd window;
+  ASSERT_TRUE(window.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), host.Root(), 1));
+  host.Pump();
+  window.m_got.clear();
+  std::thread poster([&window] {
+    for (size_t i = 0; i < CPostedQueue::kCapacity; ++i) window.PostMessage(WM_EDITOR_NOTIFY, 0, 0);
+  });
+  poster.join();
+  // A click's command, posted by the thread that pumps while the ring is full.
+  ASSERT_TRUE(window.PostMessage(WM_USER + 1, 42, 0));
+  host.Pump();
+  ASSERT_GE(window.m_got.size(), CPostedQueue::kCapacity + 1);
+  EXPECT_EQ(window.m_got[CPostedQueue::kCapacity], std::make_pair(UINT{WM_USER + 1}, int64_t{42}));
+  window.DestroyWindow();
+}
+
 }  // namespace
