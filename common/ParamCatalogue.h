@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "common/ParamId.h"
 
@@ -471,14 +472,6 @@ inline constexpr ParamInfo kOutputAssignParamInfo[] = {
 
 namespace ParamCatalogueDetail {
 
-template <size_t N>
-constexpr const ParamInfo* Find(const ParamInfo (&table)[N], uint32_t number) {
-  for (const ParamInfo& row : table) {
-    if (row.number == number) return &row;
-  }
-  return nullptr;
-}
-
 // Lookups rely on one row per number, in the order of the numbers.
 template <size_t N>
 constexpr bool Ordered(const ParamInfo (&table)[N]) {
@@ -494,32 +487,49 @@ static_assert(Ordered(kSystemParamInfo) && Ordered(kPartParamInfo) && Ordered(kR
 
 }  // namespace ParamCatalogueDetail
 
-// The row of a parameter; nullptr for a number its group does not define and
-// for the groups without rows (editor commands, program names, meters).
-constexpr const ParamInfo* FindParamInfo(uint32_t group, uint32_t number) {
-  using ParamCatalogueDetail::Find;
+// The rows of a group; none for the groups without rows (editor commands,
+// program names, meters).
+struct ParamTable {
+  const ParamInfo* rows;
+  size_t count;
+};
+
+constexpr ParamTable ParamTableOf(uint32_t group) {
   switch (group) {
-    case kGroupSystem: return Find(kSystemParamInfo, number);
-    case kGroupPart: return Find(kPartParamInfo, number);
-    case kGroupRhythmKey: return Find(kRhythmKeyParamInfo, number);
-    case kGroupScaleTune: return Find(kScaleTuneParamInfo, number);
-    case kGroupReverb: return Find(kReverbParamInfo, number);
-    case kGroupChorus: return Find(kChorusParamInfo, number);
-    case kGroupSimpleReverb: return Find(kSimpleReverbParamInfo, number);
-    case kGroupSimpleChorus: return Find(kSimpleChorusParamInfo, number);
-    case kGroupOutputAssign: return Find(kOutputAssignParamInfo, number);
-    default: return nullptr;
+    case kGroupSystem: return {kSystemParamInfo, std::size(kSystemParamInfo)};
+    case kGroupPart: return {kPartParamInfo, std::size(kPartParamInfo)};
+    case kGroupRhythmKey: return {kRhythmKeyParamInfo, std::size(kRhythmKeyParamInfo)};
+    case kGroupScaleTune: return {kScaleTuneParamInfo, std::size(kScaleTuneParamInfo)};
+    case kGroupReverb: return {kReverbParamInfo, std::size(kReverbParamInfo)};
+    case kGroupChorus: return {kChorusParamInfo, std::size(kChorusParamInfo)};
+    case kGroupSimpleReverb: return {kSimpleReverbParamInfo, std::size(kSimpleReverbParamInfo)};
+    case kGroupSimpleChorus: return {kSimpleChorusParamInfo, std::size(kSimpleChorusParamInfo)};
+    case kGroupOutputAssign: return {kOutputAssignParamInfo, std::size(kOutputAssignParamInfo)};
+    default: return {nullptr, 0};
   }
 }
 
+// The row of a parameter; nullptr for a number its group does not define.
+inline const ParamInfo* FindParamInfo(uint32_t group, uint32_t number) {
+  const ParamTable table = ParamTableOf(group);
+  for (size_t i = 0; i < table.count; ++i) {
+    if (table.rows[i].number == number) return &table.rows[i];
+  }
+  return nullptr;
+}
+
 // The name format of a parameter ("Volume %s"), nullptr for none.
-constexpr const char* ParamNameFormat(uint32_t group, uint32_t number) {
+inline const char* ParamNameFormat(uint32_t group, uint32_t number) {
   const ParamInfo* row = FindParamInfo(group, number);
   return row != nullptr ? row->name : nullptr;
 }
 
-// The range of a parameter that has one, for the setters that check it.
+// The row of a parameter as a value, for the setters that check its range
+// (an empty range for a number its group does not define).
 constexpr ParamInfo ParamRangeOf(uint32_t group, uint32_t number) {
-  const ParamInfo* row = FindParamInfo(group, number);
-  return row != nullptr ? *row : ParamInfo{number};
+  const ParamTable table = ParamTableOf(group);
+  for (size_t i = 0; i < table.count; ++i) {
+    if (table.rows[i].number == number) return table.rows[i];
+  }
+  return ParamInfo{number};
 }
