@@ -3,20 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/MidiNumbers.h"
+
 void CNoteCounter::Clear() { std::memset(m_counts, 0, sizeof m_counts); }
 
 void CControllerValues::Reset() {
   std::memset(m_values, 0, sizeof m_values);
-  m_values[2] = 20;
-  m_values[7] = 127;
-  m_values[10] = 64;
-  m_values[11] = 127;
+  m_values[MidiCc::kBreath] = 20;
+  m_values[MidiCc::kVolume] = 127;
+  m_values[MidiCc::kPan] = 64;
+  m_values[MidiCc::kExpression] = 127;
 }
 
 void CPitchBendState::Reset() {
   m_rangeSemitones = 2;
   m_rangeFine = 0;
-  m_value = 8192;
+  m_value = MidiValue::kCentre14;
   m_rangeCents = 200.0f;
   m_currentCents = 0.0f;
 }
@@ -28,7 +30,7 @@ void CPitchBendState::SetRange(int32_t semitones, int32_t fine) {
 }
 
 void CPitchBendState::SetValue(int32_t value) {
-  m_value = std::clamp(value, 0, 16383);
+  m_value = std::clamp(value, 0, MidiValue::kMax14);
   Recompute();
 }
 
@@ -37,7 +39,7 @@ void CPitchBendState::SetValue(int32_t value) {
 void CPitchBendState::Recompute() {
   m_rangeCents = static_cast<float>(m_rangeSemitones) * 100.0f +
                  static_cast<float>(m_rangeFine) * 100.0f * 0.0078125f;
-  const int32_t offset = m_value - 8192;
+  const int32_t offset = m_value - MidiValue::kCentre14;
   const float divisor = offset >= 1 ? 8191.0f : 8192.0f;
   m_currentCents = m_rangeCents * static_cast<float>(offset) / divisor;
 }

@@ -60,17 +60,36 @@ class CPitchBendState {
 // A channel's or a part's view of the MIDI state.
 class CChannelState {
  public:
+  CChannelState() { Reset(); }
   // Everything but the bank register.
   void Reset();
+
+  // Bank select MSB x 128 + LSB; a part writes it, a channel leaves its own at 0.
+  uint16_t GetBank() const { return m_bankRegister; }
+  void SetBank(uint16_t bank) { m_bankRegister = bank; }
+
+  uint8_t GetNoteCount(int32_t key) const { return m_noteCounter.Get(key); }
+  void IncrementNote(int32_t key) { m_noteCounter.Increment(key); }
+  void DecrementNote(int32_t key) { m_noteCounter.Decrement(key); }
   // Held notes are forgotten, for instance when every voice was stopped.
   void ClearNoteCounters() { m_noteCounter.Clear(); }
 
-  uint16_t m_bankRegister = 0;  // bank select MSB x 128 + LSB
-  uint32_t m_word = 0;
+  uint8_t GetControllerValue(int32_t controller) const { return m_controllers.Get(controller); }
+  void SetControllerValue(int32_t controller, int32_t value) { m_controllers.Set(controller, value); }
+
+  int32_t GetChannelPressure() const { return m_channelPressure; }
+  void SetChannelPressure(int32_t value) { m_channelPressure = value; }
+
+  const CPitchBendState& GetBend() const { return m_bend; }
+  void SetBendValue(int32_t value) { m_bend.SetValue(value); }
+  void SetBendRange(int32_t semitones, int32_t fine) { m_bend.SetRange(semitones, fine); }
+  float GetBendCents() const { return m_bend.GetCurrentCents(); }
+
+ private:
+  uint16_t m_bankRegister = 0;
+  [[maybe_unused]] uint32_t m_word = 0;  // cleared at construction; nothing reads it
   CNoteCounter m_noteCounter;
   CControllerValues m_controllers;
   int32_t m_channelPressure = 0;
   CPitchBendState m_bend;
-
-  CChannelState() { Reset(); }
 };

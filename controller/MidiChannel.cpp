@@ -1,5 +1,6 @@
 #include "controller/MidiChannel.h"
 
+#include "common/MidiNumbers.h"
 #include "controller/CcMap.h"
 #include "controller/SynthController.h"
 #include "controller/model/ParamConversion.h"
@@ -7,15 +8,7 @@
 
 namespace {
 
-constexpr int32_t kBankSelectMsb = 0;
-constexpr int32_t kBankSelectLsb = 32;
-constexpr int32_t kDataEntryMsb = 6;
-constexpr int32_t kDataEntryLsb = 38;
-constexpr int32_t kNrpnLsb = 98;
-constexpr int32_t kNrpnMsb = 99;
-constexpr int32_t kRpnLsb = 100;
-constexpr int32_t kRpnMsb = 101;
-constexpr int32_t kFirstModeMessage = 120;
+using namespace MidiCc;
 
 bool IsDataByte(uint32_t value) { return value <= 127; }
 
@@ -41,34 +34,35 @@ void CMidiChannel::ResetRpnNrpn() {
 // can index a key, controller or program table anywhere downstream.
 void CMidiChannel::ParseMessage(uint32_t status, uint32_t data1, uint32_t data2) {
   status &= 0xFF;
-  const uint32_t kind = status & 0xF0;
-  const bool usesTwoBytes = kind != 0xC0 && kind != 0xD0;
-  if (status >= 0x80 && status < 0xF0 && (!IsDataByte(data1) || (usesTwoBytes && !IsDataByte(data2)))) return;
+  const uint32_t kind = status & MidiStatus::kKindMask;
+  const bool usesTwoBytes = kind != MidiStatus::kProgramChange && kind != MidiStatus::kChannelPressure;
+  const bool channelMessage = status >= MidiStatus::kNoteOff && status < MidiStatus::kSystem;
+  if (channelMessage && (!IsDataByte(data1) || (usesTwoBytes && !IsDataByte(data2)))) return;
   m_activity.store(1, std::memory_order_relaxed);
   const int32_t d1 = static_cast<int32_t>(data1);
   const int32_t d2 = static_cast<int32_t>(data2);
-  if (status < 0x80) return;
+  if (status < MidiStatus::kNoteOff) return;
   switch (kind) {
-    case 0x80:
+    case MidiStatus::kNoteOff:
       OnNoteOff(d1, d2);
       break;
-    case 0x90:
+    case MidiStatus::kNoteOn:
       if (d2 == 0) {
         OnNoteOff(d1, 64);
       } else {
         OnNoteOn(d1, d2);
       }
       break;
-    case 0xB0:
+    case MidiStatus::kControlChange:
       ParseControlChange(d1, d2);
       break;
-    case 0xC0:
+    case MidiStatus::kProgramChange:
       OnProgramChange(d1);
       break;
-    case 0xD0:
+    case MidiStatus::kChannelPressure:
       OnChannelPressure(d1);
       break;
-    case 0xE0:
+    case MidiStatus::kPitchBend:
       OnPitchBend(d2 * 128 + d1);
       break;
     default:  // polyphonic key pressure and system messages
@@ -80,7 +74,7 @@ void CMidiChannel::ParseControlChange(int32_t controller, int32_t value) {
   if (m_controller != nullptr) {
     CCcMap& map = m_controller->GetCcMap();
     const bool learning = map.m_learn.load(std::memory_order_relaxed) != 0;
-    if (learning && controller != kBankSelectMsb && controller != kBankSelectLsb && controller < kFirstModeMessage) {
+    if (learning && controller != kBankSelectMsb && controller != kBankSelectLsb && controller < kFirstChannelMode) {
       OnControlChangeLearn(m_number, controller);
       return;
     }
@@ -125,7 +119,7 @@ void CMidiChannel::ParseControlChange(int32_t controller, int32_t value) {
 // A controller bound to a parameter sets it through the model (listeners
 // only, nothing back to the host) and goes no further, converted or not.
 bool CMidiChannel::ApplyMap(int32_t controller, int32_t value) {
-  if (controller < 1 || controller > 119 || controller == kBankSelectLsb) return false;
+  if (controller <= kBankSelectMsb || controller >= kFirstChannelMode || controller == kBankSelectLsb) return false;
   const ParamId id = m_controller->GetCcMap().Get(m_number, controller);
   if (ParamGroupOf(id) == kGroupNone) return false;
   int32_t ccValue = value;
@@ -163,15 +157,15 @@ void CMidiChannel::DataEntry(int32_t value, int32_t isMsb) {
 }
 
 void CMidiChannel::OnNoteOn(int32_t key, int32_t velocity) {
-  m_state.m_noteCounter.Increment(key);
+  m_state.IncrementNote(key);
   CListenerCursor cursor(m_registry);
   cursor.BroadcastNoteOn(key, velocity);
 }
 
 // Only a key with an unmatched note-on on this channel passes a note-off on.
 void CMidiChannel::OnNoteOff(int32_t key, int32_t velocity) {
-  if (m_state.m_noteCounter.Get(key) == 0) return;
-  m_state.m_noteCounter.Decrement(key);
+  if (m_state.GetNoteCount(key) == 0) return;
+  m_state.DecrementNote(key);
   CListenerCursor cursor(m_registry);
   cursor.BroadcastNoteOff(key, velocity);
 }
@@ -180,15 +174,15 @@ void CMidiChannel::OnNoteOff(int32_t key, int32_t velocity) {
 // channel's last bank select and then selects the program.
 void CMidiChannel::OnProgramChange(int32_t program) {
   if (m_registry.GetCount() == 0 && m_controller != nullptr && m_controller->AssignFreePart(m_number) != 0) {
-    OnControlChange(kBankSelectMsb, m_state.m_controllers.Get(kBankSelectMsb));
-    OnControlChange(kBankSelectLsb, m_state.m_controllers.Get(kBankSelectLsb));
+    OnControlChange(kBankSelectMsb, m_state.GetControllerValue(kBankSelectMsb));
+    OnControlChange(kBankSelectLsb, m_state.GetControllerValue(kBankSelectLsb));
   }
   CListenerCursor cursor(m_registry);
   cursor.BroadcastProgramChange(program);
 }
 
 void CMidiChannel::OnControlChange(int32_t controller, int32_t value) {
-  m_state.m_controllers.Set(controller, value);
+  m_state.SetControllerValue(controller, value);
   CListenerCursor cursor(m_registry);
   cursor.BroadcastControlChange(controller, value);
 }
@@ -230,7 +224,7 @@ void CMidiChannel::OnReserved9(int32_t a) {
 
 // Learning reports reach the controller's registry, where the assign dialog listens.
 void CMidiChannel::OnControlChangeLearn(int32_t channel, int32_t controller) {
-  if (controller < 0 || controller > 119 || m_controller == nullptr) return;
+  if (controller < 0 || controller >= kFirstChannelMode || m_controller == nullptr) return;
   CListenerCursor cursor(m_controller->GetListenerRegistry());
   cursor.BroadcastControlChangeLearn(channel, controller);
 }

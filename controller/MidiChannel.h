@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/MidiListener.h"
+#include "common/MidiNumbers.h"
 #include "controller/ChannelState.h"
 #include "controller/model/ListenerRegistry.h"
 
@@ -14,7 +15,7 @@ class CSynthController;
 // to the parts that receive on the channel.
 class CMidiChannel : public IMidiListener {
  public:
-  static constexpr uint8_t kNullNumber = 127;
+  static constexpr uint8_t kNullNumber = MidiRpn::kNull;
 
   void Init(int32_t number, CSynthController* controller);
   void ResetRpnNrpn();

@@ -1,5 +1,6 @@
 #include "controller/MidiRouter.h"
 
+#include "common/MidiNumbers.h"
 #include "controller/MidiChannel.h"
 
 void CMidiRouter::Init(CSynthController* controller, CMidiChannel* channels) {
@@ -14,7 +15,7 @@ void CMidiRouter::InitChannels(CSynthController* controller) {
 
 void CMidiRouter::ReceiveShortMessage(uint32_t status, uint32_t data1, uint32_t data2) {
   if (m_channels == nullptr) return;
-  m_channels[status & 15].ParseMessage(status, data1, data2);
+  m_channels[status & MidiStatus::kChannelMask].ParseMessage(status, data1, data2);
 }
 
 void CMidiRouter::AttachListener(IMidiListener* listener, int32_t channel) {

@@ -2,26 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "common/MidiNumbers.h"
 #include "common/ParamId.h"
 #include "controller/MasterSettings.h"
 #include "controller/MidiRouter.h"
-#include "controller/PartAccess.h"
+#include "controller/PartTone.h"
 #include "controller/SynthController.h"
-#include "controller/VoiceAccess.h"
+#include "engine/EngineLock.h"
+#include "engine/Generator.h"
 #include "engine/SharedLfoClock.h"
+#include "engine/SynthEngine.h"
+#include "soundlib/PatchLibrary.h"
 
 namespace {
 
-constexpr int kFirstRhythmKey = 21;
-constexpr int kLastRhythmKey = 108;
 constexpr uint32_t kFlagPending = 2;
-constexpr int kHold = 64;
-constexpr int kSostenuto = 66;
-constexpr int kSoft = 67;
-constexpr int kPortamento = 65;
 constexpr int32_t kEqGainOffset = 15;
+// A note joining a note that has sounded longer than this counts as legato.
+constexpr uint32_t kLegatoBlocks = 8;
+// The glide source follows the last note once this many blocks have passed.
+constexpr uint32_t kGlideSourceBlocks = 8;
 
 // Velocity curves -2, -1, +1 and +2 (curve 0 is the identity).
 constexpr uint8_t kVelocityCurves[4][128] = {
@@ -53,12 +54,16 @@ constexpr uint8_t kVelocityCurves[4][128] = {
 constexpr int kRhythmKeyLevelByte = 14;
 constexpr int kRhythmKeyPanByte = 18;
 
-bool IsRhythmKey(int key) { return key >= kFirstRhythmKey && key <= kLastRhythmKey; }
+// A start or take-over already merged into a fade of the sounding note.
+bool IsFadingIntoStart(const CGenerator& generator) {
+  const int32_t code = generator.GetPendingCommand();
+  return code >= kCmdFadeThenStart && code <= kCmdFadeThenTakeOverReleased;
+}
 
 }  // namespace
 
 CPart::CPart() {
-  PartAccess::ResetState(m_state);
+  m_state.Reset();
   m_keyTracker.SetOwner(this);
 }
 
@@ -69,10 +74,7 @@ void CPart::Attach(int index, CSynthController* controller) {
   m_index = index;
   m_controller = controller;
   m_library = CSynthController::GetPatchLibrary();
-  m_idleList = controller->GetIdleList();
-  m_parts = controller->GetParts();
-  m_channels = controller->GetChannels();
-  m_params.AttachBlock(m_parts, &controller->GetListenerRegistry(), controller);
+  m_params.AttachBlock(controller->GetParts(), &controller->GetListenerRegistry(), controller);
   m_params.SetPartIndex(static_cast<uint32_t>(index));
   m_dirty.store(0, std::memory_order_relaxed);
   m_alternation = 1;
@@ -92,7 +94,7 @@ void CPart::SetDefaultChannel() {
   // Part 10 starts on the first rhythm bank (bank select MSB 0, LSB 6).
   const uint32_t defaultBank = m_index == 9 ? 6u : 0u;
   m_params.SetBank(defaultBank);
-  PartAccess::SetBank(m_state, static_cast<uint16_t>(defaultBank));
+  m_state.SetBank(static_cast<uint16_t>(defaultBank));
 }
 
 void CPart::Subscribe() {
@@ -108,7 +110,7 @@ void CPart::Subscribe() {
 
 void CPart::Reinit() {
   m_params.SetProgram(0);
-  PartAccess::ResetState(m_state);
+  m_state.Reset();
   m_params.Reset();
   SetDefaultChannel();
   Subscribe();
@@ -148,7 +150,7 @@ void CPart::SelectProgram(uint32_t bank, uint32_t program) {
     m_deferredProgram = program;
     return;
   }
-  const PartAccess::ToneRef tone = PartAccess::LookupTone(*m_library, bank, program);
+  const PartTone tone = PartTone::Lookup(*m_library, bank, program);
   SelectTone(tone.patch, tone.rhythm, tone.defaults);
 }
 
@@ -161,14 +163,14 @@ void CPart::SelectTone(const CPatch* patch, const CRhythmSet* rhythm, const CPar
   const bool toneRemain = master.GetToneRemain() != 0;
   if (toneRemain) {
     for (CVoiceList* list : {&m_sounding, &m_held, &m_released}) {
-      for (CVoice* v = list->GetHead(); v != nullptr; v = v->GetOlder()) v->m_keepOldTone = 1;
+      for (CVoice* v = list->GetHead(); v != nullptr; v = v->GetOlder()) v->KeepOldTone(1);
     }
   } else {
     AllSoundOff();
   }
   const int portamentoSwitch = GetPortamentoSwitch();
   const int portamentoTime = GetPortamentoTime();
-  const int soloRetrigger = static_cast<int>(PartAccess::Common(m_patch).GetSoloRetrigger());
+  const int soloRetrigger = static_cast<int>(m_patch.Common().GetSoloRetrigger());
   const uint32_t poly = m_params.GetPoly();
   const int bendRange = m_params.GetBendRange();
   const int coarse = m_params.GetCoarseTune();
@@ -178,10 +180,10 @@ void CPart::SelectTone(const CPatch* patch, const CRhythmSet* rhythm, const CPar
   const bool copied = patch != nullptr || rhythm != nullptr;
   if (patch != nullptr) {
     m_rhythm = 0;
-    PartAccess::CopyPatch(m_patch, *patch);
+    m_patch = *patch;
   } else if (rhythm != nullptr) {
     m_rhythm = 1;
-    PartAccess::CopyRhythmSet(m_rhythmSet, *rhythm);
+    m_rhythmSet = *rhythm;
   }
   if (copied && defaults != nullptr) m_params.CopySettings(*defaults);
   if (toneRemain && copied) {
@@ -209,7 +211,7 @@ bool CPart::StoreToUser(uint32_t bank, uint32_t program) {
   if (m_library == nullptr) return false;
   CPatchLibrary::CRecordWrite write(*m_library);
   CPartParams* defaults = nullptr;
-  if (!PartAccess::StoreTone(*m_library, bank, program, IsTonePart() ? &m_patch : nullptr,
+  if (!PartTone::StoreToUser(*m_library, bank, program, IsTonePart() ? &m_patch : nullptr,
                              IsTonePart() ? nullptr : &m_rhythmSet, defaults)) {
     return false;
   }
@@ -221,11 +223,6 @@ bool CPart::StoreToUser(uint32_t bank, uint32_t program) {
     m_params.SetModified(0);
   }
   return true;
-}
-
-void CPart::MarkDirty(CSynthController* controller, int part, uint32_t bits) {
-  if (controller == nullptr || part < 0 || part >= kPartCount) return;
-  controller->GetParts()[part].MarkDirtyBits(bits);
 }
 
 void CPart::MarkDirtyAll(CSynthController* controller, uint32_t bits) {
@@ -273,7 +270,7 @@ void CPart::OnNoteOn(int32_t key, int32_t velocity) {
   } else {
     PolyNoteOn(key, v);
   }
-  PartAccess::IncrementNote(m_state, key);
+  m_state.IncrementNote(key);
   if (!IsTonePart()) m_controller->NotifyPartNoteOn(m_index, key, v);
   m_keyTracker.Press(key);
 }
@@ -282,7 +279,7 @@ void CPart::PolyNoteOn(int key, int v) {
   if (m_params.GetSameKeyCut() == 1) CutSameKey(key);
   uint32_t legato = 0;
   CVoice* oldest = m_sounding.GetTail();
-  if (oldest != nullptr && BlockCounter() - oldest->m_startBlock > 8) legato = 1;
+  if (oldest != nullptr && BlockCounter() - oldest->GetStartBlock() > kLegatoBlocks) legato = 1;
   AllocateVoices(key, v, nullptr, legato);
 }
 
@@ -354,7 +351,7 @@ void CPart::LegatoNote(int key, int velocity, CVoice* oldVoice) {
     CEngineLock lock(oldVoice->GetEngine());
     if (generator != nullptr && generator->GetStatusFlags() == kFlagPending) {
       generator->PostCommand(kCmdClear, 0);
-    } else if (generator == nullptr || !PartAccess::IsFading(*generator)) {
+    } else if (generator == nullptr || !IsFadingIntoStart(*generator)) {
       AllocateVoices(key, v, oldVoice, 1);
       return;
     } else {
@@ -369,8 +366,8 @@ void CPart::LegatoNote(int key, int velocity, CVoice* oldVoice) {
 
 void CPart::OnNoteOff(int32_t key, int32_t velocity) {
   if (key < 0 || key > 127) return;
-  if (PartAccess::NoteCount(m_state, key) == 0) return;
-  PartAccess::DecrementNote(m_state, key);
+  if (m_state.GetNoteCount(key) == 0) return;
+  m_state.DecrementNote(key);
   CVoice* voice = m_sounding.FindByTargetKey(key);
   if (voice == nullptr) {
     m_keyTracker.Release(key, false);
@@ -378,134 +375,44 @@ void CPart::OnNoteOff(int32_t key, int32_t velocity) {
   }
   if (IsMonoPlay()) {
     for (int k = 127; k >= 0; --k) {
-      if (PartAccess::NoteCount(m_state, k) == 0) continue;
+      if (m_state.GetNoteCount(k) == 0) continue;
       LegatoNote(k, 0, voice);
       m_keyTracker.Press(k);
       return;
     }
   }
-  voice->m_noteOffVelocity = static_cast<uint32_t>(velocity);
-  if (voice->m_sostenuto == 0 && PartAccess::Cc(m_state, kHold) < 64) {
-    voice->Release();
-    voice->MoveToListHead(&m_released);
-  } else {
-    voice->MoveToListHead(&m_held);
-  }
+  voice->SetNoteOffVelocity(static_cast<uint32_t>(velocity));
+  m_pedals.ReleaseOrHold(*voice);
   m_keyTracker.Release(key, false);
 }
 
 // ---------------------------------------------------------------------------
 // Voice allocation
 
-int CPart::RequiredVoice(int key, int velocity) const {
-  int need = 0;
+void CPart::AllocateVoices(int key, int velocity, CVoice* link, uint32_t legato) {
+  CVoice* voice = m_allocator.AllocateVoice(key, velocity, link, legato);
+  if (voice == nullptr) return;
   if (IsTonePart()) {
-    const int tunedKey = CVoice::TunedKey(m_patch, key, m_controller->GetMaster().GetKeyShift());
-    const int switchSens = m_params.GetVelocitySwitchSens();
-    for (int t = 0; t < kPartialCount; ++t) {
-      if (!CVoice::PartialCovers(m_patch, t, tunedKey, velocity, switchSens, nullptr, nullptr)) continue;
-      const CPatchPartial& partial = VoiceRecords::Partial(m_patch, t);
-      if (partial.GetWaveNumber1() != 0) ++need;
-      if (partial.GetWaveNumber2() != 0 && m_params.GetStereoOff() == 0) ++need;
-    }
-    return need;
+    voice->StartPatchNote();
+  } else {
+    voice->StartRhythmNote();
   }
-  if (!IsRhythmKey(key)) return 0;
-  const int k = key - kFirstRhythmKey;
-  const CRhythmKey& rk = VoiceRecords::Key(m_rhythmSet, k);
-  const bool stereoOff = m_params.GetRhythmKeyStereoOff(key) != 0;
-  for (int layer = 0; layer < kWaveSlotCount; ++layer) {
-    if (!CVoice::LayerCovers(m_rhythmSet, k, layer, velocity, nullptr)) continue;
-    if (rk.GetWaveNumber1(layer) != 0) ++need;
-    if (rk.GetWaveNumber2(layer) != 0 && !stereoOff) ++need;
-  }
-  return need;
-}
-
-int CPart::CollectStealOrder(CPart** tone, int& toneCount, CPart** rhythm, int& rhythmCount) {
-  toneCount = 0;
-  rhythmCount = 0;
-  for (int p = kPartCount - 1; p >= 0; --p) {
-    CPart& part = m_parts[p];
-    if (part.IsTonePart()) {
-      tone[toneCount++] = &part;
-    } else {
-      rhythm[rhythmCount++] = &part;
-    }
-  }
-  return toneCount + rhythmCount;
-}
-
-CVoiceList* CPart::FindStealList(bool toneParts) {
-  CPart* tone[kPartCount];
-  CPart* rhythm[kPartCount];
-  int toneCount = 0, rhythmCount = 0;
-  CollectStealOrder(tone, toneCount, rhythm, rhythmCount);
-  CPart** parts = toneParts ? tone : rhythm;
-  const int count = toneParts ? toneCount : rhythmCount;
-  for (CVoiceList CPart::*list : {&CPart::m_released, &CPart::m_held, &CPart::m_sounding}) {
-    for (int i = 0; i < count; ++i) {
-      if (!(parts[i]->*list).IsEmpty()) return &(parts[i]->*list);
-    }
-  }
-  return nullptr;
-}
-
-CVoice* CPart::FindStealVoice() {
-  if (CVoiceList* list = FindStealList(true)) return list->FindQuietest();
-  if (CVoiceList* list = FindStealList(false)) return list->FindQuietest();
-  return nullptr;
-}
-
-bool CPart::AllocateVoices(int key, int velocity, CVoice* link, uint32_t legato) {
-  // The soft pedal lowers the velocity before the voices are counted, so the
-  // count tests the same velocity windows as the set-up.
-  const bool soft = IsPedalTone() && PartAccess::Cc(m_state, kSoft) >= 64;
-  const int v = soft ? velocity * 85 / 100 : velocity;
-  const int need = RequiredVoice(key, v);
-  if (need == 0) return false;
-  int free = m_controller->GetFreePolyphony();
-  CVoice* candidate = nullptr;
-  // Every stop takes a voice out of the part lists, so the search ends.
-  for (int guard = 0; need > free && guard <= 128; ++guard) {
-    candidate = FindStealVoice();
-    if (candidate == nullptr) break;
-    free += candidate->GetVoiceCount();
-    if (need <= free) break;
-    candidate->Stop();
-    candidate = nullptr;
-  }
-  m_controller->AddBlockVoiceCount(static_cast<uint32_t>(need));
-  if (need > free) return false;
-  CVoice* voice = candidate != nullptr ? candidate : m_idleList->GetTail();
-  if (voice == nullptr || voice->GetGenerator() == nullptr) return false;
-  for (int p = 0; p < kPartCount; ++p) m_parts[p].ForgetVoice(voice);
-
-  voice->m_softPedal = soft ? 1 : 0;
-  voice->m_keepOldTone = 0;
-  VoiceEngine::PendingParams(voice->GetGenerator()).voiceCount = static_cast<uint32_t>(need);
-  voice->SetKey(key);
-  voice->SetVelocity(v);
-  voice->SetPart(this);
-  voice->SetLegatoPortamento(legato);
-  voice->SetLinkedVoice(link != voice ? link : nullptr);
-  voice->m_sostenuto = 0;
-  voice->MoveToListHead(&m_sounding);
-  voice->m_justStarted = 1;
-  if (link != nullptr && link != voice) link->MoveToListHead(m_idleList);
-  voice->m_startBlock = BlockCounter();
-  const bool started = IsTonePart() ? voice->StartPatchNote() : voice->StartRhythmNote();
   m_lastKey = key;
   m_lastVoice = voice;
-  return started;
 }
 
 void CPart::TrackLastNote() {
   const uint32_t now = BlockCounter();
-  if (now - m_blockStamp < 8) return;
+  if (now - m_blockStamp < kGlideSourceBlocks) return;
   m_blockStamp = now;
   m_glideSourceKey = m_lastKey;
   m_glideSourceVoice = m_lastVoice;
+}
+
+void CPart::ForgetVoiceAll(CSynthController* controller, const CVoice* voice) {
+  if (controller == nullptr) return;
+  CPart* parts = controller->GetParts();
+  for (int p = 0; p < kPartCount; ++p) parts[p].ForgetVoice(voice);
 }
 
 void CPart::ForgetVoice(const CVoice* voice) {
@@ -517,143 +424,88 @@ void CPart::ForgetVoice(const CVoice* voice) {
 }
 
 // ---------------------------------------------------------------------------
-// Program change, controllers and pedals
+// Program change and controllers
 
 void CPart::OnProgramChange(int32_t program) {
-  const uint32_t bank = PartAccess::Bank(m_state);
-  if (m_library != nullptr && program >= 0 && program < 128 &&
-      PartAccess::HasProgram(*m_library, bank, static_cast<uint32_t>(program))) {
+  const uint32_t bank = m_state.GetBank();
+  const uint32_t slot = static_cast<uint32_t>(program);
+  if (m_library != nullptr && program >= 0 && program <= MidiValue::kMax && m_library->HasBank(bank) &&
+      m_library->IsProgramFilled(bank, slot)) {
     m_params.SetBank(bank);
-    m_params.SetProgram(static_cast<uint32_t>(program));
-    SelectProgram(bank, static_cast<uint32_t>(program));
+    m_params.SetProgram(slot);
+    SelectProgram(bank, slot);
   }
   NotifyPart(4);
   NotifyPart(0);
 }
 
 void CPart::OnControlChange(int32_t controller, int32_t value) {
-  if (controller < 0 || controller > 127) return;
+  if (controller < 0 || controller >= MidiCc::kControllers) return;
   const int v = value & 127;
-  const uint16_t bank = PartAccess::Bank(m_state);
+  const uint16_t bank = m_state.GetBank();
   switch (controller) {
-    case 0:
-      PartAccess::SetBank(m_state, static_cast<uint16_t>(v * 128 + (bank & 127)));
+    case MidiCc::kBankSelectMsb:
+      m_state.SetBank(static_cast<uint16_t>(v * 128 + (bank & 127)));
       return;
-    case 32:
-      PartAccess::SetBank(m_state, static_cast<uint16_t>((bank & 0x3F80) + v));
+    case MidiCc::kBankSelectLsb:
+      m_state.SetBank(static_cast<uint16_t>((bank & 0x3F80) + v));
       return;
-    case 1:
+    case MidiCc::kModulation:
       if (!IsTonePart()) return;
-      PartAccess::SetCc(m_state, 1, v);
+      m_state.SetControllerValue(MidiCc::kModulation, v);
       MarkDirtyBits(kDirtyModulation);
       return;
-    case 11:
-      PartAccess::SetCc(m_state, 11, v);
+    case MidiCc::kExpression:
+      m_state.SetControllerValue(MidiCc::kExpression, v);
       MarkDirtyBits(kDirtyLevel);
       return;
-    case kHold: {
-      const int old = PartAccess::Cc(m_state, kHold);
-      if (v >= 64 && old < 64) HoldPressed();
-      if (v < 64 && old >= 64) HoldReleased();
-      PartAccess::SetCc(m_state, kHold, v);
+    case MidiCc::kHold:
+      m_pedals.OnHold(v);
       return;
-    }
-    case kSostenuto: {
-      const int old = PartAccess::Cc(m_state, kSostenuto);
-      if (v >= 64 && old < 64) SostenutoPressed();
-      if (v < 64 && old >= 64) SostenutoReleased();
-      PartAccess::SetCc(m_state, kSostenuto, v);
+    case MidiCc::kSostenuto:
+      m_pedals.OnSostenuto(v);
       return;
-    }
-    case 120:
+    case MidiCc::kAllSoundOff:
       AllSoundOff();
       return;
-    case 121:
+    case MidiCc::kResetAllControllers:
       ResetControllers();
       return;
-    case 122:
+    case MidiCc::kLocalControl:
       return;
-    case 123:
-    case 124:
-    case 125:
+    case MidiCc::kAllNotesOff:
+    case MidiCc::kOmniOff:
+    case MidiCc::kOmniOn:
       AllNotesOff();
       return;
-    case 126:
-    case 127:
+    case MidiCc::kMonoOn:
+    case MidiCc::kPolyOn:
       AllSoundOff();
-      m_params.SetPoly(controller == 127 ? 1 : 0);
+      m_params.SetPoly(controller == MidiCc::kPolyOn ? 1 : 0);
       m_params.MarkModified();
       NotifyPart(30);
       return;
     default:
-      PartAccess::SetCc(m_state, controller, v);
+      m_state.SetControllerValue(controller, v);
       return;
   }
 }
 
-void CPart::HoldPressed() {
-  m_keyTracker.SetHold(true);
-  if (!IsPedalTone()) return;
-  while (CVoice* v = m_released.GetTail()) {
-    v->CatchRelease();
-    v->MoveToListHead(&m_held);
-  }
-}
-
-void CPart::ReleaseHeld(bool markedOnly) {
-  // Walk from the oldest; a released voice leaves the list, so the walk
-  // continues from the voice before it.
-  CVoice* v = m_held.GetTail();
-  while (v != nullptr) {
-    CVoice* newer = v->GetNewer();
-    const bool marked = v->m_sostenuto != 0;
-    if (marked == markedOnly) {
-      v->Release();
-      v->MoveToListHead(&m_released);
-    }
-    v = newer;
-  }
-}
-
-void CPart::HoldReleased() {
-  m_keyTracker.SetHold(false);
-  ReleaseHeld(false);
-}
-
-void CPart::SostenutoPressed() {
-  m_keyTracker.SetSostenuto(true);
-  m_sounding.SetSostenutoFlag(1);
-}
-
-void CPart::SostenutoReleased() {
-  m_keyTracker.SetSostenuto(false);
-  m_sounding.SetSostenutoFlag(0);
-  // With the hold pedal down, the hold keeps what the sostenuto kept and
-  // releases it when it goes up.
-  if (PartAccess::Cc(m_state, kHold) >= 64) {
-    m_held.SetSostenutoFlag(0);
-    return;
-  }
-  ReleaseHeld(true);
-}
-
 void CPart::ResetControllers() {
-  PartAccess::SetCc(m_state, 1, 0);
-  PartAccess::SetCc(m_state, 11, 127);
-  if (PartAccess::Cc(m_state, kHold) >= 64) HoldReleased();
-  PartAccess::SetCc(m_state, kHold, 0);
-  PartAccess::SetCc(m_state, kPortamento, 0);
-  if (IsTonePart()) PartAccess::Common(m_patch).SetPortamentoSwitch(0);
+  m_state.SetControllerValue(MidiCc::kModulation, 0);
+  m_state.SetControllerValue(MidiCc::kExpression, 127);
+  m_pedals.OnHold(0);
+  m_state.SetControllerValue(MidiCc::kPortamento, 0);
+  if (IsTonePart()) m_patch.Common().SetPortamentoSwitch(0);
   NotifyPart(28);
-  if (PartAccess::Cc(m_state, kSostenuto) >= 64) SostenutoReleased();
-  PartAccess::SetCc(m_state, kSostenuto, 0);
-  PartAccess::SetCc(m_state, kSoft, 0);
+  m_pedals.OnSostenuto(0);
+  m_state.SetControllerValue(MidiCc::kSoft, 0);
   const uint32_t channel = m_params.GetReceiveChannel();
   if (channel != CPartParams::kChannelOff && m_controller != nullptr && m_controller->GetRouter() != nullptr) {
     m_controller->GetRouter()->ResetRpnNrpn(static_cast<int32_t>(channel));
   }
-  std::memset(m_delayTimeMsb, 0xFF, sizeof(m_delayTimeMsb));
-  PartAccess::ResetBend(m_state);
+  m_rpn.ResetControllers();
+  m_state.SetBendValue(MidiValue::kCentre14);
   MarkDirtyBits(kDirtyAll);
 }
 
@@ -667,32 +519,30 @@ void CPart::AllSoundOff() {
   StopVoicesOf(m_released);
   m_keyTracker.Reset();
   // Every note has ended, so no later note-off may find a key still counted.
-  ClearNoteCounters();
+  m_state.ClearNoteCounters();
 }
 
-void CPart::ClearNoteCounters() { PartAccess::ClearNotes(m_state); }
-
 void CPart::AllNotesOff() {
-  for (int key = 0; key < 128; ++key) {
-    for (int n = PartAccess::NoteCount(m_state, key); n > 0; --n) OnNoteOff(key, 64);
+  for (int key = 0; key < CNoteCounter::kKeys; ++key) {
+    for (int n = m_state.GetNoteCount(key); n > 0; --n) OnNoteOff(key, 64);
   }
 }
 
 void CPart::OnPitchBend(int32_t value) {
-  PartAccess::SetBendValue(m_state, std::min(std::max(value, 0), 16383));
+  m_state.SetBendValue(std::min(std::max(value, 0), MidiValue::kMax14));
   MarkDirtyBits(kDirtyPitch);
 }
 
-void CPart::OnChannelPressure(int32_t value) { PartAccess::SetPressure(m_state, value); }
+void CPart::OnChannelPressure(int32_t value) { m_state.SetChannelPressure(value); }
 
 bool CPart::SetBendRangeDirect(int semitones) {
   if (!m_params.StoreBendRange(semitones)) return false;
-  PartAccess::SetBendRange(m_state, semitones);
+  m_state.SetBendRange(semitones, 0);
   MarkDirtyBits(kDirtyPitch);
   return true;
 }
 
-void CPart::ApplyBend() { PartAccess::SetBendRange(m_state, m_params.GetBendRange()); }
+void CPart::ApplyBend() { m_state.SetBendRange(m_params.GetBendRange(), 0); }
 
 // The record keeps gains as -12..+12; the equaliser indexes its tables with
 // 3..27 (15 is flat), frequency and Q by their indexes. Its setters refuse an
@@ -729,173 +579,11 @@ bool CPart::SetRhythmKeyStereoOff(int key, int flag) {
 }
 
 // ---------------------------------------------------------------------------
-// RPN and NRPN
-
-void CPart::OnRpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) {
-  if (msb != 0) return;
-  switch (lsb) {
-    case 0:
-      if (isMsb == 0) return;
-      SetBendRangeDirect(std::min(std::max(value, 0), 24));
-      Notify(MakeParamId(kGroupPart, 0x23, static_cast<uint32_t>(m_index)));
-      return;
-    case 1:
-      if (!IsTonePart()) return;
-      RpnFineTune(value, isMsb);
-      Notify(MakeParamId(kGroupPart, 0x1B, static_cast<uint32_t>(m_index)));
-      return;
-    case 2: {
-      if (!IsTonePart() || isMsb == 0) return;
-      const int c = value - 64;
-      if (c != m_params.GetCoarseTune() && c >= -48 && c <= 48) m_params.SetCoarseTune(c);
-      MarkDirtyBits(kDirtyPitch);
-      Notify(MakeParamId(kGroupPart, 0x1A, static_cast<uint32_t>(m_index)));
-      return;
-    }
-    case 5: {
-      if (!IsTonePart()) return;
-      PartAccess::SetModDepthRpn(m_params, value, isMsb != 0);
-      MarkDirtyBits(kDirtyModulation);
-      Notify(MakeParamId(kGroupPart, 0x1F, static_cast<uint32_t>(m_index)));
-      return;
-    }
-    default:
-      return;
-  }
-}
-
-void CPart::RpnFineTune(int value, int isMsb) {
-  const uint32_t old = m_params.GetFineTuneRpnValue();
-  const uint32_t v = static_cast<uint32_t>(value & 127);
-  const uint32_t value14 = isMsb != 0 ? v * 128 + (old & 127) : (old & 0x3F80) + v;
-  PartAccess::SetFineTuneRpn(m_params, value14);
-  MarkDirtyBits(kDirtyPitch);
-}
-
-void CPart::OnNrpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) {
-  if (msb == 88) {
-    NrpnSystem(lsb, value, isMsb);
-    return;
-  }
-  if (isMsb == 0) return;
-  if ((msb >= 24 && msb <= 30) || msb == 32) NrpnRhythmKey(msb, lsb, value);
-}
-
-void CPart::NrpnRhythmKey(int msb, int key, int value) {
-  if (!IsRhythmKey(key)) return;
-  const uint32_t part = static_cast<uint32_t>(m_index);
-  const uint32_t k = static_cast<uint32_t>(key);
-  if (msb == 32) {
-    SetRhythmKeyStereoOff(key, value < 64 ? 1 : 0);
-    Notify(MakeParamId(kGroupRhythmKey, 8, part, k));
-    return;
-  }
-  if (IsTonePart()) return;
-  switch (msb) {
-    case 24: {
-      const int c = value - 64;
-      if (c >= -48 && c <= 48 && m_params.SetRhythmKeyCoarse(key, c)) m_params.MarkModified();
-      Notify(MakeParamId(kGroupRhythmKey, 3, part, k));
-      return;
-    }
-    case 25:
-      if (SetRhythmKeyFine(key, value - 64)) MarkDirtyBits(kDirtyPitch);
-      Notify(MakeParamId(kGroupRhythmKey, 4, part, k));
-      return;
-    case 26:
-      SetRhythmKeyValue(kKeyLevel, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 1, part, k));
-      return;
-    case 28:
-      SetRhythmKeyValue(kKeyPan, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 2, part, k));
-      return;
-    case 29:
-      SetRhythmKeyValue(kKeyReverbSend, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 5, part, k));
-      return;
-    case 30:
-      SetRhythmKeyValue(kKeyChorusSend, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 6, part, k));
-      return;
-    default:
-      return;
-  }
-}
-
-void CPart::ApplyMasterTune14(uint32_t value14) {
-  CMasterSettings& master = m_controller->GetMaster();
-  master.SetTuneCents(static_cast<float>((static_cast<int>(value14) - 8192) * 100) / 8192.0f);
-  MarkDirtyAll(m_controller, kDirtyPitch);
-  Notify(MakeParamId(kGroupSystem, 1));
-}
-
-bool CPart::ClaimInstrumentMessage() {
-  CMidiRouter* router = m_controller->GetRouter();
-  return router == nullptr || router->ClaimSharedMessage();
-}
-
-void CPart::NrpnSystem(int lsb, int value, int isMsb) {
-  CMasterSettings& master = m_controller->GetMaster();
-  // Both halves of the master tune complete the value in force.
-  const uint32_t tune = master.GetTuneValue14();
-  if (isMsb == 0) {
-    // Only the master tune's low bits and the delay times take a data entry LSB.
-    if (lsb == 0x71 && ClaimInstrumentMessage()) ApplyMasterTune14((tune & 0x3F80) + static_cast<uint32_t>(value & 127));
-    if (lsb >= 0x54 && lsb <= 0x56) NrpnDelayTime(lsb, value);
-    return;
-  }
-  if (lsb >= 0x30 && lsb <= 0x3B) {
-    const int note = lsb - 0x30;
-    if (SetScaleTune(note, value - 64)) MarkDirtyBits(kDirtyPitch);
-    Notify(MakeParamId(kGroupScaleTune, static_cast<uint32_t>(note), static_cast<uint32_t>(m_index)));
-    return;
-  }
-  if (RememberDelayTimeMsb(lsb, value)) return;
-  // Everything else acts on the whole instrument: once per message, however
-  // many parts receive on the channel.
-  if (!ClaimInstrumentMessage()) return;
-  if (lsb >= 0x40 && lsb <= 0x4D) {
-    NrpnReverb(lsb, value);
-    return;
-  }
-  if (lsb >= 0x50 && lsb <= 0x5C) {
-    NrpnChorus(lsb, value);
-    return;
-  }
-  switch (lsb) {
-    case 0x70:
-      master.SetVolume(value);
-      Notify(MakeParamId(kGroupSystem, 0));
-      return;
-    case 0x71:
-      ApplyMasterTune14(static_cast<uint32_t>(value & 127) * 128 + (tune & 127));
-      return;
-    case 0x72: {
-      const int shift = value - 64;
-      if (shift >= -24 && shift <= 24) master.SetKeyShift(shift);
-      Notify(MakeParamId(kGroupSystem, 2));
-      return;
-    }
-    case 0x73:
-      master.SetScaleTuningSwitch(value >= 64 ? 1 : 0);
-      MarkDirtyAll(m_controller, kDirtyPitch);
-      Notify(MakeParamId(kGroupSystem, 6));
-      return;
-    case 0x7F:
-      m_controller->ResetAll();
-      return;
-    default:
-      return;
-  }
-}
-
-// ---------------------------------------------------------------------------
 // Accessors
 
 bool CPart::SetRhythmKeyValue(RhythmKeyField field, int key, int value) {
   if (IsTonePart() || !IsRhythmKey(key) || value < 0 || value > 127) return false;
-  CRhythmKey& rk = PartAccess::Key(m_rhythmSet, key - kFirstRhythmKey);
+  CRhythmKey& rk = *m_rhythmSet.Key(key - kFirstRhythmKey);
   switch (field) {
     case kKeyLevel:
       rk.SetField(kRhythmKeyLevelByte, static_cast<uint32_t>(value));
@@ -920,7 +608,7 @@ bool CPart::SetRhythmKeyValue(RhythmKeyField field, int key, int value) {
 
 int CPart::GetRhythmKeyValue(RhythmKeyField field, int key) const {
   if (IsTonePart() || !IsRhythmKey(key)) return -1;
-  const CRhythmKey& rk = VoiceRecords::Key(m_rhythmSet, key - kFirstRhythmKey);
+  const CRhythmKey& rk = *m_rhythmSet.Key(key - kFirstRhythmKey);
   switch (field) {
     case kKeyLevel:
       return static_cast<int>(rk.GetLevel());
@@ -936,56 +624,57 @@ int CPart::GetRhythmKeyValue(RhythmKeyField field, int key) const {
 
 bool CPart::GetRhythmKeyName(int key, char* name13) const {
   if (!IsRhythmKey(key) || name13 == nullptr) return false;
-  VoiceRecords::Key(m_rhythmSet, key - kFirstRhythmKey).GetName(name13);
+  m_rhythmSet.Key(key - kFirstRhythmKey)->GetName(name13);
   name13[12] = 0;
   return true;
 }
 
-int CPart::GetPortamentoSwitch() const { return static_cast<int>(VoiceRecords::Common(m_patch).GetPortamentoSwitch()); }
+int CPart::GetPortamentoSwitch() const { return static_cast<int>(m_patch.Common().GetPortamentoSwitch()); }
 void CPart::SetPortamentoSwitch(int value) {
-  PartAccess::Common(m_patch).SetPortamentoSwitch(static_cast<uint32_t>(value));
+  m_patch.Common().SetPortamentoSwitch(static_cast<uint32_t>(value));
   m_params.MarkModified();
 }
-int CPart::GetPortamentoTime() const { return static_cast<int>(VoiceRecords::Common(m_patch).GetPortamentoTime()); }
+int CPart::GetPortamentoTime() const { return static_cast<int>(m_patch.Common().GetPortamentoTime()); }
 void CPart::SetPortamentoTime(int value) {
-  PartAccess::Common(m_patch).SetPortamentoTime(static_cast<uint32_t>(value));
+  m_patch.Common().SetPortamentoTime(static_cast<uint32_t>(value));
   m_params.MarkModified();
 }
-int CPart::GetPanKeyfollow() const { return static_cast<int>(VoiceRecords::Partial(m_patch, 0).GetPanKeyfollow()); }
+int CPart::GetPanKeyfollow() const { return static_cast<int>(m_patch.Partial(0).GetPanKeyfollow()); }
 void CPart::SetPanKeyfollow(int value) {
-  PartAccess::Partial(m_patch, 0).SetPanKeyfollow(static_cast<uint32_t>(value));
+  m_patch.Partial(0).SetPanKeyfollow(static_cast<uint32_t>(value));
   m_params.MarkModified();
 }
 bool CPart::SetSoloRetrigger(int value) {
   if (!IsTonePart()) return false;
-  PartAccess::Common(m_patch).SetSoloRetrigger(static_cast<uint32_t>(value));
+  m_patch.Common().SetSoloRetrigger(static_cast<uint32_t>(value));
   m_params.MarkModified();
   return true;
 }
 
 bool CPart::IsLinkedLegatoTone() const {
-  return IsTonePart() && VoiceRecords::Common(m_patch).GetSoloRetrigger() != 0;
+  return IsTonePart() && m_patch.Common().GetSoloRetrigger() != 0;
 }
 
 bool CPart::IsPedalTone() const {
   if (!IsTonePart()) return false;
-  const uint32_t category = VoiceRecords::Common(m_patch).GetCategory();
+  const uint32_t category = m_patch.Common().GetCategory();
   return category == 1 || category == 2;
 }
 
 bool CPart::IsExclusiveKey(int key) const {
   if (!IsRhythmKey(key)) return false;
-  return VoiceRecords::KeyByte(VoiceRecords::Key(m_rhythmSet, key - kFirstRhythmKey), VoiceRecords::kKeySameKeyCut) == 1;
+  return m_rhythmSet.Key(key - kFirstRhythmKey)->GetField(CRhythmKey::kSameKeyCut) == 1;
 }
 
 uint32_t CPart::GetMuteGroup(int key) const {
   if (!IsRhythmKey(key)) return 0;
-  return VoiceRecords::Key(m_rhythmSet, key - kFirstRhythmKey).GetMuteGroup();
+  return m_rhythmSet.Key(key - kFirstRhythmKey)->GetMuteGroup();
 }
 
 SharedLfoClock* CPart::GetLfoClock(int tone, int lfo) const {
-  if (m_controller == nullptr) return nullptr;
-  return VoiceEngine::LfoClock(m_controller->GetEngine(), (m_index * 4 + tone) * 2 + lfo);
+  CSynthEngine* engine = EngineOf(m_controller);
+  if (engine == nullptr) return nullptr;
+  return engine->GetClock(static_cast<uint32_t>((m_index * 4 + tone) * 2 + lfo));
 }
 
 void CPart::SetLfoClockPeriod(int tone, int lfo, float period) {
@@ -1002,7 +691,7 @@ void CPart::GetVoiceSettings(PartVoiceSettings& out) const {
   out.partIndex = m_index;
   out.coarseTune = p.GetCoarseTune();
   out.fineTune = p.GetFineTuneCents();
-  out.pitchBend = PartAccess::BendCents(m_state);
+  out.pitchBend = m_state.GetBendCents();
   for (int n = 0; n < 12; ++n) out.scaleTune[n] = p.GetScaleTune(n);
   out.character = p.GetCharacter();
   out.cutoffOffset = p.GetCutoff();
@@ -1025,9 +714,9 @@ void CPart::GetVoiceSettings(PartVoiceSettings& out) const {
   out.stereoOff = p.GetStereoOff();
   out.modWheelOff = p.GetModWheelOff();
   out.modDepthRange = p.GetModDepthCents();
-  out.cc1 = PartAccess::Cc(m_state, 1);
-  out.cc2 = PartAccess::Cc(m_state, 2);
-  out.cc11 = PartAccess::Cc(m_state, 11);
+  out.cc1 = m_state.GetControllerValue(MidiCc::kModulation);
+  out.cc2 = m_state.GetControllerValue(MidiCc::kBreath);
+  out.cc11 = m_state.GetControllerValue(MidiCc::kExpression);
   // Only rhythm notes read the per-key settings.
   for (int k = 0; k < CPartParams::kRhythmKeyCount && !IsTonePart(); ++k) {
     const int key = k + kFirstRhythmKey;
@@ -1047,7 +736,8 @@ void CPart::GetVoiceSettings(PartVoiceSettings& out) const {
 // Helpers
 
 uint32_t CPart::BlockCounter() const {
-  return m_controller != nullptr ? VoiceEngine::BlockCounter(m_controller->GetEngine()) : 0;
+  const CSynthEngine* engine = EngineOf(m_controller);
+  return engine != nullptr ? engine->GetBlockCounter() : 0;
 }
 
 void CPart::Notify(ParamId id) const {

@@ -6,6 +6,9 @@
 #include "controller/ChannelState.h"
 #include "controller/KeyStateTracker.h"
 #include "controller/PartParams.h"
+#include "controller/PartPedals.h"
+#include "controller/PartRpnHandler.h"
+#include "controller/PartVoiceAllocator.h"
 #include "controller/Voice.h"
 #include "controller/VoiceList.h"
 #include "soundlib/Patch.h"
@@ -14,7 +17,6 @@
 class CSynthController;
 class CSynthEngine;
 class CPatchLibrary;
-class CMidiChannel;
 struct SharedLfoClock;
 
 // One of the 16 parts. It listens to the MIDI channel it receives on, selects
@@ -23,6 +25,11 @@ struct SharedLfoClock;
 // changes its voices pick up once per block.
 class CPart : public IMidiListener {
  public:
+  // Rhythm parts play keys 21..108.
+  static constexpr int kFirstRhythmKey = 21;
+  static constexpr int kLastRhythmKey = 108;
+  static bool IsRhythmKey(int key) { return key >= kFirstRhythmKey && key <= kLastRhythmKey; }
+
   CPart();
   CPart(const CPart&) = delete;
   CPart& operator=(const CPart&) = delete;
@@ -30,7 +37,6 @@ class CPart : public IMidiListener {
   // Life and selection.
   void Attach(int index, CSynthController* controller);
   static void AttachAll(CSynthController* controller);
-  void SetDefaultChannel();
   void Reinit();
   void SetReceiveChannel(uint32_t channel);
   void SelectProgram(uint32_t bank, uint32_t program);
@@ -42,7 +48,6 @@ class CPart : public IMidiListener {
   bool StoreToUser(uint32_t bank, uint32_t program);
 
   void MarkDirtyBits(uint32_t bits) { m_dirty.fetch_or(bits, std::memory_order_relaxed); }
-  static void MarkDirty(CSynthController* controller, int part, uint32_t bits);
   static void MarkDirtyAll(CSynthController* controller, uint32_t bits);
   uint32_t GetDirtyBits() const { return m_dirty.load(std::memory_order_relaxed); }
   void UpdateVoices();
@@ -52,8 +57,8 @@ class CPart : public IMidiListener {
   void OnNoteOff(int32_t key, int32_t velocity) override;
   void OnProgramChange(int32_t program) override;
   void OnControlChange(int32_t controller, int32_t value) override;
-  void OnRpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override;
-  void OnNrpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override;
+  void OnRpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override { m_rpn.OnRpn(msb, lsb, value, isMsb); }
+  void OnNrpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override { m_rpn.OnNrpn(msb, lsb, value, isMsb); }
   void OnPitchBend(int32_t value) override;
   void OnChannelPressure(int32_t value) override;
   void OnReserved8(int32_t, int32_t) override {}
@@ -63,7 +68,6 @@ class CPart : public IMidiListener {
 
   // Sound and controllers.
   void AllSoundOff();
-  void AllNotesOff();
   void ResetControllers();
   bool SetBendRangeDirect(int semitones);
   bool SetScaleTune(int note, int value);
@@ -71,7 +75,6 @@ class CPart : public IMidiListener {
   bool SetRhythmKeyStereoOff(int key, int flag);
   void ApplyEq();
   void ApplyBend();
-  void ClearNoteCounters();
 
   // Rhythm key accessors (keys 21..108, rhythm parts only, values 0..127).
   enum RhythmKeyField { kKeyLevel, kKeyPan, kKeyChorusSend, kKeyReverbSend };
@@ -90,9 +93,8 @@ class CPart : public IMidiListener {
 
   bool IsTonePart() const { return m_rhythm == 0; }
   bool IsMonoPlay() const { return IsTonePart() && m_params.GetPoly() == 0; }
-  bool IsLinkedLegatoTone() const;
+  // A tone of category 1 or 2: the hold pedal catches its released notes and the soft pedal acts.
   bool IsPedalTone() const;
-  bool IsExclusiveKey(int key) const;
   uint32_t GetMuteGroup(int key) const;
   int CurveVelocity(int velocity) const;
   static int CurveVelocity(int curve, int velocity);
@@ -100,14 +102,8 @@ class CPart : public IMidiListener {
   SharedLfoClock* GetLfoClock(int tone, int lfo) const;
   void SetLfoClockPeriod(int tone, int lfo, float period);
   void TrackLastNote();
-  void ForgetVoice(const CVoice* voice);
-
-  // Voice allocation.
-  int RequiredVoice(int key, int velocity) const;
-  bool AllocateVoices(int key, int velocity, CVoice* link, uint32_t legato);
-  CVoice* FindStealVoice();
-  CVoiceList* FindStealList(bool toneParts);
-  int CollectStealOrder(CPart** tone, int& toneCount, CPart** rhythm, int& rhythmCount);
+  // A voice taken for a new note: no part glides from it any more.
+  static void ForgetVoiceAll(CSynthController* controller, const CVoice* voice);
 
   // What the voices read.
   void GetVoiceSettings(PartVoiceSettings& out) const;
@@ -118,8 +114,6 @@ class CPart : public IMidiListener {
   uint32_t ToggleAlternation() { return m_alternation ^= 1u; }
   int GetGlideSourceKey() const { return m_glideSourceKey; }
   CVoice* GetGlideSourceVoice() const { return m_glideSourceVoice; }
-  int GetLastKey() const { return m_lastKey; }
-  CVoice* GetLastVoice() const { return m_lastVoice; }
 
   int GetIndex() const { return m_index; }
   CSynthController* GetController() const { return m_controller; }
@@ -131,43 +125,29 @@ class CPart : public IMidiListener {
   CVoiceList& GetSounding() { return m_sounding; }
   CVoiceList& GetHeld() { return m_held; }
   CVoiceList& GetReleased() { return m_released; }
+  const CPartVoiceAllocator& GetVoiceAllocator() const { return m_allocator; }
   uint32_t IsRhythm() const { return m_rhythm; }
 
  private:
+  void SetDefaultChannel();
   void Subscribe();
   void Notify(ParamId id) const;
   void NotifyPart(uint32_t number) const;
   uint32_t BlockCounter() const;
 
+  void AllNotesOff();
   void StopVoicesOf(CVoiceList& list);
   void CutSameKey(int key);
   void LegatoNote(int key, int velocity, CVoice* oldVoice);
   void RhythmNoteOn(int key, int velocity);
   void PolyNoteOn(int key, int velocity);
+  void AllocateVoices(int key, int velocity, CVoice* link, uint32_t legato);
   CVoice* FindFirst(CVoice* (CVoiceList::*find)(int), int key);
   CVoice* FindFirstOfGroup(uint32_t group);
   void CutGroupAll(uint32_t group, float release);
-
-  void HoldPressed();
-  void HoldReleased();
-  void SostenutoPressed();
-  void SostenutoReleased();
-  void ReleaseHeld(bool markedOnly);
-
-  void RpnFineTune(int value, int isMsb);
-  void NrpnRhythmKey(int msb, int key, int value);
-  void NrpnSystem(int lsb, int value, int isMsb);
-  void ApplyMasterTune14(uint32_t value14);
-  // Chorus/delay and reverb by NRPN 88 (PartEffectNrpn.cpp).
-  CSynthEngine* EffectEngine() const;
-  void NotifyEffect(ParamId id, ParamId edited) const;
-  void NrpnReverb(int lsb, int value);
-  void NrpnChorus(int lsb, int value);
-  void NrpnDelayTime(int lsb, int value);
-  bool RememberDelayTimeMsb(int lsb, int value);
-  // Whether this part acts on an instrument-wide message (CMidiRouter).
-  bool ClaimInstrumentMessage();
-  void ApplyChorusElement(int element, uint16_t stored, uint32_t param);
+  bool IsLinkedLegatoTone() const;
+  bool IsExclusiveKey(int key) const;
+  void ForgetVoice(const CVoice* voice);
 
   CChannelState m_state;
   CPartParams m_params;
@@ -181,9 +161,6 @@ class CPart : public IMidiListener {
   CVoiceList m_sounding;
   CVoiceList m_held;
   CVoiceList m_released;
-  CVoiceList* m_idleList = nullptr;
-  CPart* m_parts = nullptr;
-  CMidiChannel* m_channels = nullptr;
   uint32_t m_blockStamp = 0;
   // Under the engine lock, as every selection is.
   bool m_selectDeferred = false;
@@ -195,6 +172,7 @@ class CPart : public IMidiListener {
   CVoice* m_lastVoice = nullptr;
   uint32_t m_alternation = 1;
   std::atomic<uint32_t> m_dirty{0};
-  uint8_t m_delayTimeMsb[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-  uint32_t m_masterTune14 = 8192;
+  CPartVoiceAllocator m_allocator{*this};
+  CPartPedals m_pedals{*this};
+  CPartRpnHandler m_rpn{*this};
 };

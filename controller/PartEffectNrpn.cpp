@@ -1,8 +1,8 @@
-// The part's NRPN 88 messages for the chorus/delay and the reverb: they set
-// the engine's effect units directly, as the model's effect setters do.
-#include <cstdint>
+#include "controller/PartEffectNrpn.h"
 
-#include "common/ParamId.h"
+#include <cstring>
+
+#include "common/MidiNumbers.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "engine/SynthEngine.h"
@@ -60,41 +60,47 @@ const EffectNrpnRow* FindRow(const EffectNrpnRow (&rows)[N], int lsb, int value)
   return nullptr;
 }
 
-bool IsDelayTimeLsb(int lsb) { return lsb >= 0x54 && lsb <= 0x56; }
+bool IsDelayTimeLsb(int lsb) { return lsb >= MidiNrpn::kDelayFirstTime && lsb <= MidiNrpn::kDelayLastTime; }
 
 }  // namespace
 
-CSynthEngine* CPart::EffectEngine() const { return m_controller != nullptr ? m_controller->GetEngine() : nullptr; }
+CSynthController* CPartEffectNrpn::Controller() const { return m_part.GetController(); }
 
-void CPart::NotifyEffect(ParamId id, ParamId edited) const {
+CSynthEngine* CPartEffectNrpn::Engine() const { return EngineOf(Controller()); }
+
+void CPartEffectNrpn::Notify(ParamId id) const {
+  if (CSynthController* controller = Controller()) controller->NotifyParamChanged(id);
+}
+
+void CPartEffectNrpn::NotifyEdited(ParamId id, ParamId edited) const {
   Notify(id);
   Notify(edited);
 }
 
-void CPart::NrpnReverb(int lsb, int value) {
-  CSynthEngine* engine = EffectEngine();
+void CPartEffectNrpn::Reverb(int lsb, int value) {
+  CSynthEngine* engine = Engine();
   if (engine == nullptr) return;
   CReverb& reverb = engine->GetReverb();
   const bool inRange = value >= 0 && value <= 127;
   switch (lsb) {
-    case 0x40:
-      reverb.SetSwitch(value >= 64 ? 1 : 0);
+    case MidiNrpn::kReverbSwitch:
+      reverb.SetSwitch(value >= MidiValue::kCentre ? 1 : 0);
       Notify(MakeParamId(kGroupReverb, 0));
       return;
-    case 0x41:
+    case MidiNrpn::kReverbType:
       if (value < 1 || value > 3) return;
       reverb.SetType(static_cast<uint32_t>(value + 1));
-      NotifyEffect(MakeParamId(kGroupReverb, 2), kReverbEdited);
+      NotifyEdited(MakeParamId(kGroupReverb, 2), kReverbEdited);
       return;
-    case 0x42:
+    case MidiNrpn::kReverbLevel:
       if (!inRange) return;
       reverb.SetLevel(static_cast<uint32_t>(value));
-      NotifyEffect(MakeParamId(kGroupReverb, 1), kReverbEdited);
+      NotifyEdited(MakeParamId(kGroupReverb, 1), kReverbEdited);
       return;
-    case 0x4D:
+    case MidiNrpn::kReverbPreset:
       if (value < 0 || value > 15) return;
       engine->GetPresetBanks().ApplyReverb(value);
-      NotifyEffect(MakeParamId(kGroupReverb, 18), kReverbEdited);
+      NotifyEdited(MakeParamId(kGroupReverb, 18), kReverbEdited);
       return;
     default:
       break;
@@ -105,38 +111,38 @@ void CPart::NrpnReverb(int lsb, int value) {
   uint16_t block[CReverb::kParamCount] = {};
   block[row->element] = static_cast<uint16_t>(value - row->offset);
   reverb.ApplyParams(block, 1u << row->element, true, false);
-  NotifyEffect(MakeParamId(kGroupReverb, row->param), kReverbEdited);
+  NotifyEdited(MakeParamId(kGroupReverb, row->param), kReverbEdited);
 }
 
-void CPart::NrpnChorus(int lsb, int value) {
-  CSynthEngine* engine = EffectEngine();
+void CPartEffectNrpn::Chorus(int lsb, int value) {
+  CSynthEngine* engine = Engine();
   if (engine == nullptr) return;
   CChorus& chorus = engine->GetChorus();
   const bool inRange = value >= 0 && value <= 127;
   switch (lsb) {
-    case 0x50:
-      chorus.SetSwitch(value >= 64 ? 1 : 0);
+    case MidiNrpn::kChorusSwitch:
+      chorus.SetSwitch(value >= MidiValue::kCentre ? 1 : 0);
       Notify(MakeParamId(kGroupChorus, 0));
       return;
-    case 0x51:
+    case MidiNrpn::kChorusType:
       if (value < 0 || value > 1) return;
       chorus.SetType(static_cast<uint32_t>(value + 1));
-      NotifyEffect(MakeParamId(kGroupChorus, 3), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, 3), kChorusEdited);
       return;
-    case 0x52:
+    case MidiNrpn::kChorusSendToReverb:
       if (!inRange) return;
       chorus.SetSendToReverb(static_cast<uint32_t>(value));
-      NotifyEffect(MakeParamId(kGroupChorus, 1), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, 1), kChorusEdited);
       return;
-    case 0x53:
+    case MidiNrpn::kChorusLevel:
       if (!inRange) return;
       chorus.SetLevel(static_cast<uint32_t>(value));
-      NotifyEffect(MakeParamId(kGroupChorus, 2), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, 2), kChorusEdited);
       return;
-    case 0x5C:
+    case MidiNrpn::kChorusPreset:
       if (value < 0 || value > 15) return;
       engine->GetPresetBanks().ApplyChorus(value);
-      NotifyEffect(MakeParamId(kGroupChorus, 20), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, 20), kChorusEdited);
       return;
     default:
       break;
@@ -147,33 +153,36 @@ void CPart::NrpnChorus(int lsb, int value) {
   ApplyChorusElement(row->element, static_cast<uint16_t>(value - row->offset), row->param);
 }
 
-// A delay time needs more than seven bits: its MSB waits for the LSB. Every
-// part keeps its own, so the part that completes the time has it.
-bool CPart::RememberDelayTimeMsb(int lsb, int value) {
-  CSynthEngine* engine = EffectEngine();
+// Every part keeps its own MSBs, so the part that completes the time has it.
+bool CPartEffectNrpn::RememberDelayTimeMsb(int lsb, int value) {
+  CSynthEngine* engine = Engine();
   if (engine == nullptr || !IsDelayTimeLsb(lsb) || engine->GetChorus().GetType() != kDelayType) return false;
-  m_delayTimeMsb[lsb - 0x54] = static_cast<uint8_t>(value & 127);
+  m_delayTimeMsb[lsb - MidiNrpn::kDelayFirstTime] = static_cast<uint8_t>(value & 127);
   return true;
 }
 
-void CPart::NrpnDelayTime(int lsb, int value) {
-  CSynthEngine* engine = EffectEngine();
+void CPartEffectNrpn::CompleteDelayTime(int lsb, int value) {
+  CSynthEngine* engine = Engine();
   if (engine == nullptr || !IsDelayTimeLsb(lsb)) return;
   // The memory belongs to the delay: a chorus type in between makes its times meaningless.
   if (engine->GetChorus().GetType() != kDelayType) return;
-  const int index = lsb - 0x54;
+  const int index = lsb - MidiNrpn::kDelayFirstTime;
   const uint8_t msb = m_delayTimeMsb[index];
   if (msb == kNoDelayMsb) return;
   const uint32_t ms = static_cast<uint32_t>(msb) * 128 + static_cast<uint32_t>(value & 127);
-  if (ms < kDelayTimeLow || ms > kDelayTimeHigh || !ClaimInstrumentMessage()) return;
+  if (ms < kDelayTimeLow || ms > kDelayTimeHigh) return;
+  // An instrument-wide change: the first part on the channel to complete it acts.
+  if (!Controller()->GetRouter()->ClaimSharedMessage()) return;
   ApplyChorusElement(index, static_cast<uint16_t>(ms), kDelayTimeParams[index]);
 }
 
-void CPart::ApplyChorusElement(int element, uint16_t stored, uint32_t param) {
-  CSynthEngine* engine = EffectEngine();
+void CPartEffectNrpn::ForgetDelayTimes() { std::memset(m_delayTimeMsb, kNoDelayMsb, sizeof(m_delayTimeMsb)); }
+
+void CPartEffectNrpn::ApplyChorusElement(int element, uint16_t stored, uint32_t param) {
+  CSynthEngine* engine = Engine();
   if (engine == nullptr) return;
   uint16_t block[CChorus::kParamCount] = {};
   block[element] = stored;
   engine->GetChorus().ApplyParams(block, 1u << element, false);
-  NotifyEffect(MakeParamId(kGroupChorus, param), kChorusEdited);
+  NotifyEdited(MakeParamId(kGroupChorus, param), kChorusEdited);
 }

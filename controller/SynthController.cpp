@@ -6,7 +6,8 @@
 #include "common/ErrorBox.h"
 #include "controller/PartParamsTable.h"
 #include "controller/SynthTable.h"
-#include "controller/VoiceAccess.h"
+#include "engine/EngineLock.h"
+#include "engine/Generator.h"
 #include "engine/SynthEngine.h"
 #include "controller/model/SynthModel.h"
 #include "platform/ProcessWideLock.h"
@@ -255,7 +256,11 @@ void CSynthController::ResetAll() {
     part.AllSoundOff();
     part.Reinit();
   }
-  VoiceEngine::ReopenEffects(m_engine);
+  // Chorus and reverb back to their defaults, without an output stage.
+  if (m_engine != nullptr) {
+    m_engine->GetChorus().Open(nullptr);
+    m_engine->GetReverb().Open(nullptr);
+  }
   const uint32_t toneRemain = m_master.GetToneRemain();
   m_master.SetToneRemain(0);
   if (m_model != nullptr) m_model->ApplyTemplate(kFirstTemplate, kNotifyReportOnly);

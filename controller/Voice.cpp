@@ -8,7 +8,17 @@
 #include "controller/SynthController.h"
 #include "controller/SynthTable.h"
 #include "controller/VoiceList.h"
-#include "controller/VoiceAccess.h"
+#include "controller/VoiceValues.h"
+#include "engine/EngineLock.h"
+#include "engine/FadeRamp.h"
+#include "engine/Generator.h"
+#include "engine/SynthEngine.h"
+#include "soundlib/Patch.h"
+#include "soundlib/RhythmSet.h"
+#include "soundlib/SpfTable.h"
+#include "soundlib/WpfTable.h"
+
+using namespace VoiceValues;
 
 namespace {
 
@@ -19,16 +29,7 @@ constexpr uint16_t kLfoDepth[64] = {
     1500, 1646, 1750, 1851, 2000, 2069, 2182, 2299, 2418, 2500, 2666, 2795, 2926, 3000, 3198, 3339,
     3500, 3629, 3779, 4000, 4087, 4246, 4408, 4500, 4740, 4911, 5000, 5262, 5500, 5625, 5811, 6000};
 
-constexpr float kCutoffOffsetScale = 109.375f;
-constexpr float kFilterEnvDepthScale = 304.7619f;
 constexpr float kLfoPanScale = 520.1111f;
-
-// Record getters answer unsigned bytes; the set-up computes with signed values.
-inline int Val(uint32_t v) { return static_cast<int>(v); }
-
-int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
-int16_t PanFromOffset(int p) { return static_cast<int16_t>(Clamp(p, -63, 63) * 32767 / 63); }
 
 float LfoDepthCents(int signedDepth) {
   const float d = kLfoDepth[Clamp(std::abs(signedDepth), 0, 63)] * 0.1f;
@@ -39,8 +40,6 @@ float SignedLfoDepth(int signedDepth) {
   const float d = kLfoDepth[Clamp(std::abs(signedDepth), 0, 63)];
   return signedDepth < 0 ? -d : d;
 }
-
-uint32_t Random16() { return SynthTable::NextRandom() & 0xFFFFu; }
 
 // Fade factor inside a zone of the given width beyond a bound; 1.0 inside the range.
 float FadeFactor(int value, int low, int high, int fadeLow, int fadeHigh) {
@@ -59,6 +58,9 @@ bool InWindow(int value, int low, int high, int fadeLow, int fadeHigh) {
   return value >= low - fadeLow && value <= high + fadeHigh;
 }
 
+// Whether the rhythm key's layers play at all.
+constexpr int kRhythmKeyLayersPlayByte = 32;
+
 // The attack shift of the part's velocity attack sensitivity.
 int AttackShift(int velocity, int a) {
   if (a >= 0) return a - ((velocity * a) >> 7);
@@ -73,7 +75,8 @@ int AttackShift(int velocity, int a) {
 void CVoice::Init(int index, CSynthController* controller, uint32_t sampleRate) {
   m_controller = controller;
   CSynthEngine* engine = controller->GetEngine();
-  Bind(index, controller->GetIdleList(), engine, VoiceEngine::Generator(engine, index), sampleRate);
+  CGenerator* generator = engine != nullptr ? engine->GetGenerator(static_cast<uint32_t>(index)) : nullptr;
+  Bind(index, controller->GetIdleList(), engine, generator, sampleRate);
 }
 
 void CVoice::Bind(int index, CVoiceList* idleList, CSynthEngine* engine, CGenerator* generator, uint32_t sampleRate) {
@@ -111,6 +114,10 @@ void CVoice::Reset() {
   m_sostenuto = 0;
   m_rhythmAltPan = 0;
   m_rhythmRandomPan = 0;
+}
+
+void CVoice::SetPendingVoiceCount(uint32_t count) {
+  if (m_generator != nullptr) m_generator->GetPendingParams()->voiceCount = count;
 }
 
 void CVoice::Unlink() {
@@ -247,12 +254,12 @@ bool CVoice::VelocityWindow(int low, int high, int velocitySwitchSens, int& lowO
 }
 
 int CVoice::TunedKey(const CPatch& patch, int key, int keyShift) {
-  return Clamp(key + (VoiceRecords::Common(patch).GetOctaveShift() - 64) * 12 + keyShift, 0, 128);
+  return Clamp(key + (patch.Common().GetOctaveShift() - 64) * 12 + keyShift, 0, 128);
 }
 
 bool CVoice::PartialCovers(const CPatch& patch, int t, int tunedKey, int velocity, int velocitySwitchSens,
                            float* keyFade, float* velocityFade) {
-  const CPatchPartialRanges& r = VoiceRecords::Ranges(patch);
+  const CPatchPartialRanges& r = patch.Ranges();
   if (keyFade != nullptr) *keyFade = 1.0f;
   if (velocityFade != nullptr) *velocityFade = 1.0f;
   if (!Val(r.IsPartialOn(t))) return false;
@@ -271,9 +278,9 @@ bool CVoice::PartialCovers(const CPatch& patch, int t, int tunedKey, int velocit
 
 bool CVoice::LayerCovers(const CRhythmSet& set, int k, int layer, int velocity, float* velocityFade) {
   if (velocityFade != nullptr) *velocityFade = 1.0f;
-  const CRhythmKey& key = VoiceRecords::Key(set, k);
+  const CRhythmKey& key = *set.Key(k);
   if (!Val(key.IsWaveOn(layer))) return false;
-  if (VoiceRecords::KeyByte(key, VoiceRecords::kKeyLayersPlay) == 0) return false;
+  if (key.GetField(kRhythmKeyLayersPlayByte) == 0) return false;
   const int vl = Val(key.GetWaveVelocityRangeLow(layer)), vh = Val(key.GetWaveVelocityRangeHigh(layer));
   const int vfl = Val(key.GetWaveVelocityFadeLow(layer)), vfh = Val(key.GetWaveVelocityFadeHigh(layer));
   if (!InWindow(velocity, vl, vh, vfl, vfh)) return false;
@@ -289,7 +296,7 @@ bool CVoice::StartPatchNote() {
   m_part->GetVoiceSettings(m_settings);
   m_patch = &m_part->GetPatch();
   m_rhythm = nullptr;
-  m_params = &VoiceEngine::PendingParams(m_generator);
+  m_params = m_generator->GetPendingParams();
   m_currentKey = m_key;
   m_muteGroup = 0;
   m_kind = kNoteKindPatch;
@@ -308,7 +315,7 @@ bool CVoice::StartPatchNote() {
 }
 
 void CVoice::SetupCrossfade() {
-  CFadeRamp& ramp = VoiceEngine::Crossfade(m_generator);
+  CFadeRamp& ramp = *m_generator->GetCrossfadeRamp();
   if (m_settings.cc2 == 0) {
     ramp.SetPosition(m_settings.cc1);
     return;
@@ -325,8 +332,8 @@ void CVoice::SelectTables(uint32_t waveGroup) {
 }
 
 void CVoice::SetupTone(int t) {
-  const CPatchCommon& common = VoiceRecords::Common(*m_patch);
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchCommon& common = m_patch->Common();
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   const PartVoiceSettings& s = m_settings;
 
@@ -368,8 +375,8 @@ void CVoice::SetupTone(int t) {
 }
 
 float CVoice::PartialPitch(int t) const {
-  const CPatchCommon& common = VoiceRecords::Common(*m_patch);
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchCommon& common = m_patch->Common();
+  const CPatchPartial& partial = m_patch->Partial(t);
   const PartVoiceSettings& s = m_settings;
   float pitch = static_cast<float>(Val(partial.GetFineTune()) + Val(common.GetFineTune()) - 128) + m_legatoOffsets[t] +
                 s.masterTune + s.pitchBend + s.fineTune + m_pitchResiduals[t];
@@ -378,8 +385,8 @@ float CVoice::PartialPitch(int t) const {
 }
 
 void CVoice::SetupGlide(int t) {
-  const CPatchCommon& common = VoiceRecords::Common(*m_patch);
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchCommon& common = m_patch->Common();
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   if (m_glideOn == 0) {
     pp.glideFrom = pp.glideTo = pp.glideTime = 0.0f;
@@ -393,13 +400,13 @@ void CVoice::SetupGlide(int t) {
   CVoice* lastVoice = m_part->GetGlideSourceVoice();
   if (Val(common.GetPortamentoStart()) == 0 && lastVoice != nullptr && lastVoice->m_generator != nullptr) {
     CEngineLock lock(m_engine);
-    pp.glideFrom += VoiceEngine::GlideValue(lastVoice->m_generator, t);
+    pp.glideFrom += lastVoice->m_generator->GetGlideValue(t);
   }
   pp.glideTime = GlideTime(t, pp.glideFrom - pp.glideTo, k);
 }
 
 float CVoice::GlideTime(int /*t*/, float interval, float centsPerKey) const {
-  const CPatchCommon& common = VoiceRecords::Common(*m_patch);
+  const CPatchCommon& common = m_patch->Common();
   if (Val(common.GetPortamentoType()) == 0) {
     return SynthTable::PortamentoTimeForInterval(Val(common.GetPortamentoTime()), interval, centsPerKey);
   }
@@ -407,7 +414,7 @@ float CVoice::GlideTime(int /*t*/, float interval, float centsPerKey) const {
 }
 
 void CVoice::SetupPitchEnvelope(int t) {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   const PartVoiceSettings& s = m_settings;
   // The depth's velocity sensitivity goes through velocity curve 0, which
@@ -427,7 +434,7 @@ void CVoice::SetupPitchEnvelope(int t) {
 }
 
 void CVoice::SetupFilter(int t) {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   const PartVoiceSettings& s = m_settings;
   pp.filterType = Val(partial.GetFilterType());
@@ -456,7 +463,7 @@ void CVoice::SetupFilter(int t) {
 }
 
 float CVoice::FilterEnvDepth(int t, int sens) const {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   float depth = SynthTable::VelocityScale(m_velocity, sens, Val(partial.GetFilterEnvVelocityCurve())) *
                 static_cast<float>(Val(partial.GetFilterEnvDepth()) - 64) * kFilterEnvDepthScale;
   if (Val(partial.GetFilterType()) == 5) depth += static_cast<float>(m_settings.cutoffOffset) * kCutoffOffsetScale;
@@ -472,7 +479,7 @@ uint8_t CVoice::MovedResonance(int resonance, uint32_t factor) const {
 }
 
 void CVoice::SetupAmplitude(int t) {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   const PartVoiceSettings& s = m_settings;
   const int sens = ScaleDepth(Val(partial.GetLevelVelocitySens()) - 64, s.velocityDynamicsSens);
@@ -494,7 +501,7 @@ void CVoice::SetupAmplitude(int t) {
 }
 
 void CVoice::SetupLfo(int t, int j) {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   LfoParams& lfo = j == 0 ? pp.lfo1 : pp.lfo2;
   lfo.fadeMode = Val(partial.GetLfoFadeMode(j));
@@ -509,7 +516,7 @@ void CVoice::SetupLfo(int t, int j) {
 }
 
 void CVoice::SelectWave(int t) {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   WaveSlot& slot = m_params->partials[t].waveSlots[0];
   slot = WaveSlot{};
   slot.levelCode = Val(partial.GetWaveMode());
@@ -525,20 +532,20 @@ void CVoice::SelectWave(int t) {
 void CVoice::FillWave(WaveAddress& wave, int w, int lookupKey, int pitchKey, int extraCents) const {
   wave = WaveAddress{};
   if (w == 0 || m_spf == nullptr || m_wpf == nullptr) return;
-  if (static_cast<uint32_t>(w - 1) >= VoiceRecords::SpfEntryCount(*m_spf)) return;
-  const uint32_t index = VoiceRecords::SpfLookup(*m_spf, w - 1, lookupKey);
-  if (index >= VoiceRecords::WpfRecordCount(*m_wpf)) return;
-  const VoiceRecords::WaveRecord rec = VoiceRecords::WpfRecord(*m_wpf, index);
+  if (static_cast<uint32_t>(w - 1) >= m_spf->GetEntryCount()) return;
+  const uint32_t index = m_spf->Lookup(static_cast<uint32_t>(w - 1), lookupKey);
+  const WpfRecord* rec = m_wpf->GetRecord(index);
+  if (rec == nullptr) return;
   wave.romIndex = m_waveSet;
-  wave.start = rec.start;
-  wave.loopStart = rec.loopStart;
-  wave.end = rec.end;
-  wave.loopMode = rec.loopMode;
-  wave.pitchOffsetA = static_cast<float>((pitchKey - rec.rootKey) * 100) +
-                      static_cast<float>(static_cast<int>(rec.fineTuning) - 1024) * 0.1f +
-                      SynthTable::RomRatePitchOffset(m_sampleRate, rec.recordingRate * 100u) +
+  wave.start = rec->start;
+  wave.loopStart = rec->loopStart;
+  wave.end = rec->end;
+  wave.loopMode = rec->loopMode;
+  wave.pitchOffsetA = static_cast<float>((pitchKey - static_cast<int>(rec->rootKey)) * 100) +
+                      static_cast<float>(static_cast<int>(rec->fineTune) - 1024) * 0.1f +
+                      SynthTable::RomRatePitchOffset(m_sampleRate, static_cast<uint32_t>(rec->recordingRate) * 100u) +
                       static_cast<float>(extraCents);
-  wave.pitchOffsetB = static_cast<float>(static_cast<int>(rec.secondTuning) - 1024) * 0.1f;
+  wave.pitchOffsetB = static_cast<float>(static_cast<int>(rec->secondTune) - 1024) * 0.1f;
 }
 
 // ---------------------------------------------------------------------------
@@ -547,7 +554,7 @@ void CVoice::FillWave(WaveAddress& wave, int w, int lookupKey, int pitchKey, int
 void CVoice::Retrigger(int key, int velocity) {
   if (m_patch == nullptr || m_params == nullptr || m_kind != kNoteKindPatch) return;
   m_part->GetVoiceSettings(m_settings);
-  const CPatchCommon& common = VoiceRecords::Common(*m_patch);
+  const CPatchCommon& common = m_patch->Common();
   m_velocity = velocity;
   m_currentKey = key;
   if (Val(common.GetPortamentoSwitch()) != 0) {
@@ -557,7 +564,7 @@ void CVoice::Retrigger(int key, int velocity) {
   m_part->TrackLastNote();
   const int lastKey = m_part->GetGlideSourceKey();
   for (int t = 0; t < kPartialCount; ++t) {
-    const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+    const CPatchPartial& partial = m_patch->Partial(t);
     PartialParams& pp = m_params->partials[t];
     const float k = static_cast<float>((Val(partial.GetPitchKeyfollow()) - 64) * 10);
     const float offset = static_cast<float>(m_currentKey - m_key) * k;
@@ -567,7 +574,7 @@ void CVoice::Retrigger(int key, int velocity) {
         pp.glideFrom = lastKey >= 0 ? static_cast<float>(lastKey - m_key) * k : pp.glideTo;
       } else {
         CEngineLock lock(m_engine);
-        pp.glideFrom = VoiceEngine::GlideValue(m_generator, t);
+        pp.glideFrom = m_generator->GetGlideValue(t);
       }
       pp.glideTime = GlideTime(t, pp.glideFrom - pp.glideTo, k);
       m_legatoOffsets[t] = 0.0f;
@@ -588,8 +595,8 @@ void CVoice::Retrigger(int key, int velocity) {
 // Per-block updates of a patch note
 
 void CVoice::UpdateLevel(int t) {
-  const CPatchCommon& common = VoiceRecords::Common(*m_patch);
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchCommon& common = m_patch->Common();
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   const PartVoiceSettings& s = m_settings;
   const float base = static_cast<float>(Val(common.GetLevel())) * static_cast<float>(Val(partial.GetLevel())) *
@@ -609,7 +616,7 @@ void CVoice::UpdateLevel(int t) {
 void CVoice::UpdatePitch(int t) { m_params->partials[t].pitch = PartialPitch(t); }
 
 void CVoice::UpdateFilter(int t) {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   const float partOffset = static_cast<float>(m_settings.cutoffOffset) * kCutoffOffsetScale;
   pp.cutoffOffset = Val(partial.GetFilterType()) == 5 ? m_cutoffTerms[t] : partOffset + m_cutoffTerms[t];
@@ -617,14 +624,14 @@ void CVoice::UpdateFilter(int t) {
 }
 
 void CVoice::UpdatePan(int t) {
-  const CPatchCommon& common = VoiceRecords::Common(*m_patch);
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchCommon& common = m_patch->Common();
+  const CPatchPartial& partial = m_patch->Partial(t);
   // The record pans are centred on 64, the part pan on 0.
   m_params->partials[t].pan = PanFromOffset(Val(partial.GetPan()) + Val(common.GetPan()) + m_panOffsets[t] + m_settings.pan - 128);
 }
 
 void CVoice::UpdateLfos(int t, int j) {
-  const CPatchPartial& partial = VoiceRecords::Partial(*m_patch, t);
+  const CPatchPartial& partial = m_patch->Partial(t);
   PartialParams& pp = m_params->partials[t];
   const PartVoiceSettings& s = m_settings;
   LfoParams& lfo = j == 0 ? pp.lfo1 : pp.lfo2;
@@ -655,7 +662,7 @@ void CVoice::UpdateTone(int t, uint32_t bits) {
   if (bits & kDirtyPitch) UpdatePitch(t);
   if (bits & (kDirtyCutoff | kDirtyResonance)) {
     m_params->partials[t].filterEnvDepth =
-        FilterEnvDepth(t, ScaleDepth(VoiceRecords::Partial(*m_patch, t).GetFilterEnvVelocitySens() - 64,
+        FilterEnvDepth(t, ScaleDepth(m_patch->Partial(t).GetFilterEnvVelocitySens() - 64,
                                      m_settings.velocityDynamicsSens));
     UpdateFilter(t);
   }
@@ -667,7 +674,7 @@ void CVoice::UpdateTone(int t, uint32_t bits) {
 }
 
 void CVoice::UpdateCrossfade() {
-  CFadeRamp& ramp = VoiceEngine::Crossfade(m_generator);
+  CFadeRamp& ramp = *m_generator->GetCrossfadeRamp();
   if (m_settings.cc2 == 0) {
     ramp.SetPosition(m_settings.cc1);
     return;
@@ -693,172 +700,4 @@ void CVoice::Update(uint32_t bits) {
     CEngineLock lock(m_engine);
     UpdateCrossfade();
   }
-}
-
-// ---------------------------------------------------------------------------
-// Rhythm key set-up
-
-bool CVoice::StartRhythmNote() {
-  if (m_part == nullptr || m_generator == nullptr || m_key < 21 || m_key > 108) return false;
-  m_part->GetVoiceSettings(m_settings);
-  m_rhythm = &m_part->GetRhythmSet();
-  m_patch = nullptr;
-  const int k = m_key - 21;
-  const CRhythmKey& key = VoiceRecords::Key(*m_rhythm, k);
-  m_params = &VoiceEngine::PendingParams(m_generator);
-  m_kind = kNoteKindRhythm;
-  m_currentKey = m_key;
-  m_params->kind = kNoteKindRhythm;
-  m_params->part = static_cast<uint8_t>(m_part->GetIndex());
-  m_params->crossfadeSwitch = 0;
-  m_alternation = m_part->ToggleAlternation();
-
-  m_muteGroup = Val(key.GetMuteGroup());
-  m_tunedKey = RhythmKeyCoarse(k) + VoiceRecords::KeyByte(key, VoiceRecords::kKeySourceNote);
-
-  PartialParams& pp = m_params->partials[0];
-  pp.on = 1;
-  pp.delayMode = 0;
-  pp.delayTime = 0.0f;
-  pp.sustainSwitch = Val(key.GetGeneratorFlag());
-  pp.levelFactor = 1.0f;
-  pp.panGain = 1.0f;
-  pp.glideTime = pp.glideFrom = pp.glideTo = 0.0f;
-  pp.lfo1 = LfoParams{};
-  pp.lfo2 = LfoParams{};
-  for (int d = 0; d < kLfoDepthCount; ++d) pp.lfo1Depths[d] = pp.lfo2Depths[d] = 0.0f;
-
-  m_rhythmAltPan = Val(key.GetAlternatePanDepth()) - 64;
-  if (m_alternation != 0) m_rhythmAltPan = -m_rhythmAltPan;
-  m_rhythmRandomPan = static_cast<int>((static_cast<int>(Random16()) - 32768) * Val(key.GetRandomPanDepth()) / 32767);
-  UpdateRhythmPan(k);
-
-  SetupRhythmPitch(k);
-  SetupRhythmFilter(k);
-  SetupRhythmAmplitude(k);
-  for (int layer = 0; layer < kWaveSlotCount; ++layer) SetupRhythmWave(k, layer);
-  // The other partials take no part in a rhythm note.
-  for (int t = 1; t < kPartialCount; ++t) m_params->partials[t].on = 0;
-  PostGeneratorCommand(m_engine, m_generator, kCmdStart);
-  return true;
-}
-
-int CVoice::RhythmKeyCoarse(int k) const {
-  return m_settings.rhythmKeyCoarse[k];
-}
-
-void CVoice::SetupRhythmPitch(int k) {
-  using namespace VoiceRecords;
-  const CRhythmKey& key = Key(*m_rhythm, k);
-  PartialParams& pp = m_params->partials[0];
-  pp.pitchEnvDepth = static_cast<float>((KeyByte(key, kKeyPitchEnvDepth) - 64) * 100);
-  for (int i = 0; i < 5; ++i) pp.pitchEnvLevels[i] = SynthTable::SignedValue(KeyByte(key, kKeyPitchEnvLevels + i) - 64);
-  pp.pitchEnvTimes[0] = SynthTable::TimeValue(KeyByte(key, kKeyPitchEnvTimes), m_velocity,
-                                              KeyByte(key, kKeyPitchEnvTime1Sens) - 64, 1.0f);
-  pp.pitchEnvTimes[1] = SynthTable::TimeValue(KeyByte(key, kKeyPitchEnvTimes + 1), m_velocity, 0, 1.0f);
-  pp.pitchEnvTimes[2] = SynthTable::TimeValue(KeyByte(key, kKeyPitchEnvTimes + 2), m_velocity, 0, 1.0f);
-  pp.pitchEnvTimes[3] = SynthTable::TimeValue(KeyByte(key, kKeyPitchEnvTimes + 3), m_velocity,
-                                              KeyByte(key, kKeyPitchEnvTime4Sens) - 64, 1.0f);
-  UpdateRhythmPitch(k);
-}
-
-void CVoice::UpdateRhythmPitch(int k) {
-  const CRhythmKey& key = VoiceRecords::Key(*m_rhythm, k);
-  const int partFine = m_settings.rhythmKeyFine[k];
-  m_params->partials[0].pitch =
-      static_cast<float>(partFine + VoiceRecords::KeyByte(key, VoiceRecords::kKeyFineTune) - 64);
-}
-
-void CVoice::SetupRhythmFilter(int k) {
-  using namespace VoiceRecords;
-  const CRhythmKey& key = Key(*m_rhythm, k);
-  PartialParams& pp = m_params->partials[0];
-  const int sens = ScaleDepth(KeyByte(key, kKeyFilterEnvVelocitySens) - 64, m_settings.velocityDynamicsSens);
-  pp.filterEnvDepth = SynthTable::VelocityScale(m_velocity, sens, KeyByte(key, kKeyFilterEnvVelocityCurve)) *
-                      static_cast<float>(KeyByte(key, kKeyFilterEnvDepth) - 64) * kFilterEnvDepthScale;
-  for (int i = 0; i < 5; ++i) pp.filterEnvLevels[i] = SynthTable::LinearValue(KeyByte(key, kKeyFilterEnvLevels + i));
-  pp.filterEnvTimes[0] = SynthTable::TimeValue(KeyByte(key, kKeyFilterEnvTimes), m_velocity,
-                                               KeyByte(key, kKeyFilterEnvTime1Sens) - 64, 1.0f);
-  pp.filterEnvTimes[1] = SynthTable::TimeValue(KeyByte(key, kKeyFilterEnvTimes + 1), m_velocity, 0, 1.0f);
-  pp.filterEnvTimes[2] = SynthTable::TimeValue(KeyByte(key, kKeyFilterEnvTimes + 2), m_velocity, 0, 1.0f);
-  pp.filterEnvTimes[3] = SynthTable::TimeValue(KeyByte(key, kKeyFilterEnvTimes + 3), m_velocity,
-                                               KeyByte(key, kKeyFilterEnvTime4Sens) - 64, 1.0f);
-  pp.filterType = KeyByte(key, kKeyFilterType);
-  pp.cutoffValue = static_cast<uint8_t>(KeyByte(key, kKeyCutoff));
-  m_cutoffTerms[0] = SynthTable::DepthCurveCents(m_velocity, KeyByte(key, kKeyCutoffVelocitySens) - 64,
-                                                 KeyByte(key, kKeyCutoffVelocityCurve));
-  m_resonanceFactors[0] =
-      static_cast<uint32_t>(SynthTable::VelocityScaleQ15(m_velocity, KeyByte(key, kKeyResonanceVelocitySens) - 64));
-  UpdateRhythmFilter(k);
-}
-
-void CVoice::UpdateRhythmFilter(int k) {
-  const CRhythmKey& key = VoiceRecords::Key(*m_rhythm, k);
-  PartialParams& pp = m_params->partials[0];
-  pp.cutoffOffset = static_cast<float>(m_settings.cutoffOffset) * kCutoffOffsetScale + m_cutoffTerms[0];
-  pp.resonance = MovedResonance(VoiceRecords::KeyByte(key, VoiceRecords::kKeyResonance), m_resonanceFactors[0]);
-}
-
-void CVoice::SetupRhythmAmplitude(int k) {
-  using namespace VoiceRecords;
-  const CRhythmKey& key = Key(*m_rhythm, k);
-  PartialParams& pp = m_params->partials[0];
-  const int sens = ScaleDepth(Val(key.GetLevelVelocitySens()) - 64, m_settings.velocityDynamicsSens);
-  const float v = SynthTable::VelocityScale(m_velocity, sens, KeyByte(key, kKeyLevelVelocityCurve));
-  m_velocityLevelFactors[0] = v * v;
-  pp.ampEnvLevels[0] = 0.0f;
-  for (int i = 0; i < 3; ++i) pp.ampEnvLevels[i + 1] = SynthTable::FractionValue(Val(key.GetAmpEnvLevel(i)));
-  pp.ampEnvLevels[4] = 0.0f;
-  pp.ampEnvTimes[0] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(0)), m_velocity, KeyByte(key, kKeyAmpEnvTime1Sens) - 64, 1.0f);
-  pp.ampEnvTimes[1] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(1)), m_velocity, 0, 1.0f);
-  pp.ampEnvTimes[2] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(2)), m_velocity, 0, 1.0f);
-  pp.ampEnvTimes[3] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(3)), m_velocity, KeyByte(key, kKeyAmpEnvTime4Sens) - 64, 1.0f);
-  UpdateRhythmLevel(k);
-}
-
-void CVoice::UpdateRhythmLevel(int k) {
-  const CRhythmKey& key = VoiceRecords::Key(*m_rhythm, k);
-  PartialParams& pp = m_params->partials[0];
-  const PartVoiceSettings& s = m_settings;
-  const float base = static_cast<float>(Val(key.GetLevel())) * static_cast<float>(s.cc11) * static_cast<float>(s.volume) /
-                     (127.0f * 127.0f * 127.0f);
-  const int perKey = s.rhythmKeyLevel[k];
-  pp.level = base * base * (1.0f + static_cast<float>(perKey - 64) / 64.0f) * m_velocityLevelFactors[0];
-  pp.reverbSend = LevelCurve(Val(key.GetReverbSend())) * static_cast<float>(s.reverbSend) / 127.0f;
-  pp.chorusSend = LevelCurve(Val(key.GetChorusSend())) * static_cast<float>(s.chorusSend) / 127.0f;
-}
-
-void CVoice::UpdateRhythmPan(int k) {
-  const CRhythmKey& key = VoiceRecords::Key(*m_rhythm, k);
-  m_params->partials[0].pan = PanFromOffset(Val(key.GetPan()) + m_settings.pan - 64);
-}
-
-void CVoice::SetupRhythmWave(int k, int layer) {
-  const CRhythmKey& key = VoiceRecords::Key(*m_rhythm, k);
-  WaveSlot& slot = m_params->partials[0].waveSlots[layer];
-  slot = WaveSlot{};
-  slot.levelCode = Val(key.GetWaveMode(layer));
-  const int layerLevel = Val(key.GetWaveLevel(layer));
-  slot.level = static_cast<float>(layerLevel * layerLevel) / 16129.0f;
-
-  int p = Val(key.GetWavePan(layer)) - 64;
-  const int alternate = Val(key.GetWaveAlternatePanSwitch(layer));
-  if (alternate == 1) p += m_rhythmAltPan;
-  if (alternate == 2) p -= m_rhythmAltPan;
-  if (Val(key.GetWaveRandomPanSwitch(layer)) != 0) p += m_rhythmRandomPan;
-  slot.panOffset = PanFromOffset(p);
-
-  float fade = 1.0f;
-  if (!LayerCovers(*m_rhythm, k, layer, m_velocity, &fade)) return;
-  slot.level *= fade;
-  SelectTables(Val(key.GetWaveGroup(layer)));
-  const int stereoOff = m_settings.rhythmKeyStereoOff[k];
-  const int w1 = static_cast<int>(Val(key.GetWaveNumber1(layer)));
-  const int w2 = stereoOff != 0 ? 0 : static_cast<int>(Val(key.GetWaveNumber2(layer)));
-  const int coarse = Val(key.GetWaveCoarseTune(layer));
-  const int waveKey = coarse + m_tunedKey - 64;
-  // The layer's coarse tune moves the key of both waves; the second wave's
-  // pitch also carries it once more in cents, as the key data expect.
-  FillWave(slot.firstWave, w1, Clamp(waveKey, 0, 127), waveKey, 0);
-  FillWave(slot.secondWave, w2, Clamp(waveKey, 0, 127), waveKey, coarse - 64);
 }

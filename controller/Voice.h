@@ -148,14 +148,25 @@ class CVoice {
   void SetVelocity(int velocity) { m_velocity = velocity; }
   void SetLegatoPortamento(uint32_t flag) { m_legatoPortamento = flag; }
   void SetLinkedVoice(CVoice* voice) { m_linkedVoice = voice; }
+  // The generator voices the pending note occupies.
+  void SetPendingVoiceCount(uint32_t count);
 
-  // Fields the part keeps in the voice.
-  uint32_t m_noteOffVelocity = 0;
-  uint32_t m_keepOldTone = 0;
-  uint32_t m_justStarted = 0;
-  uint32_t m_startBlock = 0;
-  uint32_t m_sostenuto = 0;
-  uint32_t m_softPedal = 0;
+  // What the part keeps in the voice.
+  void SetNoteOffVelocity(uint32_t velocity) { m_noteOffVelocity = velocity; }
+  uint32_t GetNoteOffVelocity() const { return m_noteOffVelocity; }
+  // A voice ringing on with the tone of before a program change follows no part update.
+  void KeepOldTone(uint32_t keep) { m_keepOldTone = keep; }
+  bool KeepsOldTone() const { return m_keepOldTone != 0; }
+  // Set at allocation; the same-key cut spares a voice still marked.
+  void MarkJustStarted() { m_justStarted = 1; }
+  bool IsJustStarted() const { return m_justStarted != 0; }
+  void SetStartBlock(uint32_t block) { m_startBlock = block; }
+  uint32_t GetStartBlock() const { return m_startBlock; }
+  void SetSostenuto(uint32_t flag) { m_sostenuto = flag; }
+  bool HasSostenuto() const { return m_sostenuto != 0; }
+  // Set when the soft pedal lowered the velocity.
+  void SetSoftPedal(uint32_t flag) { m_softPedal = flag; }
+  uint32_t GetSoftPedal() const { return m_softPedal; }
 
  private:
   friend class CVoiceList;
@@ -231,6 +242,14 @@ class CVoice {
   uint32_t m_waveSet = 0;
   uint32_t m_sampleRate = 44100;
   PartVoiceSettings m_settings;
+
+  // Fields the part keeps in the voice.
+  uint32_t m_noteOffVelocity = 0;
+  uint32_t m_keepOldTone = 0;
+  uint32_t m_justStarted = 0;
+  uint32_t m_startBlock = 0;
+  uint32_t m_sostenuto = 0;
+  uint32_t m_softPedal = 0;
 
   // Links of the list the voice is in.
   CVoice* m_prev = nullptr;

@@ -115,7 +115,7 @@ uint32_t CVoiceList::GetGeneratorFlags(const CVoice* voice) { return voice->GetS
 
 CVoice* CVoiceList::FindCuttableOfKey(int key) {
   for (CVoice* v = m_tail; v != nullptr; v = v->m_prev) {
-    if (v->m_key != key || v->m_justStarted != 0) continue;
+    if (v->m_key != key || v->IsJustStarted()) continue;
     if (GetGeneratorFlags(v) == kFlagPending) continue;
     return v;
   }
@@ -129,7 +129,7 @@ void CVoiceList::ClearJustStarted(int key) {
 }
 
 void CVoiceList::SetSostenutoFlag(uint32_t flag) {
-  for (CVoice* v = m_tail; v != nullptr; v = v->m_prev) v->m_sostenuto = flag;
+  for (CVoice* v = m_tail; v != nullptr; v = v->m_prev) v->SetSostenuto(flag);
 }
 
 void CVoiceList::UpdateAll(uint32_t bits) {

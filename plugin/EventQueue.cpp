@@ -1,29 +1,32 @@
 #include "plugin/EventQueue.h"
 
+#include "common/MidiNumbers.h"
+
 namespace {
 
-constexpr uint32_t kControlChange = 0xB0;
-constexpr uint32_t kControllers = 128;
+constexpr uint32_t kControllers = MidiCc::kControllers;
 constexpr uint32_t kChannels = 16;
 
 uint32_t ControllerOf(const QueuedMidiEvent& entry) { return (entry.packedMessage >> 8) & 0xFF; }
 
 // Channel and controller as one index into a bit set.
 uint32_t MergeKey(const QueuedMidiEvent& entry) {
-  return (entry.packedMessage & 0x0F) * kControllers + (ControllerOf(entry) & 0x7F);
+  return (entry.packedMessage & MidiStatus::kChannelMask) * kControllers + (ControllerOf(entry) & 0x7F);
 }
 
 }  // namespace
 
 bool EventQueue::IsMergeable(const QueuedMidiEvent& entry) {
-  if (entry.sysExData != nullptr || (entry.packedMessage & 0xF0) != kControlChange) return false;
+  if (entry.sysExData != nullptr || (entry.packedMessage & MidiStatus::kKindMask) != MidiStatus::kControlChange) {
+    return false;
+  }
   const uint32_t controller = ControllerOf(entry);
   switch (controller) {
-    case 0:   // bank select: read by the program change after it
-    case 32:
-    case 6:   // data entry, read by the parameter number before it
-    case 38:
-    case 84:  // portamento control: read by the next note
+    case MidiCc::kBankSelectMsb:  // read by the program change after it
+    case MidiCc::kBankSelectLsb:
+    case MidiCc::kDataEntryMsb:  // read by the parameter number before it
+    case MidiCc::kDataEntryLsb:
+    case MidiCc::kPortamentoControl:  // read by the next note
       return false;
     default:
       break;
@@ -31,9 +34,9 @@ bool EventQueue::IsMergeable(const QueuedMidiEvent& entry) {
   // Hold, portamento, sostenuto, soft, legato and hold 2 are switches;
   // increment, decrement and the parameter numbers act in order; from 120 on
   // the channel mode messages.
-  if (controller >= 64 && controller <= 69) return false;
-  if (controller >= 96 && controller <= 101) return false;
-  return controller < 120;
+  if (controller >= MidiCc::kHold && controller <= MidiCc::kHold2) return false;
+  if (controller >= MidiCc::kDataIncrement && controller <= MidiCc::kRpnMsb) return false;
+  return controller < MidiCc::kFirstChannelMode;
 }
 
 EventQueue::Iterator EventQueue::PlaceOf(int64_t offset) {

@@ -5,7 +5,6 @@
 
 #include "common/ParamCatalogue.h"
 #include "controller/Part.h"
-#include "controller/PartAccess.h"
 #include "controller/SynthController.h"
 #include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
@@ -274,8 +273,8 @@ int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t v
 // filled slot are stored and selected.
 void CPartParamAccess::SelectProgram(CPart& target, uint32_t program, int32_t notifyMode) {
   CPatchLibrary* library = CSynthController::GetPatchLibrary();
-  const uint32_t bank = PartAccess::Bank(target.GetChannelState());
-  if (library != nullptr && PartAccess::HasProgram(*library, bank, program)) {
+  const uint32_t bank = target.GetChannelState().GetBank();
+  if (library != nullptr && library->HasBank(bank) && library->IsProgramFilled(bank, program)) {
     CEngineLock hold(EngineOf(m_controller));
     target.GetParams().SetBank(bank);
     target.GetParams().SetProgram(program);

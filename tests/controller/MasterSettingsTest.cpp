@@ -181,9 +181,9 @@ TEST(MasterSettings, ConcurrencyALoadingRecordIsNeverSeenOutOfRange) {
 // later hold a phantom key (mono fallback, all-notes-off).
 TEST(MasterSettings, SilenceAllPartsClearsTheNoteCounters) {
   CPart parts[16];
-  for (auto& part : parts) part.GetChannelState().m_noteCounter.Increment(60);
+  for (auto& part : parts) part.GetChannelState().IncrementNote(60);
   CMasterSettings m;
   m.AttachBlock(parts, nullptr, nullptr);
   m.SilenceAllParts();
-  for (auto& part : parts) EXPECT_EQ(0, part.GetChannelState().m_noteCounter.Get(60));
+  for (auto& part : parts) EXPECT_EQ(0, part.GetChannelState().GetNoteCount(60));
 }

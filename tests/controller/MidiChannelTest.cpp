@@ -90,7 +90,7 @@ TEST_F(ChannelFixture, NoteOffsReachPartsOnlyForUnmatchedNoteOns) {
   Send(0x80, 62, 11);
   Send(0x80, 62, 12);
   EXPECT_EQ((Calls{"on 62 90", "on 62 91", "off 62 10", "off 62 11"}), Take());
-  EXPECT_EQ(0, Ch().GetChannelState().m_noteCounter.Get(62));
+  EXPECT_EQ(0, Ch().GetChannelState().GetNoteCount(62));
 }
 
 // Data bytes above 127 are not MIDI and would index key, controller and
@@ -126,8 +126,8 @@ TEST_F(ChannelFixture, ControllersAreStoredAndPassedOn) {
   Cc(32, 2);
   Cc(121, 0);
   EXPECT_EQ((Calls{"cc 7 90", "cc 0 1", "cc 32 2", "cc 121 0"}), Take());
-  EXPECT_EQ(90, Ch().GetChannelState().m_controllers.Get(7));
-  EXPECT_EQ(2, Ch().GetChannelState().m_controllers.Get(32));
+  EXPECT_EQ(90, Ch().GetChannelState().GetControllerValue(7));
+  EXPECT_EQ(2, Ch().GetChannelState().GetControllerValue(32));
 }
 
 TEST_F(ChannelFixture, BankModeOneFoldsControllerZero) {
@@ -171,7 +171,7 @@ TEST_F(ChannelFixture, LearningDivertsControllersButNotBankSelect) {
   Cc(121, 0);
   EXPECT_EQ((Calls{"cc 0 1", "cc 32 0", "cc 121 0"}), Take());
   EXPECT_EQ((std::vector<std::string>{"learn 3 7"}), learner.calls);
-  EXPECT_EQ(127, Ch().GetChannelState().m_controllers.Get(7));
+  EXPECT_EQ(127, Ch().GetChannelState().GetControllerValue(7));
 }
 
 TEST_F(ChannelFixture, AMappedControllerNeverReachesTheParts) {
@@ -179,7 +179,7 @@ TEST_F(ChannelFixture, AMappedControllerNeverReachesTheParts) {
   Cc(7, 20);
   Cc(10, 20);
   EXPECT_EQ((Calls{"cc 10 20"}), Take());
-  EXPECT_EQ(127, Ch().GetChannelState().m_controllers.Get(7));
+  EXPECT_EQ(127, Ch().GetChannelState().GetControllerValue(7));
 }
 
 TEST_F(ChannelFixture, ProgramChangeOnAChannelNobodyReceivesReachesNobodyWithoutAFreePart) {
@@ -208,36 +208,36 @@ TEST_F(ChannelFixture, RouterKeepsAListenerOnOneChannel) {
 
 TEST(ChannelState, ResetValuesAndTheBendRule) {
   CChannelState s;
-  s.m_bankRegister = 6;
-  s.m_controllers.Set(7, 3);
-  s.m_noteCounter.Increment(5);
-  s.m_bend.SetValue(0);
+  s.SetBank(6);
+  s.SetControllerValue(7, 3);
+  s.IncrementNote(5);
+  s.SetBendValue(0);
   s.Reset();
-  EXPECT_EQ(6, s.m_bankRegister);
-  EXPECT_EQ(0, s.m_noteCounter.Get(5));
-  EXPECT_EQ(20, s.m_controllers.Get(2));
-  EXPECT_EQ(127, s.m_controllers.Get(7));
-  EXPECT_EQ(64, s.m_controllers.Get(10));
-  EXPECT_EQ(127, s.m_controllers.Get(11));
-  EXPECT_EQ(0, s.m_controllers.Get(1));
-  EXPECT_EQ(8192, s.m_bend.GetValue());
-  EXPECT_EQ(200.0f, s.m_bend.GetRangeCents());
-  s.m_bend.SetValue(16383);
-  EXPECT_FLOAT_EQ(200.0f, s.m_bend.GetCurrentCents());
-  s.m_bend.SetValue(0);
-  EXPECT_FLOAT_EQ(-200.0f, s.m_bend.GetCurrentCents());
-  s.m_bend.SetRange(12, 64);
-  EXPECT_FLOAT_EQ(1250.0f, s.m_bend.GetRangeCents());
-  EXPECT_FLOAT_EQ(-1250.0f, s.m_bend.GetCurrentCents());
-  s.m_noteCounter.Increment(300);  // out of the key range: nothing
-  EXPECT_EQ(0, s.m_noteCounter.Get(300));
+  EXPECT_EQ(6, s.GetBank());
+  EXPECT_EQ(0, s.GetNoteCount(5));
+  EXPECT_EQ(20, s.GetControllerValue(2));
+  EXPECT_EQ(127, s.GetControllerValue(7));
+  EXPECT_EQ(64, s.GetControllerValue(10));
+  EXPECT_EQ(127, s.GetControllerValue(11));
+  EXPECT_EQ(0, s.GetControllerValue(1));
+  EXPECT_EQ(8192, s.GetBend().GetValue());
+  EXPECT_EQ(200.0f, s.GetBend().GetRangeCents());
+  s.SetBendValue(16383);
+  EXPECT_FLOAT_EQ(200.0f, s.GetBend().GetCurrentCents());
+  s.SetBendValue(0);
+  EXPECT_FLOAT_EQ(-200.0f, s.GetBend().GetCurrentCents());
+  s.SetBendRange(12, 64);
+  EXPECT_FLOAT_EQ(1250.0f, s.GetBend().GetRangeCents());
+  EXPECT_FLOAT_EQ(-1250.0f, s.GetBend().GetCurrentCents());
+  s.IncrementNote(300);  // out of the key range: nothing
+  EXPECT_EQ(0, s.GetNoteCount(300));
 }
 
 TEST(ChannelState, NoteCountersWrapAtEightBits) {
   CChannelState s;
-  for (int i = 0; i < 256; ++i) s.m_noteCounter.Increment(60);
-  EXPECT_EQ(0, s.m_noteCounter.Get(60));
-  s.m_noteCounter.Increment(61);
+  for (int i = 0; i < 256; ++i) s.IncrementNote(60);
+  EXPECT_EQ(0, s.GetNoteCount(60));
+  s.IncrementNote(61);
   s.ClearNoteCounters();
-  EXPECT_EQ(0, s.m_noteCounter.Get(61));
+  EXPECT_EQ(0, s.GetNoteCount(61));
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "controller/PartAccess.h"
 #include "tests/controller/ModelFixture.h"
 
 namespace {
@@ -267,7 +266,7 @@ TEST_F(PartParamAccessTest, TheReceiveChannelMovesThePart) {
   EXPECT_EQ(model().GetParam(PartParam(1, 2)), 9);
   EXPECT_EQ(listener.Count(PartParam(1, 2)), 1);
   controller().GetRouter()->ReceiveShortMessage(0x99, 50, 100);
-  EXPECT_EQ(PartAccess::NoteCount(Part(2).GetChannelState(), 50), 1);
+  EXPECT_EQ(Part(2).GetChannelState().GetNoteCount(50), 1);
 }
 
 TEST_F(PartParamAccessTest, BankSelectOnlyMovesTheBankRegister) {
@@ -275,7 +274,7 @@ TEST_F(PartParamAccessTest, BankSelectOnlyMovesTheBankRegister) {
   EXPECT_EQ(model().SetParam(PartParam(2, 0), 1, kNotifyAll), 1);
   EXPECT_EQ(model().SetParam(PartParam(3, 0), 5, kNotifyAll), 1);
   EXPECT_EQ(model().SetParam(PartParam(3, 0), 128, kNotifyAll), 0);
-  EXPECT_EQ(PartAccess::Bank(Part(0).GetChannelState()), 1 * 128 + 5);
+  EXPECT_EQ(Part(0).GetChannelState().GetBank(), 1 * 128 + 5);
   EXPECT_EQ(Part(0).GetParams().GetBank(), bank);
   EXPECT_EQ(model().GetParam(PartParam(2, 0)), static_cast<int32_t>(bank >> 7));
   EXPECT_TRUE(listener.params.empty());

@@ -148,13 +148,13 @@ TEST_F(SynthModelTest, TheProgramNameOfAnEmptySlotWritesNothing) {
 TEST_F(SynthModelTest, PreviewNotePlaysThePartUnderTheEngineLock) {
   CPart& part = controller().GetPart(3);
   EXPECT_EQ(model().SetParam(0x08020345, 1, kNotifyAll), 1);
-  EXPECT_EQ(part.GetChannelState().m_noteCounter.Get(0x45), 1);
+  EXPECT_EQ(part.GetChannelState().GetNoteCount(0x45), 1);
   EXPECT_EQ(model().SetParam(0x08020345, 0, kNotifyAll), 1);
-  EXPECT_EQ(part.GetChannelState().m_noteCounter.Get(0x45), 0);
+  EXPECT_EQ(part.GetChannelState().GetNoteCount(0x45), 0);
   // A part or key the field can hold but the instrument does not have.
   EXPECT_EQ(model().SetParam(0x08021045, 1, kNotifyAll), 1);
   EXPECT_EQ(model().SetParam(0x080203C5, 1, kNotifyAll), 1);
-  EXPECT_EQ(part.GetChannelState().m_noteCounter.Get(0x45), 0);
+  EXPECT_EQ(part.GetChannelState().GetNoteCount(0x45), 0);
   EXPECT_TRUE(listener.params.empty()) << "the preview is not broadcast";
 }
 
@@ -163,9 +163,9 @@ TEST_F(SynthModelTest, ThePhraseCommandAuditionsThePartAndStops) {
   CPart& part = controller().GetPart(3);
   const uint32_t key = part.GetParams().GetPreviewKey();
   EXPECT_EQ(model().SetParam(0x08170300, 1, kNotifyAll), 1);
-  EXPECT_EQ(part.GetChannelState().m_noteCounter.Get(static_cast<int32_t>(key)), 1);
+  EXPECT_EQ(part.GetChannelState().GetNoteCount(static_cast<int32_t>(key)), 1);
   EXPECT_EQ(model().SetParam(0x08170300, 0, kNotifyAll), 1);
-  EXPECT_EQ(part.GetChannelState().m_noteCounter.Get(static_cast<int32_t>(key)), 0);
+  EXPECT_EQ(part.GetChannelState().GetNoteCount(static_cast<int32_t>(key)), 0);
   EXPECT_EQ(model().SetParam(0x08171000, 1, kNotifyAll), 0) << "no part 16";
 }
 

@@ -83,7 +83,7 @@ TEST_F(VoiceAllocationTest, ANoteNeedingMoreThanTheCandidateFreesStopsItAndReuse
   controller->ClearBlockVoiceCount();
   CPatch patch = ThreeWavePatch();
   Part(1).SelectTone(&patch, nullptr, nullptr);
-  ASSERT_EQ(Part(1).RequiredVoice(72, 100), 3);
+  ASSERT_EQ(Part(1).GetVoiceAllocator().RequiredVoice(72, 100), 3);
   CVoice* first = Part(0).GetSounding().GetTail();
   CVoice* second = first->GetNewer();
   // Three voices needed, one free, each candidate holds one: the oldest is
@@ -134,25 +134,25 @@ TEST_F(VoiceAllocationTest, TheCountUsesTheTunedKeyAndTheShiftedVelocityWindowOf
   patch.Common().SetOctaveShift(65);  // one octave up
   Part(0).SelectTone(&patch, nullptr, nullptr);
   // Key 64 is tuned to 76, above the partial's range: no sound, no voice.
-  EXPECT_EQ(Part(0).RequiredVoice(64, 100), 0);
-  EXPECT_EQ(Part(0).RequiredVoice(60, 100), 1);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(64, 100), 0);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(60, 100), 1);
   // A master key shift moves the tuned key the same way.
   controller->GetMaster().SetKeyShift(-12);
-  EXPECT_EQ(Part(0).RequiredVoice(64, 100), 1);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(64, 100), 1);
   controller->GetMaster().SetKeyShift(0);
   // Velocity switch sensitivity +10 lowers the window's low bound to 30.
-  EXPECT_EQ(Part(0).RequiredVoice(60, 40), 0);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(60, 40), 0);
   Part(0).GetParams().SetVelocitySwitchSens(10);
-  EXPECT_EQ(Part(0).RequiredVoice(60, 40), 1);
-  EXPECT_EQ(Part(0).RequiredVoice(60, 29), 0);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(60, 40), 1);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(60, 29), 0);
 }
 
 TEST_F(VoiceAllocationTest, StereoOffAndEmptyWavesAreNotCounted) {
   CPatch stereo = StereoPatch();
   Part(0).SelectTone(&stereo, nullptr, nullptr);
-  EXPECT_EQ(Part(0).RequiredVoice(60, 100), 2);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(60, 100), 2);
   Part(0).GetParams().SetStereoOff(1);
-  EXPECT_EQ(Part(0).RequiredVoice(60, 100), 1);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(60, 100), 1);
   CPatch silent;
   silent.Partial(0).SetWaveNumber1(0);
   Part(0).SelectTone(&silent, nullptr, nullptr);
@@ -176,7 +176,7 @@ TEST_F(VoiceAllocationTest, SoftPedalLowersTheVelocityOfPedalTonesOnly) {
     Part(0).OnNoteOn(60, 100);
     ASSERT_NE(Newest(0), nullptr);
     EXPECT_EQ(Newest(0)->GetVelocity(), c.expected) << "category " << c.category;
-    EXPECT_EQ(Newest(0)->m_softPedal, c.expected == 85 ? 1u : 0u);
+    EXPECT_EQ(Newest(0)->GetSoftPedal(), c.expected == 85 ? 1u : 0u);
     Part(0).AllSoundOff();
     Part(0).OnControlChange(67, 0);
     controller->ClearBlockVoiceCount();
@@ -193,7 +193,7 @@ TEST_F(GlideSourceTest, AReusedVoiceBecomesNoPartsGlideSource) {
   CVoice* voice = part.GetSounding().GetHead();
   ASSERT_NE(voice, nullptr);
   part.AllSoundOff();
-  for (int p = 0; p < kPartCount; ++p) controller().GetPart(p).ForgetVoice(voice);
+  CPart::ForgetVoiceAll(&controller(), voice);
   for (int b = 0; b < 8; ++b) instance.engine.RenderBlock(nullptr);
   part.TrackLastNote();
   EXPECT_EQ(part.GetGlideSourceVoice(), nullptr);

@@ -86,7 +86,7 @@ TEST_F(VoiceSetupTest, AKeyInTheFadeZoneSoundsAtTheSquareOfItsDistance) {
   const float faded = Play(patch, 77)->GetParams()->partials[0].level;
   EXPECT_NEAR(faded / inside, 0.25f, 1e-5f);
   Part(0).AllSoundOff();
-  EXPECT_EQ(Part(0).RequiredVoice(83, 100), 0);  // beyond the zone
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(83, 100), 0);  // beyond the zone
 }
 
 TEST_F(VoiceSetupTest, AKeyShiftedPast127PlaysNoPartialEndingAt127) {
@@ -94,9 +94,9 @@ TEST_F(VoiceSetupTest, AKeyShiftedPast127PlaysNoPartialEndingAt127) {
   patch.Partial(0).SetWaveNumber1(1);
   patch.Common().SetOctaveShift(65);
   EXPECT_EQ(CVoice::TunedKey(patch, 120, 0), 128);
-  EXPECT_EQ(Part(0).RequiredVoice(120, 100), 1);  // still the init patch here
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(120, 100), 1);  // still the init patch here
   Part(0).SelectTone(&patch, nullptr, nullptr);
-  EXPECT_EQ(Part(0).RequiredVoice(120, 100), 0);
+  EXPECT_EQ(Part(0).GetVoiceAllocator().RequiredVoice(120, 100), 0);
 }
 
 TEST_F(VoiceSetupTest, EveryPartialAndLfoKeepsItsOwnRandomFactor) {

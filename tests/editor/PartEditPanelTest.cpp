@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/PartAccess.h"
 #include "editor/PartEditLayout.h"
 #include "editor/controls/LevelMeter.h"
 #include "editor/controls/SkinButtons.h"
@@ -39,7 +38,7 @@ class PartEditPanelTest : public LibraryPanelFixture {
     ASSERT_EQ(panel->Open(host.Root(), &model, part, -1), 1);
     Settle();
   }
-  int Notes(int part, int key) { return PartAccess::NoteCount(Part(part).GetChannelState(), key); }
+  int Notes(int part, int key) { return Part(part).GetChannelState().GetNoteCount(key); }
   void Midi(int part, uint8_t status, uint8_t a, uint8_t b) {
     const int channel = Params(part).GetReceiveChannel();
     controller->GetChannels()[channel].ParseMessage(static_cast<uint8_t>(status | channel), a, b);

@@ -1,30 +1,29 @@
-#include "controller/PartAccess.h"
+#include "controller/PartTone.h"
 
 #include "controller/PartParamsTable.h"
-
-namespace PartAccess {
+#include "soundlib/PatchLibrary.h"
 
 namespace {
-enum : uint32_t { kPresetPatch = 0, kUserPatch = 1, kPresetRhythm = 2, kUserRhythm = 3 };
 
 CPartParams* DefaultsOf(CPatchLibrary& library, const ProgramRef& ref) {
   switch (ref.kind) {
-    case kPresetPatch:
+    case ProgramRef::kPresetPatch:
       return PartParamsOf(library.GetPresetPatchPartParams(ref.index));
-    case kUserPatch:
+    case ProgramRef::kUserPatch:
       return PartParamsOf(library.GetUserPatchPartParams(ref.index));
-    case kPresetRhythm:
+    case ProgramRef::kPresetRhythm:
       return PartParamsOf(library.GetPresetRhythmPartParams(ref.index));
-    case kUserRhythm:
+    case ProgramRef::kUserRhythm:
       return PartParamsOf(library.GetUserRhythmPartParams(ref.index));
     default:
       return nullptr;
   }
 }
+
 }  // namespace
 
-ToneRef LookupTone(CPatchLibrary& library, uint32_t bank, uint32_t program) {
-  ToneRef tone;
+PartTone PartTone::Lookup(CPatchLibrary& library, uint32_t bank, uint32_t program) {
+  PartTone tone;
   const ProgramRef* ref = library.Lookup(bank, program);
   if (ref == nullptr || ref->IsEmpty()) return tone;
   CPatch* patch = nullptr;
@@ -36,17 +35,13 @@ ToneRef LookupTone(CPatchLibrary& library, uint32_t bank, uint32_t program) {
   return tone;
 }
 
-bool HasProgram(CPatchLibrary& library, uint32_t bank, uint32_t program) {
-  return library.HasBank(bank) && library.IsProgramFilled(bank, program);
-}
-
-bool StoreTone(CPatchLibrary& library, uint32_t bank, uint32_t program, const CPatch* patch, const CRhythmSet* rhythm,
-               CPartParams*& defaults) {
+bool PartTone::StoreToUser(CPatchLibrary& library, uint32_t bank, uint32_t program, const CPatch* patch,
+                           const CRhythmSet* rhythm, CPartParams*& defaults) {
   defaults = nullptr;
   const ProgramRef* ref = library.Lookup(bank, program);
   if (ref == nullptr || ref->IsEmpty()) return false;
-  const bool userPatch = ref->kind == kUserPatch && patch != nullptr;
-  const bool userRhythm = ref->kind == kUserRhythm && rhythm != nullptr;
+  const bool userPatch = ref->kind == ProgramRef::kUserPatch && patch != nullptr;
+  const bool userRhythm = ref->kind == ProgramRef::kUserRhythm && rhythm != nullptr;
   if (!userPatch && !userRhythm) return false;
   CPatch* targetPatch = nullptr;
   CRhythmSet* targetRhythm = nullptr;
@@ -56,5 +51,3 @@ bool StoreTone(CPatchLibrary& library, uint32_t bank, uint32_t program, const CP
   defaults = DefaultsOf(library, *ref);
   return true;
 }
-
-}  // namespace PartAccess
