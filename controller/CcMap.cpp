@@ -1,5 +1,7 @@
 #include "controller/CcMap.h"
 
+#include "common/ParamCatalogue.h"
+
 namespace {
 
 constexpr int32_t kBankSelectLsb = 32;
@@ -12,22 +14,41 @@ struct MapRow {
 
 // Part parameters on the controllers of the "Normal Map", every channel c
 // binding part c.
-constexpr MapRow kNormalMap[] = {
-    {5, 1, 29},  {7, 1, 7},   {10, 1, 8},  {16, 1, 26}, {17, 1, 27}, {18, 1, 13}, {19, 1, 49},
-    {20, 1, 36}, {21, 1, 45}, {22, 1, 46}, {23, 1, 31}, {24, 1, 47}, {25, 1, 48}, {26, 1, 35},
-    {27, 1, 14}, {28, 1, 15}, {29, 1, 16}, {30, 1, 19}, {31, 1, 44}, {33, 1, 50}, {65, 1, 28},
-    {68, 1, 54}, {69, 1, 53}, {71, 1, 12}, {72, 1, 22}, {73, 1, 20}, {74, 1, 11}, {75, 1, 21},
-    {76, 1, 23}, {77, 1, 24}, {78, 1, 25}, {80, 1, 30}, {91, 1, 10}, {93, 1, 9},
+constexpr MapRow kNormalMapRows[] = {
+    {5, kGroupPart, PartParam::PortamentoTime},  {7, kGroupPart, PartParam::Volume},
+    {10, kGroupPart, PartParam::Pan},            {16, kGroupPart, PartParam::CoarseTuning},
+    {17, kGroupPart, PartParam::FineTuning},     {18, kGroupPart, PartParam::Character},
+    {19, kGroupPart, PartParam::PanKeyfollow},   {20, kGroupPart, PartParam::VelDynamicsSens},
+    {21, kGroupPart, PartParam::VelSwitchSens},  {22, kGroupPart, PartParam::VelAttackSens},
+    {23, kGroupPart, PartParam::ModDepth},       {24, kGroupPart, PartParam::RandModRate},
+    {25, kGroupPart, PartParam::RandModDepth},   {26, kGroupPart, PartParam::BendRange},
+    {27, kGroupPart, PartParam::EqSwitch},       {28, kGroupPart, PartParam::LowGain},
+    {29, kGroupPart, PartParam::MidGain},        {30, kGroupPart, PartParam::HighGain},
+    {31, kGroupPart, PartParam::SoloRetrigger},  {33, kGroupPart, PartParam::Stereo},
+    {65, kGroupPart, PartParam::PortamentoSw},   {68, kGroupPart, PartParam::ToneDec},
+    {69, kGroupPart, PartParam::ToneInc},        {71, kGroupPart, PartParam::FilterResonance},
+    {72, kGroupPart, PartParam::EnvRelease},     {73, kGroupPart, PartParam::EnvAttack},
+    {74, kGroupPart, PartParam::FilterCutoff},   {75, kGroupPart, PartParam::EnvDecay},
+    {76, kGroupPart, PartParam::VibratoRate},    {77, kGroupPart, PartParam::VibratoDepth},
+    {78, kGroupPart, PartParam::VibratoDelay},   {80, kGroupPart, PartParam::SoloSwitch},
+    {91, kGroupPart, PartParam::ReverbSend},     {93, kGroupPart, PartParam::ChorusSend},
 };
-static_assert(sizeof(kNormalMap) / sizeof(kNormalMap[0]) == 34);
+static_assert(sizeof(kNormalMapRows) / sizeof(kNormalMapRows[0]) == 34);
 
 // "Logic": the effect rows carry the channel in their part field too; the
 // effect parameters ignore it.
-constexpr MapRow kLogicMap[] = {
-    {2, 1, 7},   {4, 1, 8},   {5, 1, 10},  {6, 1, 9},   {12, 4, 18}, {14, 5, 20}, {13, 4, 1},  {15, 5, 2},  {16, 1, 30},
-    {17, 1, 20}, {18, 1, 22}, {19, 1, 13}, {20, 1, 35}, {21, 1, 14}, {22, 1, 15}, {23, 1, 16}, {24, 1, 19},
+constexpr MapRow kLogicMapRows[] = {
+    {2, kGroupPart, PartParam::Volume},          {4, kGroupPart, PartParam::Pan},
+    {5, kGroupPart, PartParam::ReverbSend},      {6, kGroupPart, PartParam::ChorusSend},
+    {12, kGroupReverb, ReverbParam::Preset},     {14, kGroupChorus, ChorusParam::Preset},
+    {13, kGroupReverb, ReverbParam::Level},      {15, kGroupChorus, ChorusParam::Level},
+    {16, kGroupPart, PartParam::SoloSwitch},     {17, kGroupPart, PartParam::EnvAttack},
+    {18, kGroupPart, PartParam::EnvRelease},     {19, kGroupPart, PartParam::Character},
+    {20, kGroupPart, PartParam::BendRange},      {21, kGroupPart, PartParam::EqSwitch},
+    {22, kGroupPart, PartParam::LowGain},        {23, kGroupPart, PartParam::MidGain},
+    {24, kGroupPart, PartParam::HighGain},
 };
-static_assert(sizeof(kLogicMap) / sizeof(kLogicMap[0]) == 17);
+static_assert(sizeof(kLogicMapRows) / sizeof(kLogicMapRows[0]) == 17);
 
 void PutLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -52,17 +73,17 @@ void CCcMap::Clear() {
 void CCcMap::LoadNormalMap() {
   Clear();
   for (int32_t c = 0; c < kChannels; ++c) {
-    for (const MapRow& row : kNormalMap) {
+    for (const MapRow& row : kNormalMapRows) {
       Set(c, row.controller, MakeParamId(row.group, row.number, static_cast<uint32_t>(c)));
     }
   }
-  Set(0, 3, MakeParamId(kGroupSystem, 0));
+  Set(0, 3, MakeParamId(kGroupSystem, SystemParam::MasterVolume));
 }
 
 void CCcMap::LoadLogicMap() {
   Clear();
   for (int32_t c = 0; c < kChannels; ++c) {
-    for (const MapRow& row : kLogicMap) {
+    for (const MapRow& row : kLogicMapRows) {
       Set(c, row.controller, MakeParamId(row.group, row.number, static_cast<uint32_t>(c)));
     }
   }
@@ -87,13 +108,13 @@ int32_t CCcMap::WriteBlock(uint8_t* buffer) const {
 
 int32_t CCcMap::SelectPresetMap(int32_t index) {
   switch (index) {
-    case 0:
+    case kMinimumMap:
       Clear();
       return 1;
-    case 1:
+    case kNormalMap:
       LoadNormalMap();
       return 1;
-    case 2:
+    case kLogicMap:
       LoadLogicMap();
       return 1;
     default:

@@ -32,7 +32,9 @@ class CCcMap {
   // Writes the image into a buffer of at least kImageSize bytes; 7,681.
   virtual int32_t WriteBlock(uint8_t* buffer) const;
 
-  // 0 "Minimum Map", 1 "Normal Map", 2 "Logic"; 1, or 0 for another index.
+  // The preset maps: "Minimum Map" (empty), "Normal Map" and "Logic".
+  enum PresetMap : int32_t { kMinimumMap = 0, kNormalMap = 1, kLogicMap = 2 };
+  // 1, or 0 for an index that names no preset map.
   int32_t SelectPresetMap(int32_t index);
 
   static bool IsValidPosition(int32_t channel, int32_t controller);

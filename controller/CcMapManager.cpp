@@ -38,28 +38,28 @@ CCcMapManager::CCcMapManager() {
 }
 
 bool CCcMapManager::SetOutputMode(int32_t mode) {
-  if (mode < 0 || mode > 2) return false;
+  if (!ParamRangeOf(kGroupSystem, SystemParam::RecordPanelOperations).Contains(mode)) return false;
   m_outputMode.store(static_cast<uint8_t>(mode), std::memory_order_relaxed);
   return true;
 }
 
-ParamId CCcMapManager::CanonicalParamId(ParamId id) {
-  const uint32_t group = ParamGroupOf(id);
-  const uint32_t part = group >= 1 && group <= 3 ? ParamPartOf(id) : 0;
-  const uint32_t key = group == 2 ? ParamKeyOf(id) : 0;
-  return MakeParamId(group, ParamNumberOf(id), part, key);
-}
+ParamId CCcMapManager::CanonicalParamId(ParamId id) { return ::CanonicalParamId(id); }
 
 int32_t CCcMapManager::IsAssignableParam(ParamId id) {
-  static constexpr NumberRange kSystem[] = {{0, 2}, {6, 6}};
-  // Tone Inc. and Dec. (53, 54) step on every value written: no host value holds them.
-  static constexpr NumberRange kPart[] = {{7, 37}, {44, 50}};
-  static constexpr NumberRange kRhythmKey[] = {{1, 6}, {8, 8}};
-  static constexpr NumberRange kScaleTune[] = {{0, 11}};
-  static constexpr NumberRange kReverb[] = {{0, 2}, {4, 18}};
-  static constexpr NumberRange kChorus[] = {{0, 3}, {5, 20}};
-  static constexpr NumberRange kSimpleReverb[] = {{0, 1}};
-  static constexpr NumberRange kSimpleChorus[] = {{0, 3}};
+  static constexpr NumberRange kSystem[] = {{SystemParam::MasterVolume, SystemParam::MasterKeyShift},
+                                            {SystemParam::ScaleTuningSwitch, SystemParam::ScaleTuningSwitch}};
+  // Tone Inc. and Dec. step on every value written: no host value holds them.
+  static constexpr NumberRange kPart[] = {{PartParam::Volume, PartParam::VelCurve},
+                                          {PartParam::SoloRetrigger, PartParam::Stereo}};
+  static constexpr NumberRange kRhythmKey[] = {{RhythmKeyParam::InstLevel, RhythmKeyParam::InstChoSend},
+                                               {RhythmKeyParam::InstStereo, RhythmKeyParam::InstStereo}};
+  static constexpr NumberRange kScaleTune[] = {{ScaleTuneParam::C, ScaleTuneParam::B}};
+  static constexpr NumberRange kReverb[] = {{ReverbParam::Switch, ReverbParam::Type},
+                                            {ReverbParam::Type1Character, ReverbParam::Preset}};
+  static constexpr NumberRange kChorus[] = {{ChorusParam::Switch, ChorusParam::Type},
+                                            {ChorusParam::PreDly, ChorusParam::Preset}};
+  static constexpr NumberRange kSimpleReverb[] = {{SimpleReverbParam::Type, SimpleReverbParam::Time}};
+  static constexpr NumberRange kSimpleChorus[] = {{SimpleChorusParam::Type, SimpleChorusParam::Feedback}};
   const uint32_t n = ParamNumberOf(id);
   auto in = [n](const auto& ranges) {
     for (const NumberRange& r : ranges) {
@@ -68,24 +68,24 @@ int32_t CCcMapManager::IsAssignableParam(ParamId id) {
     return 0;
   };
   switch (ParamGroupOf(id)) {
-    case 0: return in(kSystem);
-    case 1: return in(kPart);
-    case 2: return in(kRhythmKey);
-    case 3: return in(kScaleTune);
-    case 4: return in(kReverb);
-    case 5: return in(kChorus);
-    case 6: return in(kSimpleReverb);
-    case 7: return in(kSimpleChorus);
+    case kGroupSystem: return in(kSystem);
+    case kGroupPart: return in(kPart);
+    case kGroupRhythmKey: return in(kRhythmKey);
+    case kGroupScaleTune: return in(kScaleTune);
+    case kGroupReverb: return in(kReverb);
+    case kGroupChorus: return in(kChorus);
+    case kGroupSimpleReverb: return in(kSimpleReverb);
+    case kGroupSimpleChorus: return in(kSimpleChorus);
     default: return 0;
   }
 }
 
 void CCcMapManager::ReportParamChange(ParamId id, int32_t value) {
   switch (GetOutputMode()) {
-    case 1:
+    case SystemParam::kRecordControlChange:
       EchoControlChange(id, value);
       return;
-    case 2:
+    case SystemParam::kRecordHostAutomation:
       ReportHostAutomation(id, value);
       return;
     default:
@@ -94,7 +94,7 @@ void CCcMapManager::ReportParamChange(ParamId id, int32_t value) {
 }
 
 void CCcMapManager::EchoControlChange(ParamId id, int32_t value) {
-  if (GetOutputMode() != 1) return;
+  if (GetOutputMode() != SystemParam::kRecordControlChange) return;
   int32_t channel = 0;
   int32_t controller = 0;
   if (m_map.Find(CanonicalParamId(id), &channel, &controller) == 0) return;
@@ -108,7 +108,7 @@ void CCcMapManager::EchoControlChange(ParamId id, int32_t value) {
 }
 
 void CCcMapManager::ReportHostAutomation(ParamId id, int32_t value) {
-  if (GetOutputMode() != 2) return;
+  if (GetOutputMode() != SystemParam::kRecordHostAutomation) return;
   const int32_t slot = m_hostSlots.FindSlot(id);
   if (slot < 0) return;
   float hostValue = 0.0f;
@@ -119,7 +119,7 @@ void CCcMapManager::ReportHostAutomation(ParamId id, int32_t value) {
 
 void CCcMapManager::SetHostParamValue(int32_t index, float hostValue) {
   const ParamId id = m_hostSlots.GetParamId(index);
-  if (id == kParamNone || GetOutputMode() != 2) return;
+  if (id == kParamNone || GetOutputMode() != SystemParam::kRecordHostAutomation) return;
   int32_t value = 0;
   // A parameter the host cannot carry takes nothing, rather than a 0.
   if (ConvertParamHostValue(id, &value, &hostValue, 1) == 0) return;

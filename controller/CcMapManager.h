@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/ParamId.h"
+#include "common/ParamCatalogue.h"
 #include "controller/CcMap.h"
 #include "controller/HostParamSlots.h"
 
@@ -20,7 +20,7 @@ class CCcMapManager {
   // Output mode, the map image and the host slot.
   static constexpr int32_t kBlockSize = 1 + CCcMap::kImageSize + 4;
   static_assert(kBlockSize == 7686);
-  static constexpr uint8_t kDefaultOutputMode = 2;
+  static constexpr uint8_t kDefaultOutputMode = SystemParam::kRecordHostAutomation;
 
   CCcMapManager();
   virtual ~CCcMapManager() = default;

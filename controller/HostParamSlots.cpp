@@ -2,12 +2,15 @@
 
 #include "controller/model/ParamConversion.h"
 
+namespace {
+
+// The editor commands and every group above them are never bound.
+bool IsBoundGroup(uint32_t group) { return group < kGroupEditorCommand; }
+
+}  // namespace
+
 ParamId CHostParamSlots::CanonicalParamId(ParamId id) {
-  const uint32_t group = ParamGroupOf(id);
-  if (group >= 8) return 0;
-  const uint32_t part = group >= 1 && group <= 3 ? ParamPartOf(id) : 0;
-  const uint32_t key = group == 2 ? ParamKeyOf(id) : 0;
-  return MakeParamId(group, ParamNumberOf(id), part, key);
+  return IsBoundGroup(ParamGroupOf(id)) ? ::CanonicalParamId(id) : 0;
 }
 
 ParamId CHostParamSlots::GetParamId(int32_t index) const {
@@ -15,17 +18,17 @@ ParamId CHostParamSlots::GetParamId(int32_t index) const {
   return m_slot.load(std::memory_order_relaxed);
 }
 
-// The canonical form of groups 8..15 is 0, which is also the master volume's
-// identifier; such an identifier is never taken for it.
+// The canonical form of the unbound groups is 0, which is also the master
+// volume's identifier; such an identifier is never taken for it.
 int32_t CHostParamSlots::FindSlot(ParamId id) const {
-  if (ParamGroupOf(id) >= 8) return -1;
+  if (!IsBoundGroup(ParamGroupOf(id))) return -1;
   return m_slot.load(std::memory_order_relaxed) == CanonicalParamId(id) ? 0 : -1;
 }
 
-bool CHostParamSlots::IsBindable(ParamId id) { return ParamGroupOf(id) < 8 && HasHostConversion(id); }
+bool CHostParamSlots::IsBindable(ParamId id) { return IsBoundGroup(ParamGroupOf(id)) && HasHostConversion(id); }
 
 int32_t CHostParamSlots::Assign(ParamId id, int32_t index) {
-  if (index != 0 || ParamGroupOf(id) >= 8) return 0;
+  if (index != 0 || !IsBoundGroup(ParamGroupOf(id))) return 0;
   const ParamId canonical = CanonicalParamId(id);
   if (m_slot.load(std::memory_order_relaxed) == canonical) {
     m_slot.store(kParamNone, std::memory_order_relaxed);
@@ -50,7 +53,7 @@ int32_t CHostParamSlots::Load(const uint8_t* data) {
   if (data == nullptr) return -1;
   const uint32_t v = (static_cast<uint32_t>(data[0]) << 24) | (static_cast<uint32_t>(data[1]) << 16) |
                      (static_cast<uint32_t>(data[2]) << 8) | data[3];
-  // No assignment binds groups 8 to 15 or a parameter the host cannot carry;
+  // No assignment binds an unbound group or a parameter the host cannot carry;
   // a stored one (an editor command, a tone step) would run whenever the host
   // moved its parameter, so it reads as unbound.
   m_slot.store(IsBindable(v) ? v : kParamNone, std::memory_order_relaxed);

@@ -1,16 +1,15 @@
 #include "editor/ChorusPanel.h"
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ChorusLayout.h"
 #include "editor/EffectPanelControls.h"
 
 namespace {
 
-constexpr ParamId kChorusTypeId = 0x05030000;
+constexpr ParamId kChorusTypeId = MakeParamId(kGroupChorus, ChorusParam::Type);
 constexpr int kChorusType = 1;
 constexpr int kDelayType = 2;
-constexpr uint32_t kChorusTypeParam = 3;
-constexpr uint32_t kChorusPresetParam = 20;
 
 }  // namespace
 
@@ -82,7 +81,7 @@ void CChorusPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   if (wParam != NOTIFY_PARAM_CHANGED) return;
   const ParamId id = static_cast<ParamId>(lParam);
   const uint32_t number = ParamNumberOf(id);
-  if (ParamGroupOf(id) == kGroupEverything || number == kChorusTypeParam || number == kChorusPresetParam) {
+  if (ParamGroupOf(id) == kGroupEverything || number == ChorusParam::Type || number == ChorusParam::Preset) {
     Relayout();
     return;
   }

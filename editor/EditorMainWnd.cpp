@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/MeterReader.h"
 #include "controller/model/SynthModel.h"
 #include "editor/MainPageLayout.h"
@@ -12,35 +13,36 @@
 namespace {
 
 constexpr int kParts = 16;
-constexpr uint32_t kSystemMasterVolume = 0;
-constexpr uint32_t kSystemPolyphony = 3;
-constexpr uint32_t kSystemVoices = 4;
-constexpr uint32_t kSystemPeakVoices = 5;
-constexpr uint32_t kPartName = 0;
-constexpr uint32_t kPartProgram = 4;
-constexpr uint32_t kPartProgramShown = 5;
-constexpr uint32_t kPartVolume = 7;
-constexpr uint32_t kPartPan = 8;
-constexpr uint32_t kPartModified = 39;
-constexpr uint32_t kCommandSettings = 5;
-constexpr uint32_t kCommandAbout = 8;
-constexpr uint32_t kCommandRebuildToneMenus = 9;
-constexpr uint32_t kCommandPartEdit = 7;
-constexpr uint32_t kCommandScaleTune = 10;
-constexpr uint32_t kCommandToneBrowser = 17;
-constexpr uint32_t kCommandTemplates = 18;
-constexpr uint32_t kCommandOutputAssign = 19;
-constexpr uint32_t kCommandReverbPanel = 20;
-constexpr uint32_t kCommandChorusPanel = 21;
 constexpr uint32_t kTickReadsVoices = 2;
-constexpr ParamId kToneMenuCommand = 0x08090000;
+constexpr ParamId kToneMenuCommand = MakeParamId(kGroupEditorCommand, EditorCommand::UserTonesChanged);
 
 // User-interface thread only; the storage goes with the last window.
 std::vector<CEditorMainWnd*>* g_openWindows = nullptr;
 
 bool IsRefreshedPartParam(uint32_t number) {
-  return number == kPartName || number == kPartProgramShown || number == kPartVolume || number == kPartPan ||
-         number == kPartModified;
+  switch (number) {
+    case PartParam::Name:
+    case PartParam::ProgramShown:
+    case PartParam::Volume:
+    case PartParam::Pan:
+    case PartParam::Modified: return true;
+    default: return false;
+  }
+}
+
+// The level meters and peak lamps, and the MIDI activity lamp, of the tick.
+void UpdateMeter(CSkinControl& control, uint32_t number, int32_t left, int32_t right, int32_t part,
+                 uint32_t activity) {
+  switch (number) {
+    case MeterParam::MasterLevelLeft:
+    case MeterParam::MasterPeakLeft: control.SetValue(left); return;
+    case MeterParam::MasterLevelRight:
+    case MeterParam::MasterPeakRight: control.SetValue(right); return;
+    case MeterParam::PartLevel:
+    case MeterParam::PartPeak: control.SetValue(part); return;
+    case MeterParam::MidiActivity: control.SetValue(activity != 0 ? 1 : 0); return;
+    default: return;
+  }
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ void CEditorMainWnd::StopTick() {
 void CEditorMainWnd::OnParameterChanged(int32_t paramId) {
   const ParamId id = static_cast<ParamId>(paramId);
   // A stored user tone names its bank in the identifier's low fields: any bank marks every menu.
-  if (ParamGroupOf(id) == kGroupEditorCommand && ParamNumberOf(id) == kCommandRebuildToneMenus) {
+  if (ParamGroupOf(id) == kGroupEditorCommand && ParamNumberOf(id) == EditorCommand::UserTonesChanged) {
     RebuildAllToneMenus();
     return;
   }
@@ -142,11 +144,11 @@ void CEditorMainWnd::OnParamNotify(ParamId id) {
   const uint32_t number = ParamNumberOf(id);
   switch (ParamGroupOf(id)) {
     case kGroupSystem:
-      if (number == kSystemMasterVolume || number == kSystemPolyphony) Refresh(id);
+      if (number == SystemParam::MasterVolume || number == SystemParam::PolyphonyLimit) Refresh(id);
       return;
     case kGroupPart:
       if (IsRefreshedPartParam(number)) Refresh(id);
-      else if (number == kPartProgram) RefreshPartToneName(ParamPartOf(id));
+      else if (number == PartParam::Program) RefreshPartToneName(ParamPartOf(id));
       return;
     case kGroupEditorCommand: ExecuteCommand(number, ParamPartOf(id), ParamKeyOf(id)); return;
     case kGroupEverything: RefreshAll(); return;
@@ -162,22 +164,22 @@ void CEditorMainWnd::RefreshPartToneName(uint32_t part) {
 
 void CEditorMainWnd::ExecuteCommand(uint32_t command, uint32_t part, uint32_t) {
   switch (command) {
-    case kCommandSettings: m_settingsPanel.Open(this, m_model); return;
-    case kCommandAbout: m_aboutPanel.Open(this, m_model); return;
-    case kCommandScaleTune:
+    case EditorCommand::SettingsPanel: m_settingsPanel.Open(this, m_model); return;
+    case EditorCommand::AboutPanel: m_aboutPanel.Open(this, m_model); return;
+    case EditorCommand::ScaleTunePanel:
       if (part >= static_cast<uint32_t>(kParts)) return;
       if (!m_scaleTunePanel.IsOpen()) m_scaleTunePanel.SetPart(static_cast<int>(part));
       m_scaleTunePanel.Open(this, m_model);
       return;
-    case kCommandTemplates: m_templatePanel.Open(this, m_model); return;
-    case kCommandOutputAssign: m_outputAssignPanel.Open(this, m_model); return;
-    case kCommandRebuildToneMenus:
+    case EditorCommand::TemplatePanel: m_templatePanel.Open(this, m_model); return;
+    case EditorCommand::OutputAssignPanel: m_outputAssignPanel.Open(this, m_model); return;
+    case EditorCommand::UserTonesChanged:
       if (m_toneMenu.NeedsRebuild()) m_toneMenu.BuildIfStale();
       return;
-    case kCommandPartEdit: m_partEditPanel.Open(this, m_model, static_cast<int>(part), -1); return;
-    case kCommandToneBrowser: m_toneBrowserPanel.Open(this, m_model, static_cast<int>(part)); return;
-    case kCommandReverbPanel: m_reverbPanel.Open(this, m_model); return;
-    case kCommandChorusPanel: m_chorusPanel.Open(this, m_model); return;
+    case EditorCommand::PartEditPanel: m_partEditPanel.Open(this, m_model, static_cast<int>(part), -1); return;
+    case EditorCommand::ToneBrowserPanel: m_toneBrowserPanel.Open(this, m_model, static_cast<int>(part)); return;
+    case EditorCommand::ReverbPanel: m_reverbPanel.Open(this, m_model); return;
+    case EditorCommand::ChorusPanel: m_chorusPanel.Open(this, m_model); return;
     default: return;
   }
 }
@@ -192,22 +194,19 @@ void CEditorMainWnd::OnTick() {
   const uint32_t activity = meters.GetMidiActivity();
   if (m_tickCount > 2) m_tickCount = 0;
   const bool readVoices = m_tickCount == kTickReadsVoices;
-  const int32_t voices = readVoices ? m_model->GetParam(MakeParamId(kGroupSystem, kSystemVoices)) : 0;
-  const int32_t peak = readVoices ? m_model->GetParam(MakeParamId(kGroupSystem, kSystemPeakVoices)) : 0;
+  const int32_t voices = readVoices ? m_model->GetParam(MakeParamId(kGroupSystem, SystemParam::VoicesInUse)) : 0;
+  const int32_t peak = readVoices ? m_model->GetParam(MakeParamId(kGroupSystem, SystemParam::PeakVoices)) : 0;
   for (CSkinControl* control : m_controls) {
     const ParamId id = control->GetStoredParamId();
     const uint32_t number = ParamNumberOf(id);
     switch (ParamGroupOf(id)) {
       case kGroupMeters:
-        if (number == 0 || number == 2) control->SetValue(left);
-        else if (number == 1 || number == 3) control->SetValue(right);
-        else if (number == 4 || number == 5) control->SetValue(parts[ParamPartOf(id) & 0x0F]);
-        else if (number == 8) control->SetValue(activity != 0 ? 1 : 0);
+        UpdateMeter(*control, number, left, right, parts[ParamPartOf(id) & 0x0F], activity);
         break;
       case kGroupSystem:
         if (!readVoices) break;
-        if (number == kSystemVoices) control->SetValue(voices);
-        else if (number == kSystemPeakVoices) control->SetValue(peak);
+        if (number == SystemParam::VoicesInUse) control->SetValue(voices);
+        else if (number == SystemParam::PeakVoices) control->SetValue(peak);
         break;
       default: break;
     }

@@ -1,17 +1,14 @@
 #include "editor/EffectMiniPanel.h"
 
+#include "common/ParamCatalogue.h"
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
 #include "editor/controls/EffectPresetButton.h"
 
 namespace {
 
-constexpr uint32_t kReverbType = 2;
-constexpr uint32_t kReverbPreset = 18;
-constexpr uint32_t kChorusType = 3;
-constexpr uint32_t kChorusPreset = 20;
-constexpr ParamId kChorusPresetEdited = 0x05150000;
-constexpr ParamId kReverbPresetEdited = 0x04130000;
+constexpr ParamId kChorusPresetEdited = MakeParamId(kGroupChorus, ChorusParam::PresetEdited);
+constexpr ParamId kReverbPresetEdited = MakeParamId(kGroupReverb, ReverbParam::PresetEdited);
 
 bool IsPageKind(int32_t type) {
   switch (type) {
@@ -51,11 +48,11 @@ void CEffectMiniPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   const uint32_t number = ParamNumberOf(id);
   switch (ParamGroupOf(id)) {
     case kGroupReverb:
-      if (number == kReverbType || number == kReverbPreset) RefreshAll();
+      if (number == ReverbParam::Type || number == ReverbParam::Preset) RefreshAll();
       else Refresh(id);
       return;
     case kGroupChorus:
-      if (number == kChorusType || number == kChorusPreset) RefreshAll();
+      if (number == ChorusParam::Type || number == ChorusParam::Preset) RefreshAll();
       else Refresh(id);
       return;
     case kGroupEverything: RefreshAll(); return;

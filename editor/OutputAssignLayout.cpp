@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "common/ParamCatalogue.h"
+
 namespace {
 
 constexpr int kParts = 16;
@@ -10,9 +12,10 @@ constexpr int kPartsPerColumn = 8;
 constexpr int32_t kRowPitch = 19;
 
 constexpr LayoutRecord kFixedRecords[] = {
-    {414, 416, 14, 0x08060000, 0, 0, 0},  // close
-    {417, 133, 47, 0x0E000000, 0, 0, 1},  // output routing on/off
-    {423, 385, 44, 0x0E010000, 0, 0, 1},  // reset the assignments
+    {414, 416, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
+    {417, 133, 47, MakeParamId(kGroupOutputAssign, OutputAssignParam::MultiOutput), 0, 0, 1},  // output routing on/off
+    // Reset the assignments.
+    {423, 385, 44, MakeParamId(kGroupOutputAssign, OutputAssignParam::ResetOutputs), 0, 0, 1},
 };
 
 // Parts 1-8 in the left column, 9-16 in the right one; the part goes into bits 8-15.
@@ -27,8 +30,8 @@ struct PartColumnRecord {
 };
 
 constexpr PartColumnRecord kPartRecords[] = {
-    {806, 36, 245, 91, 0x01000000, 0, 0},  // tone name
-    {922, 168, 378, 92, 0x0E020000, 0, 3},  // output pair
+    {806, 36, 245, 91, MakeParamId(kGroupPart, PartParam::Name), 0, 0},  // tone name
+    {922, 168, 378, 92, MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput), 0, 3},  // output pair
 };
 
 constexpr LayoutRecord PartRecord(const PartColumnRecord& row, int part) {

@@ -1,12 +1,12 @@
 #include "editor/OutputAssignPanel.h"
 
+#include "common/ParamCatalogue.h"
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
 #include "editor/OutputAssignLayout.h"
 
 namespace {
 
-constexpr uint32_t kPartName = 0;
 
 bool IsPanelKind(int32_t type) {
   switch (type) {
@@ -39,7 +39,7 @@ bool COutputAssignPanel::Open(CWnd* parent, CSynthModel* model) {
 void COutputAssignPanel::OnParameterChanged(int32_t paramId) {
   const ParamId id = static_cast<ParamId>(paramId);
   const uint32_t group = ParamGroupOf(id);
-  const bool shown = (group == kGroupPart && ParamNumberOf(id) == kPartName) || group == kGroupEverything ||
+  const bool shown = (group == kGroupPart && ParamNumberOf(id) == PartParam::Name) || group == kGroupEverything ||
                      group == kGroupOutputAssign;
   if (shown) PostMessage(WM_EDITOR_NOTIFY, NOTIFY_PARAM_CHANGED, static_cast<LPARAM>(id));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/MeterReader.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
@@ -12,14 +13,9 @@
 namespace {
 
 constexpr int32_t kCycleCode = 417;
-constexpr ParamId kKeyFollowParam = 0x02070000;
-constexpr uint32_t kPartProgram = 4;
-constexpr uint32_t kPartShowRequest = 6;
-constexpr uint32_t kRhythmKeyShowRequest = 0;
-constexpr uint32_t kCommandClose = 6;
-constexpr uint32_t kMeterPartLevel = 4;
-constexpr uint32_t kMeterPartPeak = 5;
-constexpr uint32_t kMeterActivity = 8;
+constexpr ParamId kKeyFollowParam = MakeParamId(kGroupRhythmKey, RhythmKeyParam::KeyFollow);
+// Setting a rhythm key's name asks the page to show that key.
+constexpr uint32_t kRhythmKeyShowRequest = RhythmKeyParam::InstName;
 constexpr int kLowestKey = 21;
 constexpr int kHighestKey = 108;
 constexpr uint32_t kAllKeysReleased = 127;
@@ -173,8 +169,8 @@ void CPartEditPanel::UpdateLamps(int level, uint32_t activity) {
     const ParamId id = control->GetStoredParamId();
     if (ParamGroupOf(id) != kGroupMeters) continue;
     const uint32_t number = ParamNumberOf(id);
-    if (number == kMeterPartLevel || number == kMeterPartPeak) control->SetValue(level);
-    else if (number == kMeterActivity) control->SetValue(active ? 1 : 0);
+    if (number == MeterParam::PartLevel || number == MeterParam::PartPeak) control->SetValue(level);
+    else if (number == MeterParam::MidiActivity) control->SetValue(active ? 1 : 0);
   }
 }
 
@@ -270,7 +266,7 @@ void CPartEditPanel::OnEditorNotify(WPARAM wParam, LPARAM) {
     case kGroupRhythmKey: OnRhythmKeyNotify(id); return;
     case kGroupEditorCommand:
       // The main window carries out the other commands; it hears them itself.
-      if (ParamNumberOf(id) == kCommandClose) Close();
+      if (ParamNumberOf(id) == EditorCommand::ClosePanel) Close();
       return;
     case kGroupEverything:
       if (ShownPartChangedKind()) Rebuild(m_part);
@@ -283,12 +279,12 @@ void CPartEditPanel::OnEditorNotify(WPARAM wParam, LPARAM) {
 void CPartEditPanel::OnParamNotify(ParamId id) {
   const int part = static_cast<int>(ParamPartOf(id));
   const uint32_t number = ParamNumberOf(id);
-  if (number == kPartShowRequest) {
+  if (number == PartParam::ShowPart) {
     SelectPart(part);
     return;
   }
   if (part != m_part) return;
-  if (number != kPartProgram) {
+  if (number != PartParam::Program) {
     RefreshBound(id);
     return;
   }

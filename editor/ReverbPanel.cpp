@@ -1,14 +1,8 @@
 #include "editor/ReverbPanel.h"
 
+#include "common/ParamCatalogue.h"
 #include "editor/EffectPanelControls.h"
 #include "editor/ReverbLayout.h"
-
-namespace {
-
-constexpr uint32_t kReverbType = 2;
-constexpr uint32_t kReverbPreset = 18;
-
-}  // namespace
 
 CReverbPanel::CReverbPanel() {
   m_movable = true;
@@ -47,7 +41,7 @@ void CReverbPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   const ParamId id = static_cast<ParamId>(lParam);
   const uint32_t number = ParamNumberOf(id);
   // A type or a preset changes every setting at once.
-  if (ParamGroupOf(id) == kGroupEverything || number == kReverbType || number == kReverbPreset) {
+  if (ParamGroupOf(id) == kGroupEverything || number == ReverbParam::Type || number == ReverbParam::Preset) {
     RefreshAll();
     return;
   }

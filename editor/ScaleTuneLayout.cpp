@@ -3,14 +3,17 @@
 #include <array>
 #include <cstddef>
 
+#include "common/ParamCatalogue.h"
+
 namespace {
 
-constexpr int kNotes = 12;
+constexpr int kNotes = ScaleTuneParam::kNoteCount;
 constexpr int32_t kKeyY = 80;
 
 constexpr LayoutRecord kFixedRecords[] = {
-    {414, 244, 14, 0x08060000, 0, 0, 0},  // close
-    {1402, 87, 38, 0x030D0000, 0, 0, 0},  // temperament and key
+    {414, 244, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
+    // The temperament and its key.
+    {1402, 87, 38, MakeParamId(kGroupScaleTune, ScaleTuneParam::TemperamentApplied), 0, 0, 0},
 };
 
 // One row per note, C first.
@@ -40,7 +43,9 @@ constexpr NoteRecord kNoteRecords[kNotes] = {
 
 constexpr int32_t kBlackKey = 418;
 
-constexpr uint32_t NoteId(int note) { return 0x03000000u | (static_cast<uint32_t>(note) << 16); }
+// The note is the parameter number, C first.
+constexpr uint32_t NoteId(int note) { return MakeParamId(kGroupScaleTune, static_cast<uint32_t>(note)); }
+static_assert(ScaleTuneParam::C == 0);
 
 constexpr LayoutRecord KeyRecord(int note) {
   const NoteRecord& row = kNoteRecords[note];

@@ -1,5 +1,6 @@
 #include "editor/ScaleTunePanel.h"
 
+#include "common/ParamCatalogue.h"
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
 #include "editor/ScaleTuneLayout.h"
@@ -8,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kPartProgram = 4;
-constexpr uint32_t kTemperamentApplied = 13;
 constexpr int kEntryOf[CScaleTunePanel::kKeyCount] = {5, 0, 6, 1, 7, 8, 2, 9, 3, 10, 4, 11};
 
 bool IsKeyType(int32_t type) { return type >= 418 && type <= 421; }
@@ -93,10 +92,10 @@ void CScaleTunePanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
     case kGroupEverything: RefreshClearingTemperament(); return;
     case kGroupPart:
       // A new tone brings its own scale; the temperament applied before no longer describes it.
-      if (ParamNumberOf(id) == kPartProgram) RefreshClearingTemperament();
+      if (ParamNumberOf(id) == PartParam::Program) RefreshClearingTemperament();
       return;
     case kGroupScaleTune:
-      if (ParamNumberOf(id) == kTemperamentApplied) RefreshAll();
+      if (ParamNumberOf(id) == ScaleTuneParam::TemperamentApplied) RefreshAll();
       else RefreshPartParam(id);
       return;
     default: return;

@@ -2,49 +2,51 @@
 
 #include <iterator>
 
+#include "common/ParamCatalogue.h"
+
 namespace {
 
 constexpr LayoutRecord kSettingsRecords[] = {
-    {1302, 9, 35, 0x0D000000, 0, 0, 0},   // the pages
-    {414, 302, 14, 0x08060000, 0, 0, 0},  // close
+    {1302, 9, 35, kParamNone, 0, 0, 0},  // the pages
+    {414, 302, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
 };
 static_assert(std::size(kSettingsRecords) == kSettingsRecordCount);
 
 constexpr LayoutRecord kTuningRecords[] = {
-    {102, 49, 63, 0x00010000, 0, 4153, 4662},   // master tuning in 0.1 Hz
-    {1004, 43, 92, 0x00010000, 0, 4153, 4662},
-    {102, 99, 63, 0x00020000, 0, -24, 24},      // master key shift
-    {1002, 102, 92, 0x00020000, 0, -24, 24},
-    {417, 218, 72, 0x00060000, 0, 0, 1},        // scale tuning switch
+    {102, 49, 63, MakeParamId(kGroupSystem, SystemParam::MasterTuning), 0, 4153, 4662},  // in 0.1 Hz
+    {1004, 43, 92, MakeParamId(kGroupSystem, SystemParam::MasterTuning), 0, 4153, 4662},
+    {102, 99, 63, MakeParamId(kGroupSystem, SystemParam::MasterKeyShift), 0, -24, 24},
+    {1002, 102, 92, MakeParamId(kGroupSystem, SystemParam::MasterKeyShift), 0, -24, 24},
+    {417, 218, 72, MakeParamId(kGroupSystem, SystemParam::ScaleTuningSwitch), 0, 0, 1},
 };
 static_assert(std::size(kTuningRecords) == kTuningPageRecordCount);
 
 constexpr LayoutRecord kFilesRecords[] = {
-    {424, 166, 32, 0x081E0000, 0, 0, 0},   // load user tones
-    {425, 210, 32, 0x081F0000, 0, 0, 0},   // save user tones
-    {424, 166, 55, 0x08200000, 0, 0, 0},   // load a performance
-    {425, 210, 55, 0x08210000, 0, 0, 0},   // save a performance
-    {424, 166, 79, 0x080B0000, 0, 0, 0},   // load reverb presets
-    {425, 210, 79, 0x080C0000, 0, 0, 0},   // save reverb presets
-    {424, 166, 103, 0x080D0000, 0, 0, 0},  // load chorus presets
-    {425, 210, 103, 0x080E0000, 0, 0, 0},  // save chorus presets
+    {424, 166, 32, MakeParamId(kGroupEditorCommand, EditorCommand::LoadUserTones), 0, 0, 0},
+    {425, 210, 32, MakeParamId(kGroupEditorCommand, EditorCommand::SaveUserTones), 0, 0, 0},
+    {424, 166, 55, MakeParamId(kGroupEditorCommand, EditorCommand::LoadPerformance), 0, 0, 0},
+    {425, 210, 55, MakeParamId(kGroupEditorCommand, EditorCommand::SavePerformance), 0, 0, 0},
+    {424, 166, 79, MakeParamId(kGroupEditorCommand, EditorCommand::LoadReverbPresets), 0, 0, 0},
+    {425, 210, 79, MakeParamId(kGroupEditorCommand, EditorCommand::SaveReverbPresets), 0, 0, 0},
+    {424, 166, 103, MakeParamId(kGroupEditorCommand, EditorCommand::LoadChorusPresets), 0, 0, 0},
+    {425, 210, 103, MakeParamId(kGroupEditorCommand, EditorCommand::SaveChorusPresets), 0, 0, 0},
 };
 static_assert(std::size(kFilesRecords) == kFilesPageRecordCount);
 
 // Static labels carry a string id, and their width and height in min and max.
 constexpr LayoutRecord kOptionsRecords[] = {
-    {2000, 30, 30, 53, 0, 150, 15},         // "Control Change Map"
-    {426, 186, 26, 0x08220000, 0, 0, 0},    // the map menu
-    {427, 230, 26, 0x08230000, 0, 0, 0},    // command 35: save the map
-    {429, 35, 55, 0x000A0000, 0, 0, 1},     // tone remain
+    {2000, 30, 30, 53, 0, 150, 15},  // "Control Change Map"
+    {426, 186, 26, MakeParamId(kGroupEditorCommand, EditorCommand::ControlChangeMapMenu), 0, 0, 0},  // the map menu
+    {427, 230, 26, MakeParamId(kGroupEditorCommand, EditorCommand::SaveControlChangeMap), 0, 0, 0},
+    {429, 35, 55, MakeParamId(kGroupSystem, SystemParam::ToneRemain), 0, 0, 1},
     {2000, 55, 53, 61, 0, 220, 15},
-    {429, 35, 73, 0x00080000, 0, 0, 1},     // enable phrase preview
+    {429, 35, 73, MakeParamId(kGroupSystem, SystemParam::EnablePhrasePreview), 0, 0, 1},
     {2000, 55, 71, 54, 0, 200, 15},
-    {429, 35, 91, 0x00070000, 0, 0, 1},     // record panel operations
+    {429, 35, 91, MakeParamId(kGroupSystem, SystemParam::RecordPanelOperations), 0, 0, 1},
     {2000, 55, 89, 55, 0, 200, 15},
-    {429, 35, 109, 0x00090000, 0, 0, 1},    // light load mode
+    {429, 35, 109, MakeParamId(kGroupSystem, SystemParam::LightLoadMode), 0, 0, 1},
     {2000, 55, 107, 56, 0, 180, 15},
-    {428, 250, 105, 0x08080000, 0, 0, 0},   // command 8: about panel
+    {428, 250, 105, MakeParamId(kGroupEditorCommand, EditorCommand::AboutPanel), 0, 0, 0},
 };
 static_assert(std::size(kOptionsRecords) == kOptionsPageRecordCount);
 

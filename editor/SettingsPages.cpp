@@ -1,5 +1,7 @@
 #include "editor/SettingsPages.h"
 
+#include "common/ParamCatalogue.h"
+#include "controller/CcMap.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
@@ -22,16 +24,17 @@ struct FileCommand {
 };
 
 constexpr FileCommand kFileCommands[] = {
-    {11, CSettingsPages::kFilesPage, CUserFileIo::kReverbPreset, false},
-    {12, CSettingsPages::kFilesPage, CUserFileIo::kReverbPreset, true},
-    {13, CSettingsPages::kFilesPage, CUserFileIo::kChorusPreset, false},
-    {14, CSettingsPages::kFilesPage, CUserFileIo::kChorusPreset, true},
-    {30, CSettingsPages::kFilesPage, CUserFileIo::kUserTone, false},
-    {31, CSettingsPages::kFilesPage, CUserFileIo::kUserTone, true},
-    {32, CSettingsPages::kFilesPage, CUserFileIo::kPerformance, false},
-    {33, CSettingsPages::kFilesPage, CUserFileIo::kPerformance, true},
-    {34, CSettingsPages::kOptionsPage, CUserFileIo::kCcMap, false},
-    {35, CSettingsPages::kOptionsPage, CUserFileIo::kCcMap, true},
+    {EditorCommand::LoadReverbPresets, CSettingsPages::kFilesPage, CUserFileIo::kReverbPreset, false},
+    {EditorCommand::SaveReverbPresets, CSettingsPages::kFilesPage, CUserFileIo::kReverbPreset, true},
+    {EditorCommand::LoadChorusPresets, CSettingsPages::kFilesPage, CUserFileIo::kChorusPreset, false},
+    {EditorCommand::SaveChorusPresets, CSettingsPages::kFilesPage, CUserFileIo::kChorusPreset, true},
+    {EditorCommand::LoadUserTones, CSettingsPages::kFilesPage, CUserFileIo::kUserTone, false},
+    {EditorCommand::SaveUserTones, CSettingsPages::kFilesPage, CUserFileIo::kUserTone, true},
+    {EditorCommand::LoadPerformance, CSettingsPages::kFilesPage, CUserFileIo::kPerformance, false},
+    {EditorCommand::SavePerformance, CSettingsPages::kFilesPage, CUserFileIo::kPerformance, true},
+    // The map menu's "File" item loads a map file.
+    {EditorCommand::ControlChangeMapMenu, CSettingsPages::kOptionsPage, CUserFileIo::kCcMap, false},
+    {EditorCommand::SaveControlChangeMap, CSettingsPages::kOptionsPage, CUserFileIo::kCcMap, true},
 };
 
 // The file buttons: their commands go to this panel alone.
@@ -89,11 +92,11 @@ void CSettingsPages::ExecuteFileCommand(uint32_t command) {
 BOOL CSettingsPages::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (m_currentPage != kOptionsPage || HIWORD(wParam) != 0) return CTabbedPanel::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
-    case kMinimumMapCommand: LoadPresetMap(0); return 1;
-    case kNormalMapCommand: LoadPresetMap(1); return 1;
-    case kLogicMapCommand: LoadPresetMap(2); return 1;
+    case kMinimumMapCommand: LoadPresetMap(CCcMap::kMinimumMap); return 1;
+    case kNormalMapCommand: LoadPresetMap(CCcMap::kNormalMap); return 1;
+    case kLogicMapCommand: LoadPresetMap(CCcMap::kLogicMap); return 1;
     // The file dialog asks its own question.
-    case kMapFileCommand: ExecuteFileCommand(34); return 1;
+    case kMapFileCommand: ExecuteFileCommand(EditorCommand::ControlChangeMapMenu); return 1;
     default: return CTabbedPanel::OnCommand(wParam, lParam);
   }
 }

@@ -1,5 +1,6 @@
 #include "editor/TemplatePanel.h"
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
 #include "editor/Layout.h"
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kDemoCommand = 24;
-constexpr uint32_t kApplyCommand = 29;
 constexpr uint32_t kCaptionString = 1;
 constexpr uint32_t kApplyQuestionString = 63;
 
@@ -102,8 +101,8 @@ void CTemplatePanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   const ParamId id = static_cast<ParamId>(wParam);
   if (ParamGroupOf(id) != kGroupEditorCommand) return;
   switch (ParamNumberOf(id)) {
-    case kDemoCommand: Demo(static_cast<int>(lParam)); return;
-    case kApplyCommand: Apply(); return;
+    case EditorCommand::DemoRecording: Demo(static_cast<int>(lParam)); return;
+    case EditorCommand::Apply: Apply(); return;
     default: return;
   }
 }

@@ -2,18 +2,21 @@
 
 #include <iterator>
 
+#include "common/ParamCatalogue.h"
+
 namespace {
 
 constexpr LayoutRecord kRecords[] = {
-    {1001, 12, 36, 0x01060000, 0, 0, 15},                 // part shown
-    {917, 89, 44, kToneBrowserBankMsbCommand, 0, 0, 1},   // preset or user bank
-    {414, 466, 14, 0x08060000, 0, 0, 0},                  // close (restores the snapshot)
-    {918, 13, 69, kToneBrowserBankLsbCommand, 0, 0, 6},   // the six instrument groups and the rhythm sets
-    {1201, 14, 84, 0x01040000, 0, 0, 36},                 // the bank's tones; selects the part's program
-    {411, 435, 69, 0x081B0000, 0, 0, 0},                  // command 27: keep and close
-    {412, 435, 86, 0x081D0000, 0, 0, 0},                  // command 29: take a new snapshot
-    {413, 435, 103, 0x081C0000, 0, 0, 0},                 // command 28: cancel (restore and close)
-    {415, 436, 138, 0x08170000, 0, 0, 1},                 // command 23: phrase preview while pressed
+    {1001, 12, 36, MakeParamId(kGroupPart, PartParam::ShowPart), 0, 0, 15},
+    {917, 89, 44, kToneBrowserBankMsbCommand, 0, 0, 1},  // preset or user bank
+    {414, 466, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},  // restores the snapshot
+    {918, 13, 69, kToneBrowserBankLsbCommand, 0, 0, 6},  // the six instrument groups and the rhythm sets
+    // The bank's tones; selects the part's program.
+    {1201, 14, 84, MakeParamId(kGroupPart, PartParam::Program), 0, 0, 36},
+    {411, 435, 69, MakeParamId(kGroupEditorCommand, EditorCommand::KeepTone), 0, 0, 0},  // keep and close
+    {412, 435, 86, MakeParamId(kGroupEditorCommand, EditorCommand::Apply), 0, 0, 0},  // take a new snapshot
+    {413, 435, 103, MakeParamId(kGroupEditorCommand, EditorCommand::CancelTone), 0, 0, 0},  // restore and close
+    {415, 436, 138, MakeParamId(kGroupEditorCommand, EditorCommand::PhrasePreview), 0, 0, 1},  // while pressed
 };
 static_assert(std::size(kRecords) == kToneBrowserRecordCount);
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/ParamId.h"
+#include "common/ParamCatalogue.h"
 #include "editor/Layout.h"
 
 // The tone browser: the part, the bank switches, the list of the bank's
@@ -8,5 +8,6 @@ extern const LayoutHeader kToneBrowserLayout;
 constexpr int32_t kToneBrowserRecordCount = 9;
 
 // Commands that the bank switches post straight to the browser, with their position.
-constexpr ParamId kToneBrowserBankLsbCommand = 0x08190000;  // 25: bank 0..6
-constexpr ParamId kToneBrowserBankMsbCommand = 0x081A0000;  // 26: preset or user
+// Bank 0..6 (the six instrument groups and the rhythm sets), and preset or user.
+constexpr ParamId kToneBrowserBankLsbCommand = MakeParamId(kGroupEditorCommand, EditorCommand::BankLsb);
+constexpr ParamId kToneBrowserBankMsbCommand = MakeParamId(kGroupEditorCommand, EditorCommand::BankMsb);

@@ -1,5 +1,6 @@
 #include "editor/ToneBrowserPanel.h"
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
 #include "editor/ToneBrowserLayout.h"
@@ -11,15 +12,6 @@ namespace {
 constexpr int kParts = 16;
 constexpr int32_t kToneListCode = 1201;
 constexpr int32_t kSnapshotButtonCode = 412;
-constexpr uint32_t kBankMsbParam = 2;
-constexpr uint32_t kBankLsbParam = 3;
-constexpr uint32_t kProgramParam = 4;
-constexpr uint32_t kShowPartRequest = 6;
-constexpr uint32_t kCommandBankLsb = 25;
-constexpr uint32_t kCommandBankMsb = 26;
-constexpr uint32_t kCommandKeep = 27;
-constexpr uint32_t kCommandCancel = 28;
-constexpr uint32_t kCommandNewSnapshot = 29;
 
 bool IsPart(int part) { return part >= 0 && part < kParts; }
 
@@ -103,8 +95,8 @@ void CToneBrowserPanel::RestoreSnapshot() {
 void CToneBrowserPanel::ReadBank() {
   if (m_model == nullptr || !IsPart(m_part)) return;
   const auto part = static_cast<uint32_t>(m_part);
-  m_bankMsb = static_cast<uint32_t>(m_model->GetParam(MakeParamId(kGroupPart, kBankMsbParam, part)));
-  m_bankLsb = static_cast<uint32_t>(m_model->GetParam(MakeParamId(kGroupPart, kBankLsbParam, part)));
+  m_bankMsb = static_cast<uint32_t>(m_model->GetParam(MakeParamId(kGroupPart, PartParam::BankSelectMsb, part)));
+  m_bankLsb = static_cast<uint32_t>(m_model->GetParam(MakeParamId(kGroupPart, PartParam::BankSelectLsb, part)));
 }
 
 void CToneBrowserPanel::SelectPart(int part) {
@@ -138,8 +130,8 @@ void CToneBrowserPanel::OnParameterChanged(int32_t paramId) {
   const ParamId id = static_cast<ParamId>(paramId);
   switch (ParamGroupOf(id)) {
     case kGroupEditorCommand:
-      // Its own snapshot button posts straight to it; a broadcast command 29 is another panel's.
-      if (ParamNumberOf(id) == kCommandNewSnapshot) return;
+      // Its own snapshot button posts straight to it; a broadcast Apply is another panel's.
+      if (ParamNumberOf(id) == EditorCommand::Apply) return;
       [[fallthrough]];
     case kGroupPart:
     case kGroupEverything:
@@ -159,17 +151,20 @@ void CToneBrowserPanel::SetPartTone(WPARAM target, LPARAM tone) {
   const uint32_t part = ParamPartOf(static_cast<ParamId>(target));
   if (m_model == nullptr || !IsPart(static_cast<int>(part))) return;
   const auto bits = static_cast<uint32_t>(tone);
-  m_model->SetParam(MakeParamId(kGroupPart, kBankMsbParam, part), static_cast<int32_t>((bits >> 24) & 0x0F), kNotifyAll);
-  m_model->SetParam(MakeParamId(kGroupPart, kBankLsbParam, part), static_cast<int32_t>((bits >> 16) & 0xFF), kNotifyAll);
-  m_model->SetParam(MakeParamId(kGroupPart, kProgramParam, part), static_cast<int32_t>((bits >> 8) & 0xFF), kNotifyAll);
+  const auto set = [this, part](uint32_t number, uint32_t value) {
+    m_model->SetParam(MakeParamId(kGroupPart, number, part), static_cast<int32_t>(value), kNotifyAll);
+  };
+  set(PartParam::BankSelectMsb, (bits >> 24) & 0x0F);
+  set(PartParam::BankSelectLsb, (bits >> 16) & 0xFF);
+  set(PartParam::Program, (bits >> 8) & 0xFF);
 }
 
 void CToneBrowserPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   const ParamId id = static_cast<ParamId>(wParam);
   switch (ParamGroupOf(id)) {
     case kGroupPart:
-      if (ParamNumberOf(id) == kProgramParam) m_toneList.Refresh();
-      else if (ParamNumberOf(id) == kShowPartRequest) SelectPart(static_cast<int>(ParamPartOf(id)));
+      if (ParamNumberOf(id) == PartParam::Program) m_toneList.Refresh();
+      else if (ParamNumberOf(id) == PartParam::ShowPart) SelectPart(static_cast<int>(ParamPartOf(id)));
       return;
     case kGroupEditorCommand: OnCommand(ParamNumberOf(id), static_cast<int>(lParam)); return;
     case kGroupEverything: RefreshAll(); return;
@@ -179,17 +174,17 @@ void CToneBrowserPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
 
 void CToneBrowserPanel::OnCommand(uint32_t command, int value) {
   switch (command) {
-    case kCommandBankLsb:
+    case EditorCommand::BankLsb:
       m_bankLsb = static_cast<uint32_t>(value);
       RefreshAll();
       return;
-    case kCommandBankMsb:
+    case EditorCommand::BankMsb:
       m_bankMsb = static_cast<uint32_t>(value);
       RefreshAll();
       return;
-    case kCommandKeep: DestroyWindow(); return;
-    case kCommandCancel: Close(); return;
-    case kCommandNewSnapshot: TakeSnapshot(); return;
+    case EditorCommand::KeepTone: DestroyWindow(); return;
+    case EditorCommand::CancelTone: Close(); return;
+    case EditorCommand::Apply: TakeSnapshot(); return;
     default: return;
   }
 }

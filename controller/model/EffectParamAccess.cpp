@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/ParamCatalogue.h"
 #include "controller/SynthController.h"
 #include "engine/SynthEngine.h"
 #include "engine/effects/Chorus.h"
@@ -10,19 +11,14 @@
 
 namespace {
 
-constexpr uint32_t kReverbType = 2;
-constexpr uint32_t kReverbPreset = 18;
-constexpr uint32_t kReverbEdited = 19;
-constexpr uint32_t kChorusType = 3;
-constexpr uint32_t kChorusPreset = 20;
-constexpr uint32_t kChorusEdited = 21;
-
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 ParamId ReverbId(uint32_t number) { return MakeParamId(kGroupReverb, number); }
 ParamId ChorusId(uint32_t number) { return MakeParamId(kGroupChorus, number); }
+constexpr ParamInfo ReverbRange(uint32_t number) { return ParamRangeOf(kGroupReverb, number); }
+constexpr ParamInfo ChorusRange(uint32_t number) { return ParamRangeOf(kGroupChorus, number); }
 
-// Reverb parameters 8 to 17 are elements 0 to 9 of the current type's block;
-// size is held one lower and the damping gains 36 higher than they read.
+// Pre-delay to HF damping gain are elements 0 to 9 of the current type's
+// block; size is held one lower and the damping gains 36 higher than they read.
 struct ReverbRow {
   uint32_t number;
   int32_t element;
@@ -30,8 +26,10 @@ struct ReverbRow {
 };
 
 constexpr ReverbRow kReverbRows[] = {
-    {8, 0, 0}, {9, 1, 0}, {10, 2, -1}, {11, 3, 0}, {12, 4, 0},
-    {13, 5, 0}, {14, 6, 0}, {15, 7, 36}, {16, 8, 0}, {17, 9, 36},
+    {ReverbParam::PreDly, 0, 0},     {ReverbParam::Time, 1, 0},       {ReverbParam::Size, 2, -1},
+    {ReverbParam::HighCut, 3, 0},    {ReverbParam::Density, 4, 0},    {ReverbParam::Diffusion, 5, 0},
+    {ReverbParam::LfDampFreq, 6, 0}, {ReverbParam::LfDampGain, 7, 36}, {ReverbParam::HfDampFreq, 8, 0},
+    {ReverbParam::HfDampGain, 9, 36},
 };
 
 const ReverbRow* FindReverbRow(uint32_t number) {
@@ -41,22 +39,27 @@ const ReverbRow* FindReverbRow(uint32_t number) {
   return nullptr;
 }
 
-// Chorus parameters 5 to 11 belong to the chorus (type 1), 12 to 19 to the
-// delay (type 2); the unit indexes its tables with them unchecked, so each
-// has its span.
+// Pre-delay to cutoff belong to the chorus (type 1), the delay times to the
+// HF damping to the delay (type 2); the unit indexes its tables with them
+// unchecked, so each is held to its span.
+constexpr uint32_t kChorusType = 1;
+constexpr uint32_t kDelayType = 2;
+
 struct ChorusRow {
   uint32_t number;
   uint32_t type;
   int32_t element;
-  int32_t low;
-  int32_t high;
 };
 
 constexpr ChorusRow kChorusRows[] = {
-    {5, 1, 4, 0, 125},     {6, 1, 0, 0, 127},     {7, 1, 1, 0, 127},     {8, 1, 3, 0, 90},
-    {9, 1, 2, 0, 127},     {10, 1, 5, 0, 2},      {11, 1, 6, 0, 16},     {12, 2, 1, 200, 1000},
-    {13, 2, 0, 200, 1000}, {14, 2, 2, 200, 1000}, {15, 2, 6, 0, 127},    {16, 2, 5, 0, 127},
-    {17, 2, 7, 0, 127},    {18, 2, 4, 0, 98},     {19, 2, 3, 0, 17},
+    {ChorusParam::PreDly, kChorusType, 4},           {ChorusParam::Rate, kChorusType, 0},
+    {ChorusParam::Depth, kChorusType, 1},            {ChorusParam::Phase, kChorusType, 3},
+    {ChorusParam::Feedback, kChorusType, 2},         {ChorusParam::FilterType, kChorusType, 5},
+    {ChorusParam::CutoffFreq, kChorusType, 6},       {ChorusParam::DelayTimeLeft, kDelayType, 1},
+    {ChorusParam::DelayTimeCenter, kDelayType, 0},   {ChorusParam::DelayTimeRight, kDelayType, 2},
+    {ChorusParam::DelayLevelLeft, kDelayType, 6},    {ChorusParam::DelayLevelCenter, kDelayType, 5},
+    {ChorusParam::DelayLevelRight, kDelayType, 7},   {ChorusParam::DelayFeedback, kDelayType, 4},
+    {ChorusParam::DelayHfDamp, kDelayType, 3},
 };
 
 const ChorusRow* FindChorusRow(uint32_t number) {
@@ -94,12 +97,12 @@ int32_t CEffectParamAccess::GetReverbParam(uint32_t number) const {
     return reverb->CopyParams(block) ? static_cast<int32_t>(block[row->element]) - row->offset : -1;
   }
   switch (number) {
-    case 0: return reverb->GetSwitch() != 0 ? 1 : 0;
-    case 1: return static_cast<int32_t>(reverb->GetLevel());
-    case kReverbType: return static_cast<int32_t>(std::clamp<uint32_t>(reverb->GetType(), 2, 4));
-    case kReverbPreset: return static_cast<int32_t>(reverb->m_presetIndex);
-    case kReverbEdited: return reverb->m_edited != 0 ? 1 : 0;
-    default: return -1;  // 3 is text only; 4 to 7 belong to a type no setting selects
+    case ReverbParam::Switch: return reverb->GetSwitch() != 0 ? 1 : 0;
+    case ReverbParam::Level: return static_cast<int32_t>(reverb->GetLevel());
+    case ReverbParam::Type: return static_cast<int32_t>(std::clamp<uint32_t>(reverb->GetType(), 2, 4));
+    case ReverbParam::Preset: return static_cast<int32_t>(reverb->m_presetIndex);
+    case ReverbParam::PresetEdited: return reverb->m_edited != 0 ? 1 : 0;
+    default: return -1;  // the preset name is text only; type 1's block is never offered
   }
 }
 
@@ -107,21 +110,21 @@ int32_t CEffectParamAccess::GetReverbParam(uint32_t number) const {
 int32_t CEffectParamAccess::SetReverbParam(uint32_t number, int32_t value, int32_t notifyMode) {
   CReverb* reverb = Reverb();
   if (reverb == nullptr) return 0;
-  if (number == kReverbPreset) return SelectReverbPreset(value, notifyMode);
+  if (number == ReverbParam::Preset) return SelectReverbPreset(value, notifyMode);
   switch (number) {
-    case 0:
+    case ReverbParam::Switch:
       value = value > 0 ? 1 : 0;
       reverb->SetSwitch(static_cast<uint8_t>(value));
       m_notifier.Announce(ReverbId(number), value, notifyMode);
       return 1;
-    case 1:
+    case ReverbParam::Level:
       // The unit indexes its level table with it.
-      if (!InRange(value, 0, 127)) return 0;
+      if (!ReverbRange(ReverbParam::Level).Contains(value)) return 0;
       reverb->SetLevel(static_cast<uint32_t>(value));
       break;
-    case kReverbType:
+    case ReverbParam::Type:
       // Type 1 is never offered.
-      if (!InRange(value, 2, 4)) return 0;
+      if (!ReverbRange(ReverbParam::Type).Contains(value)) return 0;
       reverb->SetType(static_cast<uint32_t>(value));
       break;
     default:
@@ -129,7 +132,7 @@ int32_t CEffectParamAccess::SetReverbParam(uint32_t number, int32_t value, int32
       break;
   }
   m_notifier.Broadcast(ReverbId(number), notifyMode);
-  m_notifier.BroadcastAlways(ReverbId(kReverbEdited));
+  m_notifier.BroadcastAlways(ReverbId(ReverbParam::PresetEdited));
   m_notifier.Report(ReverbId(number), value, notifyMode);
   return 1;
 }
@@ -152,9 +155,9 @@ int32_t CEffectParamAccess::SelectReverbPreset(int32_t index, int32_t notifyMode
   if (banks == nullptr || !InRange(index, 0, kPresetSlots - 1)) return 0;
   banks->ApplyReverb(index);
   // The preset may bring another type.
-  m_notifier.Broadcast(ReverbId(kReverbType), notifyMode);
-  m_notifier.BroadcastAlways(ReverbId(kReverbEdited));
-  m_notifier.Report(ReverbId(kReverbPreset), index, notifyMode);
+  m_notifier.Broadcast(ReverbId(ReverbParam::Type), notifyMode);
+  m_notifier.BroadcastAlways(ReverbId(ReverbParam::PresetEdited));
+  m_notifier.Report(ReverbId(ReverbParam::Preset), index, notifyMode);
   return 1;
 }
 
@@ -164,8 +167,8 @@ int32_t CEffectParamAccess::SelectReverbPreset(int32_t index, int32_t notifyMode
 // A stored 0 reads as the chorus, anything above 2 as the delay.
 uint32_t CEffectParamAccess::ChorusTypeOf(const CChorus& chorus) {
   const uint32_t type = chorus.GetType();
-  if (type == 0) return 1;
-  return type > 2 ? 2 : type;
+  if (type == 0) return kChorusType;
+  return type > kDelayType ? kDelayType : type;
 }
 
 int32_t CEffectParamAccess::GetChorusParam(uint32_t number) const {
@@ -178,12 +181,12 @@ int32_t CEffectParamAccess::GetChorusParam(uint32_t number) const {
     return static_cast<int32_t>(block[row->element]);
   }
   switch (number) {
-    case 0: return chorus->GetSwitch() != 0 ? 1 : 0;
-    case 1: return static_cast<int32_t>(chorus->GetSendToReverb());
-    case 2: return static_cast<int32_t>(chorus->GetLevel());
-    case kChorusType: return static_cast<int32_t>(ChorusTypeOf(*chorus));
-    case kChorusPreset: return static_cast<int32_t>(chorus->m_presetIndex);
-    case kChorusEdited: return chorus->m_edited != 0 ? 1 : 0;
+    case ChorusParam::Switch: return chorus->GetSwitch() != 0 ? 1 : 0;
+    case ChorusParam::ReverbSendLevel: return static_cast<int32_t>(chorus->GetSendToReverb());
+    case ChorusParam::Level: return static_cast<int32_t>(chorus->GetLevel());
+    case ChorusParam::Type: return static_cast<int32_t>(ChorusTypeOf(*chorus));
+    case ChorusParam::Preset: return static_cast<int32_t>(chorus->m_presetIndex);
+    case ChorusParam::PresetEdited: return chorus->m_edited != 0 ? 1 : 0;
     default: return -1;
   }
 }
@@ -191,21 +194,21 @@ int32_t CEffectParamAccess::GetChorusParam(uint32_t number) const {
 int32_t CEffectParamAccess::SetChorusParam(uint32_t number, int32_t value, int32_t notifyMode) {
   CChorus* chorus = Chorus();
   if (chorus == nullptr) return 0;
-  if (number == kChorusPreset) return SelectChorusPreset(value, notifyMode);
+  if (number == ChorusParam::Preset) return SelectChorusPreset(value, notifyMode);
   switch (number) {
-    case 0:
+    case ChorusParam::Switch:
       value = value > 0 ? 1 : 0;
       chorus->SetSwitch(static_cast<uint8_t>(value));
       m_notifier.Announce(ChorusId(number), value, notifyMode);
       return 1;
-    case 1:
-    case 2:
-      if (!InRange(value, 0, 127)) return 0;
-      if (number == 1) chorus->SetSendToReverb(static_cast<uint32_t>(value));
-      if (number == 2) chorus->SetLevel(static_cast<uint32_t>(value));
+    case ChorusParam::ReverbSendLevel:
+    case ChorusParam::Level:
+      if (!ChorusRange(number).Contains(value)) return 0;
+      if (number == ChorusParam::ReverbSendLevel) chorus->SetSendToReverb(static_cast<uint32_t>(value));
+      if (number == ChorusParam::Level) chorus->SetLevel(static_cast<uint32_t>(value));
       break;
-    case kChorusType:
-      if (!InRange(value, 1, 2)) return 0;
+    case ChorusParam::Type:
+      if (!ChorusRange(ChorusParam::Type).Contains(value)) return 0;
       chorus->SetType(static_cast<uint32_t>(value));
       break;
     default:
@@ -213,7 +216,7 @@ int32_t CEffectParamAccess::SetChorusParam(uint32_t number, int32_t value, int32
       break;
   }
   m_notifier.Broadcast(ChorusId(number), notifyMode);
-  m_notifier.BroadcastAlways(ChorusId(kChorusEdited));
+  m_notifier.BroadcastAlways(ChorusId(ChorusParam::PresetEdited));
   m_notifier.Report(ChorusId(number), value, notifyMode);
   return 1;
 }
@@ -221,7 +224,7 @@ int32_t CEffectParamAccess::SetChorusParam(uint32_t number, int32_t value, int32
 // A parameter of the other type is ignored.
 int32_t CEffectParamAccess::SetChorusBlockValue(CChorus& chorus, uint32_t number, int32_t value) {
   const ChorusRow* row = FindChorusRow(number);
-  if (row == nullptr || row->type != ChorusTypeOf(chorus) || !InRange(value, row->low, row->high)) return 0;
+  if (row == nullptr || row->type != ChorusTypeOf(chorus) || !ChorusRange(number).Contains(value)) return 0;
   m_scratch[row->element] = static_cast<uint16_t>(value);
   chorus.ApplyParams(m_scratch, 1u << row->element, false);
   return 1;
@@ -231,8 +234,8 @@ int32_t CEffectParamAccess::SelectChorusPreset(int32_t index, int32_t notifyMode
   CEffectPresetBank* banks = Banks();
   if (banks == nullptr || !InRange(index, 0, kPresetSlots - 1)) return 0;
   banks->ApplyChorus(index);
-  m_notifier.Broadcast(ChorusId(kChorusType), notifyMode);
-  m_notifier.BroadcastAlways(ChorusId(kChorusEdited));
-  m_notifier.Report(ChorusId(kChorusPreset), index, notifyMode);
+  m_notifier.Broadcast(ChorusId(ChorusParam::Type), notifyMode);
+  m_notifier.BroadcastAlways(ChorusId(ChorusParam::PresetEdited));
+  m_notifier.Report(ChorusId(ChorusParam::Preset), index, notifyMode);
   return 1;
 }

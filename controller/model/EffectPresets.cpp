@@ -15,12 +15,12 @@ constexpr int32_t kPresetSlots = CEffectPresetBank::kSlots;
 constexpr int32_t kFactoryPresets = 7;
 constexpr size_t kPresetNameSize = 12;
 
-constexpr ParamId kReverbTypeId = MakeParamId(kGroupReverb, 2);
-constexpr ParamId kReverbPresetId = MakeParamId(kGroupReverb, 18);
-constexpr ParamId kReverbEditedId = MakeParamId(kGroupReverb, 19);
-constexpr ParamId kChorusTypeId = MakeParamId(kGroupChorus, 3);
-constexpr ParamId kChorusPresetId = MakeParamId(kGroupChorus, 20);
-constexpr ParamId kChorusEditedId = MakeParamId(kGroupChorus, 21);
+constexpr ParamId kReverbTypeId = MakeParamId(kGroupReverb, ReverbParam::Type);
+constexpr ParamId kReverbPresetId = MakeParamId(kGroupReverb, ReverbParam::Preset);
+constexpr ParamId kReverbEditedId = MakeParamId(kGroupReverb, ReverbParam::PresetEdited);
+constexpr ParamId kChorusTypeId = MakeParamId(kGroupChorus, ChorusParam::Type);
+constexpr ParamId kChorusPresetId = MakeParamId(kGroupChorus, ChorusParam::Preset);
+constexpr ParamId kChorusEditedId = MakeParamId(kGroupChorus, ChorusParam::PresetEdited);
 
 bool ValidSlot(int32_t index) { return index >= 0 && index < kPresetSlots; }
 
@@ -42,7 +42,7 @@ void CopyToVector(uint8_t* image, uint32_t size, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-// Reverb parameter 18 and chorus parameter 20 select through the same access class.
+// The reverb and chorus preset parameters select through the same access class.
 int32_t CSynthModel::SelectReverbPreset(int32_t index, int32_t notifyMode) {
   uint16_t scratch[kEffectScratchSize] = {};
   return CEffectParamAccess(m_controller, scratch).SelectReverbPreset(index, notifyMode);

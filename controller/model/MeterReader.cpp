@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/ParamCatalogue.h"
 #include "controller/MidiChannel.h"
 
 namespace {
@@ -72,14 +73,14 @@ int32_t CMeterReader::GetChorusSendMeter() {
 
 int32_t CMeterReader::GetMeterParam(uint32_t part, uint32_t number) {
   switch (number) {
-    case 0:
-    case 2: return GetMasterLevelMeter(1);
-    case 1:
-    case 3: return GetMasterLevelMeter(0);
-    case 4:
-    case 5: return part < static_cast<uint32_t>(kPartCount) ? GetPartLevelMeter(part) : -1;
-    case 6: return GetChorusSendMeter();
-    case 7: return GetReverbSendMeter();
+    case MeterParam::MasterLevelLeft:
+    case MeterParam::MasterPeakLeft: return GetMasterLevelMeter(1);
+    case MeterParam::MasterLevelRight:
+    case MeterParam::MasterPeakRight: return GetMasterLevelMeter(0);
+    case MeterParam::PartLevel:
+    case MeterParam::PartPeak: return part < static_cast<uint32_t>(kPartCount) ? GetPartLevelMeter(part) : -1;
+    case MeterParam::ChorusSendLevel: return GetChorusSendMeter();
+    case MeterParam::ReverbSendLevel: return GetReverbSendMeter();
     default: return -1;
   }
 }

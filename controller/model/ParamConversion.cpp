@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/ParamCatalogue.h"
+
 namespace {
 
 enum class HostKind : uint8_t {
@@ -70,103 +72,120 @@ constexpr CcRule C(CcKind kind) { return {kind}; }
 constexpr CcRule CNone() { return {}; }
 
 Rule SystemRule(uint32_t n) {
+  using namespace SystemParam;
   switch (n) {
-    case 0: return {HLinear(), CIdentity()};
-    case 1: return {H(HostKind::kMasterTune), C(CcKind::kMasterTune)};
-    case 2: return {HCentred(-36, 36), CCentred(-36, 36)};
-    case 6: return {HSwitch(), CSwitch()};
+    case MasterVolume: return {HLinear(), CIdentity()};
+    case MasterTuning: return {H(HostKind::kMasterTune), C(CcKind::kMasterTune)};
+    case MasterKeyShift: return {HCentred(-36, 36), CCentred(-36, 36)};
+    case ScaleTuningSwitch: return {HSwitch(), CSwitch()};
     default: return {};
   }
 }
 
 Rule PartRule(uint32_t n) {
+  using namespace PartParam;
   switch (n) {
-    case 7: case 9: case 10: case 29: case 31:
+    case Volume: case ChorusSend: case ReverbSend: case PortamentoTime: case ModDepth:
       return {HLinear(), CIdentity()};
     // The host's whole span reaches the setters' -63..63: 0.0 gives -63, not a refused -64.
-    case 8: case 11: case 12: case 20: case 21: case 22: case 23: case 24: case 25: case 32: case 33: case 34: case 36:
+    case Pan: case FilterCutoff: case FilterResonance: case EnvAttack: case EnvDecay: case EnvRelease:
+    case VibratoRate: case VibratoDepth: case VibratoDelay: case ModRate: case TremoloDepth: case TremoloRate:
+    case VelDynamicsSens:
       return {HCentred(-63, 63), CCentred(-63, 63)};
-    case 13: return {HCentred(-36, 36), CCentred(-36, 36)};
-    case 14: case 28: case 30: return {HSwitch(), CSwitch()};
-    case 15: case 16: case 19: return {H(HostKind::kEqGain), CCentred(-12, 12)};
-    case 17: return {HSteps(17, 0, 0, 16), CBounded(0, 16, 0)};
-    case 18: return {HSteps(5, 0, 0, 4), CBounded(0, 4, 0)};
-    case 26: return {HCentred(-48, 48), CCentred(-48, 48)};
-    case 27: return {HCentred(-50, 50), CCentred(-50, 50)};
-    case 35: return {HSteps(25, 0, 0, 24), CClamped(24)};
-    case 37: return {HSteps(5, -2, -2, 2), CBounded(0, 4, -2)};
-    case 44: return {HSwitch(), CSwitch()};
-    case 45: case 46: case 47: case 48: return {HCentred(-63, 63), CCentred(-63, 63)};
-    case 49: return {HSteps(20, -10, -10, 10), CCentred(-10, 10)};
-    case 50: return {HStereo(), C(CcKind::kStereo)};
+    case Character: return {HCentred(-36, 36), CCentred(-36, 36)};
+    case EqSwitch: case PortamentoSw: case SoloSwitch: return {HSwitch(), CSwitch()};
+    case LowGain: case MidGain: case HighGain: return {H(HostKind::kEqGain), CCentred(-12, 12)};
+    case MidFrequency: return {HSteps(17, 0, 0, 16), CBounded(0, 16, 0)};
+    case MidQ: return {HSteps(5, 0, 0, 4), CBounded(0, 4, 0)};
+    case CoarseTuning: return {HCentred(-48, 48), CCentred(-48, 48)};
+    case FineTuning: return {HCentred(-50, 50), CCentred(-50, 50)};
+    case BendRange: return {HSteps(25, 0, 0, 24), CClamped(24)};
+    case VelCurve: return {HSteps(5, -2, -2, 2), CBounded(0, 4, -2)};
+    case SoloRetrigger: return {HSwitch(), CSwitch()};
+    case VelSwitchSens: case VelAttackSens: case RandModRate: case RandModDepth:
+      return {HCentred(-63, 63), CCentred(-63, 63)};
+    case PanKeyfollow: return {HSteps(20, -10, -10, 10), CCentred(-10, 10)};
+    case Stereo: return {HStereo(), C(CcKind::kStereo)};
     // A step acts on every value written, so the host cannot hold one.
-    case 53: case 54: return {HNone(), C(CcKind::kToneStep)};
+    case ToneInc: case ToneDec: return {HNone(), C(CcKind::kToneStep)};
     default: return {};
   }
 }
 
 Rule RhythmKeyRule(uint32_t n) {
+  using namespace RhythmKeyParam;
   switch (n) {
-    case 1: case 5: case 6: return {HLinear(), CIdentity()};
-    case 2: return {HCentred(-64, 63), CCentred(-63, 63)};
-    case 3: return {HCentred(-48, 48), CCentred(-48, 48)};
-    case 4: return {HCentred(-50, 50), CCentred(-50, 50)};
-    case 8: return {HStereo(), C(CcKind::kStereo)};
+    case InstLevel: case InstRevSend: case InstChoSend: return {HLinear(), CIdentity()};
+    case InstPan: return {HCentred(-64, 63), CCentred(-63, 63)};
+    case InstCoarseTune: return {HCentred(-48, 48), CCentred(-48, 48)};
+    case InstFineTune: return {HCentred(-50, 50), CCentred(-50, 50)};
+    case InstStereo: return {HStereo(), C(CcKind::kStereo)};
     default: return {};
   }
 }
 
 Rule ScaleTuneRule(uint32_t n) {
-  if (n > 11) return {};
+  if (n >= ScaleTuneParam::kNoteCount) return {};
   return {HCentred(-63, 63), CCentred(-63, 63)};
 }
 
 Rule ReverbRule(uint32_t n) {
+  using namespace ReverbParam;
   switch (n) {
-    case 0: return {HSwitch(), CSwitch()};
-    case 1: case 5: case 7: case 9: case 12: case 13: return {HLinear(), CIdentity()};
-    case 2: return {HSteps(4, 1, 1, 4), CBounded(0, 3, 1)};
-    case 4: return {HSteps(8, 0, 0, 7), CBounded(0, 7, 0)};
-    case 6: return {HSteps(18, 0, 0, 17), CBounded(0, 17, 0)};
-    case 8: return {HSteps(126, 0, 0, 125), CBounded(0, 125, 0)};
-    case 10: return {HSteps(8, 1, 1, 8), CBounded(1, 8, 0)};
-    case 11: return {HSteps(21, 0, 0, 20), CBounded(0, 20, 0)};
-    case 14: return {HSteps(20, 0, 0, 19), CBounded(0, 19, 0)};
-    case 15: case 17: return {H(HostKind::kDampGain), CBounded(0, 36, -36)};
-    case 16: return {HSteps(6, 0, 0, 5), CBounded(0, 5, 0)};
-    case 18: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
+    case Switch: return {HSwitch(), CSwitch()};
+    case Level: case Type1Time: case Type1DelayFeedback: case Time: case Density: case Diffusion:
+      return {HLinear(), CIdentity()};
+    case Type: return {HSteps(4, 1, 1, 4), CBounded(0, 3, 1)};
+    case Type1Character: return {HSteps(8, 0, 0, 7), CBounded(0, 7, 0)};
+    case Type1Damping: return {HSteps(18, 0, 0, 17), CBounded(0, 17, 0)};
+    case PreDly: return {HSteps(126, 0, 0, 125), CBounded(0, 125, 0)};
+    case Size: return {HSteps(8, 1, 1, 8), CBounded(1, 8, 0)};
+    case HighCut: return {HSteps(21, 0, 0, 20), CBounded(0, 20, 0)};
+    case LfDampFreq: return {HSteps(20, 0, 0, 19), CBounded(0, 19, 0)};
+    case LfDampGain: case HfDampGain: return {H(HostKind::kDampGain), CBounded(0, 36, -36)};
+    case HfDampFreq: return {HSteps(6, 0, 0, 5), CBounded(0, 5, 0)};
+    case Preset: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
     default: return {};
   }
 }
 
 Rule ChorusRule(uint32_t n) {
+  using namespace ChorusParam;
   switch (n) {
-    case 0: return {HSwitch(), CSwitch()};
-    case 1: case 2: case 6: case 7: case 9: case 15: case 16: case 17: return {HLinear(), CIdentity()};
-    case 3: return {H(HostKind::kChorusType), CBounded(0, 1, 1)};
-    case 5: return {HSteps(126, 0, 0, 125), CBounded(0, 125, 0)};
-    case 8: return {HSteps(91, 0, 0, 90), CBounded(0, 90, 0)};
-    case 10: return {HSteps(3, 0, 0, 2), CBounded(0, 2, 0)};
-    case 11: return {HSteps(17, 0, 0, 16), CBounded(0, 16, 0)};
-    case 12: case 13: case 14: return {H(HostKind::kDelayTime), C(CcKind::kDelayTime)};
-    case 18: return {H(HostKind::kDelayFeedback), C(CcKind::kDelayFeedback)};
-    case 19: return {HSteps(18, 0, 0, 17), CBounded(0, 17, 0)};
-    case 20: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
+    case Switch: return {HSwitch(), CSwitch()};
+    case ReverbSendLevel: case Level: case Rate: case Depth: case Feedback: case DelayLevelLeft:
+    case DelayLevelCenter: case DelayLevelRight:
+      return {HLinear(), CIdentity()};
+    case Type: return {H(HostKind::kChorusType), CBounded(0, 1, 1)};
+    case PreDly: return {HSteps(126, 0, 0, 125), CBounded(0, 125, 0)};
+    case Phase: return {HSteps(91, 0, 0, 90), CBounded(0, 90, 0)};
+    case FilterType: return {HSteps(3, 0, 0, 2), CBounded(0, 2, 0)};
+    case CutoffFreq: return {HSteps(17, 0, 0, 16), CBounded(0, 16, 0)};
+    case DelayTimeLeft: case DelayTimeCenter: case DelayTimeRight:
+      return {H(HostKind::kDelayTime), C(CcKind::kDelayTime)};
+    case DelayFeedback: return {H(HostKind::kDelayFeedback), C(CcKind::kDelayFeedback)};
+    case DelayHfDamp: return {HSteps(18, 0, 0, 17), CBounded(0, 17, 0)};
+    case Preset: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
     default: return {};
   }
 }
 
 // The two reserved effect groups know host values only.
 Rule SimpleReverbRule(uint32_t n) {
-  if (n == 0) return {HSteps(6, 0, 0, 5), CNone()};
-  if (n == 1) return {HLinear(), CNone()};
-  return {};
+  switch (n) {
+    case SimpleReverbParam::Type: return {HSteps(6, 0, 0, 5), CNone()};
+    case SimpleReverbParam::Time: return {HLinear(), CNone()};
+    default: return {};
+  }
 }
 
 Rule SimpleChorusRule(uint32_t n) {
-  if (n == 0) return {HSteps(6, 0, 0, 5), CNone()};
-  if (n >= 1 && n <= 3) return {HLinear(), CNone()};
-  return {};
+  using namespace SimpleChorusParam;
+  switch (n) {
+    case Type: return {HSteps(6, 0, 0, 5), CNone()};
+    case Rate: case Depth: case Feedback: return {HLinear(), CNone()};
+    default: return {};
+  }
 }
 
 Rule FindRule(ParamId id) {
@@ -178,8 +197,8 @@ Rule FindRule(ParamId id) {
     case kGroupScaleTune: return ScaleTuneRule(n);
     case kGroupReverb: return ReverbRule(n);
     case kGroupChorus: return ChorusRule(n);
-    case 6: return SimpleReverbRule(n);
-    case 7: return SimpleChorusRule(n);
+    case kGroupSimpleReverb: return SimpleReverbRule(n);
+    case kGroupSimpleChorus: return SimpleChorusRule(n);
     default: return {};
   }
 }

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/ParamCatalogue.h"
+
 namespace {
 
 constexpr const char* kMidFrequencyTexts[17] = {" 200", " 250", " 315", " 400", " 500", " 630",
@@ -40,7 +42,7 @@ int32_t Signed(int32_t value, char* buffer, size_t size) {
   return value == 0 ? Print(buffer, size, " %3d", 0) : Print(buffer, size, "%+3d", value);
 }
 
-int32_t Pan(int32_t value, char* buffer, size_t size, const char* centre) {
+int32_t PanText(int32_t value, char* buffer, size_t size, const char* centre) {
   if (value < 0) return Print(buffer, size, "L%d", -value);
   if (value > 0) return Print(buffer, size, "R%d", value);
   return Print(buffer, size, centre, 0);
@@ -59,9 +61,13 @@ int32_t DampingWithBypass(int32_t value, char* buffer, size_t size) {
 }
 
 bool IsSignedPartParam(uint32_t number) {
+  using namespace PartParam;
   switch (number) {
-    case 11: case 12: case 13: case 15: case 16: case 19: case 32: case 33: case 34: case 36: return true;
-    default: return (number >= 20 && number <= 27) || (number >= 45 && number <= 49);
+    case FilterCutoff: case FilterResonance: case Character: case LowGain: case MidGain: case HighGain:
+    case EnvAttack: case EnvDecay: case EnvRelease: case VibratoRate: case VibratoDepth: case VibratoDelay:
+    case CoarseTuning: case FineTuning: case ModRate: case TremoloDepth: case TremoloRate: case VelDynamicsSens:
+    case VelSwitchSens: case VelAttackSens: case RandModRate: case RandModDepth: case PanKeyfollow: return true;
+    default: return false;
   }
 }
 
@@ -83,33 +89,37 @@ int32_t ChorusRate(int32_t v, char* buffer, size_t size) {
 namespace ParamTexts {
 
 int32_t System(uint32_t number, int32_t value, char* buffer, size_t size) {
+  using namespace SystemParam;
   switch (number) {
-    case 0: case 3: case 4: case 5: return Plain(value, buffer, size);
-    case 1: return Print(buffer, size, "%3.1f", static_cast<double>(static_cast<float>(value) * 0.1f));
-    case 2: return value == 0 ? Print(buffer, size, "%3d", 0) : Print(buffer, size, "%+3d", value);
+    case MasterVolume: case PolyphonyLimit: case VoicesInUse: case PeakVoices: return Plain(value, buffer, size);
+    case MasterTuning: return Print(buffer, size, "%3.1f", static_cast<double>(static_cast<float>(value) * 0.1f));
+    case MasterKeyShift: return value == 0 ? Print(buffer, size, "%3d", 0) : Print(buffer, size, "%+3d", value);
     default: return -1;
   }
 }
 
 int32_t Part(uint32_t number, int32_t value, char* buffer, size_t size) {
+  using namespace PartParam;
   if (IsSignedPartParam(number)) return Signed(value, buffer, size);
   switch (number) {
-    case 1: return Print(buffer, size, "%02d", value + 1);
-    case 2: case 3: case 4: case 5: return Print(buffer, size, "%03d", value);
-    case 7: case 9: case 10: case 29: case 31: case 35: case 37: return Plain(value, buffer, size);
-    case 8: return Pan(value, buffer, size, " %d");
-    case 17: return FromTable(kMidFrequencyTexts, value, buffer, size);
-    case 18: return FromTable(kMidQTexts, value, buffer, size);
-    case 30: return Print(buffer, size, "%s", value < 1 ? "POLY" : "MONO");
+    case ReceiveChannel: return Print(buffer, size, "%02d", value + 1);
+    case BankSelectMsb: case BankSelectLsb: case Program: case ProgramShown: return Print(buffer, size, "%03d", value);
+    case Volume: case ChorusSend: case ReverbSend: case PortamentoTime: case ModDepth: case BendRange: case VelCurve:
+      return Plain(value, buffer, size);
+    case Pan: return PanText(value, buffer, size, " %d");
+    case MidFrequency: return FromTable(kMidFrequencyTexts, value, buffer, size);
+    case MidQ: return FromTable(kMidQTexts, value, buffer, size);
+    case SoloSwitch: return Print(buffer, size, "%s", value < 1 ? "POLY" : "MONO");
     default: return -1;
   }
 }
 
 int32_t RhythmKey(uint32_t number, int32_t value, char* buffer, size_t size) {
+  using namespace RhythmKeyParam;
   switch (number) {
-    case 1: case 5: case 6: return Plain(value, buffer, size);
-    case 2: return Pan(value, buffer, size, "%d");
-    case 3: case 4: return Signed(value, buffer, size);
+    case InstLevel: case InstRevSend: case InstChoSend: return Plain(value, buffer, size);
+    case InstPan: return PanText(value, buffer, size, "%d");
+    case InstCoarseTune: case InstFineTune: return Signed(value, buffer, size);
     default: return -1;
   }
 }
@@ -133,42 +143,50 @@ int32_t PreDelay(int32_t v, char* buffer, size_t size) {
 }
 
 int32_t Reverb(uint32_t number, int32_t value, char* buffer, size_t size) {
+  using namespace ReverbParam;
   switch (number) {
-    case 1: case 5: case 7: case 9: case 10: case 12: case 13: return Plain(value, buffer, size);
-    case 6: return DampingWithBypass(value, buffer, size);
-    case 8: return PreDelay(value, buffer, size);
-    case 11: return FromTable(kReverbHighCutTexts, value, buffer, size);
-    case 14: return FromTable(kReverbLowDampTexts, value, buffer, size);
-    case 15: case 17: return Signed(value, buffer, size);
-    case 16: return FromTable(kReverbHighDampTexts, value, buffer, size);
+    case Level: case Type1Time: case Type1DelayFeedback: case Time: case Size: case Density: case Diffusion:
+      return Plain(value, buffer, size);
+    case Type1Damping: return DampingWithBypass(value, buffer, size);
+    case PreDly: return PreDelay(value, buffer, size);
+    case HighCut: return FromTable(kReverbHighCutTexts, value, buffer, size);
+    case LfDampFreq: return FromTable(kReverbLowDampTexts, value, buffer, size);
+    case LfDampGain: case HfDampGain: return Signed(value, buffer, size);
+    case HfDampFreq: return FromTable(kReverbHighDampTexts, value, buffer, size);
     default: return -1;
   }
 }
 
 int32_t Chorus(uint32_t number, int32_t value, char* buffer, size_t size) {
+  using namespace ChorusParam;
   switch (number) {
-    case 1: case 2: case 7: case 9: case 15: case 16: case 17: return Plain(value, buffer, size);
-    case 5: return PreDelay(value, buffer, size);
-    case 6: return ChorusRate(value, buffer, size);
-    case 8: return Plain(2 * value, buffer, size);
-    case 11: return FromTable(kMidFrequencyTexts, value, buffer, size);
-    case 12: case 13: case 14: return Print(buffer, size, "%4d", value);
-    case 18: {
+    case ReverbSendLevel: case Level: case Depth: case Feedback: case DelayLevelLeft: case DelayLevelCenter:
+    case DelayLevelRight: return Plain(value, buffer, size);
+    case PreDly: return PreDelay(value, buffer, size);
+    case Rate: return ChorusRate(value, buffer, size);
+    case Phase: return Plain(2 * value, buffer, size);
+    case CutoffFreq: return FromTable(kMidFrequencyTexts, value, buffer, size);
+    case DelayTimeLeft: case DelayTimeCenter: case DelayTimeRight: return Print(buffer, size, "%4d", value);
+    case DelayFeedback: {
       const int32_t percent = 2 * value - 98;
       return percent == 0 ? Print(buffer, size, "%3d", 0) : Print(buffer, size, "%+3d", percent);
     }
-    case 19: return DampingWithBypass(value, buffer, size);
+    case DelayHfDamp: return DampingWithBypass(value, buffer, size);
     default: return -1;
   }
 }
 
-// The simple groups hold no values: their parameters show 0.
+// The simple groups hold no values: their parameters but the type show 0.
 int32_t SimpleReverb(uint32_t number, char* buffer, size_t size) {
-  return number == 1 ? Plain(0, buffer, size) : -1;
+  return number == SimpleReverbParam::Time ? Plain(0, buffer, size) : -1;
 }
 
 int32_t SimpleChorus(uint32_t number, char* buffer, size_t size) {
-  return number >= 1 && number <= 3 ? Plain(0, buffer, size) : -1;
+  using namespace SimpleChorusParam;
+  switch (number) {
+    case Rate: case Depth: case Feedback: return Plain(0, buffer, size);
+    default: return -1;
+  }
 }
 
 }  // namespace ParamTexts

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ParamCatalogue.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "engine/EngineLock.h"
@@ -11,16 +12,12 @@
 
 namespace {
 
-constexpr uint32_t kParamName = 0;
-constexpr uint32_t kParamProgram = 4;
-constexpr uint32_t kParamVibratoRate = 23;
-constexpr uint32_t kParamModRate = 32;
-constexpr uint32_t kParamPartOn = 38;
-constexpr uint32_t kParamEqChanged = 40;
-
 int32_t Flag(int32_t value) { return value >= 1 ? 1 : 0; }
-bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 ParamId PartId(uint32_t number, uint32_t part) { return MakeParamId(kGroupPart, number, part); }
+// The pan keyfollow of the first partial is held around 64.
+constexpr int32_t kPanKeyfollowCentre = 64;
+constexpr ParamInfo RangeOf(uint32_t number) { return ParamRangeOf(kGroupPart, number); }
+static_assert(RangeOf(PartParam::ReceiveChannel).max == static_cast<int32_t>(CPartParams::kChannelOff));
 
 // The offsets and settings of the record that follow the setter convention
 // unchanged: the record's own setter checks the range and marks it modified.
@@ -32,26 +29,26 @@ struct RecordRow {
 };
 
 constexpr RecordRow kRecordRows[] = {
-    {11, &CPartParams::SetCutoff, &CPartParams::GetCutoff, kDirtyCutoff},
-    {12, &CPartParams::SetResonance, &CPartParams::GetResonance, kDirtyResonance},
-    {13, &CPartParams::SetCharacter, &CPartParams::GetCharacter, 0},
-    {20, &CPartParams::SetEnvAttack, &CPartParams::GetEnvAttack, 0},
-    {21, &CPartParams::SetEnvDecay, &CPartParams::GetEnvDecay, 0},
-    {22, &CPartParams::SetEnvRelease, &CPartParams::GetEnvRelease, 0},
-    {23, &CPartParams::SetVibratoRate, &CPartParams::GetVibratoRate, kDirtyModulation},
-    {24, &CPartParams::SetVibratoDepth, &CPartParams::GetVibratoDepth, kDirtyModulation},
-    {25, &CPartParams::SetVibratoDelay, &CPartParams::GetVibratoDelay, kDirtyModulation},
-    {26, &CPartParams::SetCoarseTune, &CPartParams::GetCoarseTune, 0},
-    {27, &CPartParams::SetFineTune, &CPartParams::GetFineTuneCentsInt, kDirtyPitch},
-    {31, &CPartParams::SetModDepthValue, &CPartParams::GetModDepthValue, kDirtyModulation},
-    {33, &CPartParams::SetTremoloDepth, &CPartParams::GetTremoloDepth, kDirtyModulation},
-    {34, &CPartParams::SetTremoloRate, &CPartParams::GetTremoloRate, kDirtyModulation},
-    {36, &CPartParams::SetVelocityDynamicsSens, &CPartParams::GetVelocityDynamicsSens, 0},
-    {37, &CPartParams::SetVelocityCurve, &CPartParams::GetVelocityCurve, 0},
-    {45, &CPartParams::SetVelocitySwitchSens, &CPartParams::GetVelocitySwitchSens, 0},
-    {46, &CPartParams::SetVelocityAttackSens, &CPartParams::GetVelocityAttackSens, 0},
-    {47, &CPartParams::SetRandomModRate, &CPartParams::GetRandomModRate, kDirtyModulation},
-    {48, &CPartParams::SetRandomModDepth, &CPartParams::GetRandomModDepth, kDirtyModulation},
+    {PartParam::FilterCutoff, &CPartParams::SetCutoff, &CPartParams::GetCutoff, kDirtyCutoff},
+    {PartParam::FilterResonance, &CPartParams::SetResonance, &CPartParams::GetResonance, kDirtyResonance},
+    {PartParam::Character, &CPartParams::SetCharacter, &CPartParams::GetCharacter, 0},
+    {PartParam::EnvAttack, &CPartParams::SetEnvAttack, &CPartParams::GetEnvAttack, 0},
+    {PartParam::EnvDecay, &CPartParams::SetEnvDecay, &CPartParams::GetEnvDecay, 0},
+    {PartParam::EnvRelease, &CPartParams::SetEnvRelease, &CPartParams::GetEnvRelease, 0},
+    {PartParam::VibratoRate, &CPartParams::SetVibratoRate, &CPartParams::GetVibratoRate, kDirtyModulation},
+    {PartParam::VibratoDepth, &CPartParams::SetVibratoDepth, &CPartParams::GetVibratoDepth, kDirtyModulation},
+    {PartParam::VibratoDelay, &CPartParams::SetVibratoDelay, &CPartParams::GetVibratoDelay, kDirtyModulation},
+    {PartParam::CoarseTuning, &CPartParams::SetCoarseTune, &CPartParams::GetCoarseTune, 0},
+    {PartParam::FineTuning, &CPartParams::SetFineTune, &CPartParams::GetFineTuneCentsInt, kDirtyPitch},
+    {PartParam::ModDepth, &CPartParams::SetModDepthValue, &CPartParams::GetModDepthValue, kDirtyModulation},
+    {PartParam::TremoloDepth, &CPartParams::SetTremoloDepth, &CPartParams::GetTremoloDepth, kDirtyModulation},
+    {PartParam::TremoloRate, &CPartParams::SetTremoloRate, &CPartParams::GetTremoloRate, kDirtyModulation},
+    {PartParam::VelDynamicsSens, &CPartParams::SetVelocityDynamicsSens, &CPartParams::GetVelocityDynamicsSens, 0},
+    {PartParam::VelCurve, &CPartParams::SetVelocityCurve, &CPartParams::GetVelocityCurve, 0},
+    {PartParam::VelSwitchSens, &CPartParams::SetVelocitySwitchSens, &CPartParams::GetVelocitySwitchSens, 0},
+    {PartParam::VelAttackSens, &CPartParams::SetVelocityAttackSens, &CPartParams::GetVelocityAttackSens, 0},
+    {PartParam::RandModRate, &CPartParams::SetRandomModRate, &CPartParams::GetRandomModRate, kDirtyModulation},
+    {PartParam::RandModDepth, &CPartParams::SetRandomModDepth, &CPartParams::GetRandomModDepth, kDirtyModulation},
 };
 
 const RecordRow* FindRecordRow(uint32_t number) {
@@ -72,11 +69,11 @@ struct EqRow {
 };
 
 constexpr EqRow kEqRows[] = {
-    {15, &CPartParams::SetEqLowGain, &CPartParams::GetEqLowGain, &CPartEq::SetLowGain, 15},
-    {16, &CPartParams::SetEqMidGain, &CPartParams::GetEqMidGain, &CPartEq::SetMidGain, 15},
-    {17, &CPartParams::SetEqMidFreq, &CPartParams::GetEqMidFreq, &CPartEq::SetMidFrequency, 0},
-    {18, &CPartParams::SetEqMidQ, &CPartParams::GetEqMidQ, &CPartEq::SetMidQ, 0},
-    {19, &CPartParams::SetEqHighGain, &CPartParams::GetEqHighGain, &CPartEq::SetHighGain, 15},
+    {PartParam::LowGain, &CPartParams::SetEqLowGain, &CPartParams::GetEqLowGain, &CPartEq::SetLowGain, 15},
+    {PartParam::MidGain, &CPartParams::SetEqMidGain, &CPartParams::GetEqMidGain, &CPartEq::SetMidGain, 15},
+    {PartParam::MidFrequency, &CPartParams::SetEqMidFreq, &CPartParams::GetEqMidFreq, &CPartEq::SetMidFrequency, 0},
+    {PartParam::MidQ, &CPartParams::SetEqMidQ, &CPartParams::GetEqMidQ, &CPartEq::SetMidQ, 0},
+    {PartParam::HighGain, &CPartParams::SetEqHighGain, &CPartParams::GetEqHighGain, &CPartEq::SetHighGain, 15},
 };
 
 const EqRow* FindEqRow(uint32_t number) {
@@ -111,32 +108,32 @@ CPart* CPartParamAccess::PartOf(uint32_t part) const {
 int32_t CPartParamAccess::Get(uint32_t part, uint32_t number) const {
   const CPart* target = PartOf(part);
   if (target == nullptr) return -1;
-  if (number == kParamModRate) number = kParamVibratoRate;
+  if (number == PartParam::ModRate) number = PartParam::VibratoRate;
   const CPartParams& params = target->GetParams();
   if (const RecordRow* row = FindRecordRow(number)) {
     const int32_t value = (params.*row->get)();
-    return number == 27 ? std::clamp(value, -50, 50) : value;
+    return number == PartParam::FineTuning ? std::clamp(value, -50, 50) : value;
   }
   if (const EqRow* row = FindEqRow(number)) return (params.*row->get)();
   switch (number) {
-    case 1: return static_cast<int32_t>(params.GetReceiveChannel());
-    case 2: return static_cast<int32_t>((params.GetBank() >> 7) & 127);
-    case 3: return static_cast<int32_t>(params.GetBank() & 127);
-    case 4: return static_cast<int32_t>(params.GetProgram());
-    case 5: return static_cast<int32_t>(params.GetProgram()) + 1;
-    case 7: return params.GetVolume();
-    case 8: return params.GetPan();
-    case 9: return params.GetChorusSend();
-    case 10: return params.GetReverbSend();
-    case 14: return params.GetEqSwitch() != 0 ? 1 : 0;
-    case 35: return params.GetBendRange();
-    case kParamPartOn: return params.GetReceiveChannel() != CPartParams::kChannelOff ? 1 : 0;
-    case 39: return params.GetModified() != 0 ? 1 : 0;
-    case 42: return ToneGroupOf(params.GetBank() & 127);
-    case 51: return params.GetKeyRangeLower();
-    case 52: return params.GetKeyRangeUpper();
-    case 53:
-    case 54: return 0;
+    case PartParam::ReceiveChannel: return static_cast<int32_t>(params.GetReceiveChannel());
+    case PartParam::BankSelectMsb: return static_cast<int32_t>((params.GetBank() >> 7) & 127);
+    case PartParam::BankSelectLsb: return static_cast<int32_t>(params.GetBank() & 127);
+    case PartParam::Program: return static_cast<int32_t>(params.GetProgram());
+    case PartParam::ProgramShown: return static_cast<int32_t>(params.GetProgram()) + 1;
+    case PartParam::Volume: return params.GetVolume();
+    case PartParam::Pan: return params.GetPan();
+    case PartParam::ChorusSend: return params.GetChorusSend();
+    case PartParam::ReverbSend: return params.GetReverbSend();
+    case PartParam::EqSwitch: return params.GetEqSwitch() != 0 ? 1 : 0;
+    case PartParam::BendRange: return params.GetBendRange();
+    case PartParam::PartOn: return params.GetReceiveChannel() != CPartParams::kChannelOff ? 1 : 0;
+    case PartParam::Modified: return params.GetModified() != 0 ? 1 : 0;
+    case PartParam::ToneGroup: return ToneGroupOf(params.GetBank() & 127);
+    case PartParam::KeyRangeLow: return params.GetKeyRangeLower();
+    case PartParam::KeyRangeHigh: return params.GetKeyRangeUpper();
+    case PartParam::ToneInc:
+    case PartParam::ToneDec: return 0;
     default: return GetToneValue(*target, number);
   }
 }
@@ -146,13 +143,14 @@ int32_t CPartParamAccess::Get(uint32_t part, uint32_t number) const {
 int32_t CPartParamAccess::GetToneValue(const CPart& target, uint32_t number) const {
   CEngineLock hold(EngineOf(m_controller));
   switch (number) {
-    case 28: return target.GetPortamentoSwitch() != 0 ? 1 : 0;
-    case 29: return target.GetPortamentoTime();
-    case 30: return target.IsMonoPlay() ? 1 : 0;
-    case 43: return static_cast<int32_t>(target.GetPatch().Common().GetCategory());
-    case 44: return target.IsTonePart() && target.GetPatch().Common().GetSoloRetrigger() != 0 ? 1 : 0;
-    case 49: return target.GetPanKeyfollow() - 64;
-    case 50: return StereoOf(target);
+    case PartParam::PortamentoSw: return target.GetPortamentoSwitch() != 0 ? 1 : 0;
+    case PartParam::PortamentoTime: return target.GetPortamentoTime();
+    case PartParam::SoloSwitch: return target.IsMonoPlay() ? 1 : 0;
+    case PartParam::Category: return static_cast<int32_t>(target.GetPatch().Common().GetCategory());
+    case PartParam::SoloRetrigger:
+      return target.IsTonePart() && target.GetPatch().Common().GetSoloRetrigger() != 0 ? 1 : 0;
+    case PartParam::PanKeyfollow: return target.GetPanKeyfollow() - kPanKeyfollowCentre;
+    case PartParam::Stereo: return StereoOf(target);
     default: return -1;
   }
 }
@@ -185,20 +183,22 @@ int32_t CPartParamAccess::GetPartName(uint32_t part, char* buffer, size_t size) 
 
 int32_t CPartParamAccess::Set(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode) {
   CPart* target = PartOf(part);
-  if (target == nullptr || number == kParamName || number > kLastParam) return 0;
-  // Mod. Rate is the vibrato rate under a second number: it announces as 23.
-  if (number == kParamModRate) number = kParamVibratoRate;
-  if (number == 14 || FindEqRow(number) != nullptr) return SetEqRow(*target, number, value, notifyMode);
+  if (target == nullptr || number == PartParam::Name || number > PartParam::kLast) return 0;
+  // Mod. Rate is the vibrato rate under a second number: it announces as the vibrato rate.
+  if (number == PartParam::ModRate) number = PartParam::VibratoRate;
+  if (number == PartParam::EqSwitch || FindEqRow(number) != nullptr) {
+    return SetEqRow(*target, number, value, notifyMode);
+  }
   if (FindRecordRow(number) != nullptr) return SetRecordRow(*target, number, value, notifyMode);
   switch (number) {
-    case 1:
-    case 2:
-    case 3:
-    case kParamProgram:
-    case 6:
-    case kParamPartOn:
-    case 53:
-    case 54: return SetSelection(*target, number, value, notifyMode);
+    case PartParam::ReceiveChannel:
+    case PartParam::BankSelectMsb:
+    case PartParam::BankSelectLsb:
+    case PartParam::Program:
+    case PartParam::ShowPart:
+    case PartParam::PartOn:
+    case PartParam::ToneInc:
+    case PartParam::ToneDec: return SetSelection(*target, number, value, notifyMode);
     default: return SetToneRow(*target, number, value, notifyMode);
   }
 }
@@ -217,7 +217,7 @@ int32_t CPartParamAccess::SetEqRow(CPart& target, uint32_t number, int32_t value
   CPartParams& params = target.GetParams();
   CSynthEngine* engine = m_controller->GetEngine();
   const int part = target.GetIndex();
-  if (number == 14) {
+  if (number == PartParam::EqSwitch) {
     value = Flag(value);
     params.SetEqSwitch(value);
     if (engine != nullptr) engine->GetPartEq().SetSwitch(part, static_cast<uint8_t>(value));
@@ -228,7 +228,7 @@ int32_t CPartParamAccess::SetEqRow(CPart& target, uint32_t number, int32_t value
   }
   const uint32_t p = static_cast<uint32_t>(part);
   m_notifier.Broadcast(PartId(number, p), notifyMode);
-  m_notifier.Broadcast(PartId(kParamEqChanged, p), notifyMode);
+  m_notifier.Broadcast(PartId(PartParam::EqChanged, p), notifyMode);
   m_notifier.Report(PartId(number, p), value, notifyMode);
   return 1;
 }
@@ -236,35 +236,35 @@ int32_t CPartParamAccess::SetEqRow(CPart& target, uint32_t number, int32_t value
 int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t value, int32_t notifyMode) {
   const uint32_t part = static_cast<uint32_t>(target.GetIndex());
   switch (number) {
-    case 1: {
+    case PartParam::ReceiveChannel: {
       // The part moves to the channel; 16 switches it off. Nothing else exists.
-      if (!InRange(value, 0, static_cast<int32_t>(CPartParams::kChannelOff))) return 0;
+      if (!RangeOf(PartParam::ReceiveChannel).Contains(value)) return 0;
       CEngineLock hold(EngineOf(m_controller));
       target.SetReceiveChannel(static_cast<uint32_t>(value));
       m_notifier.Broadcast(PartId(number, part), notifyMode);
       return 1;
     }
-    case 2:
-    case 3:
+    case PartParam::BankSelectMsb:
+    case PartParam::BankSelectLsb:
       // Only the bank register changes until a program is selected; no broadcast.
       // MIDI bank selects write the same register on the audio thread.
-      if (!InRange(value, 0, 127)) return 0;
+      if (!RangeOf(number).Contains(value)) return 0;
       {
         CEngineLock hold(EngineOf(m_controller));
-        target.OnControlChange(number == 2 ? 0 : 32, value);
+        target.OnControlChange(number == PartParam::BankSelectMsb ? 0 : 32, value);
       }
       return 1;
-    case kParamProgram:
-      if (!InRange(value, 0, 127)) return 0;
+    case PartParam::Program:
+      if (!RangeOf(PartParam::Program).Contains(value)) return 0;
       SelectProgram(target, static_cast<uint32_t>(value), notifyMode);
       return 1;
-    case 6:
+    case PartParam::ShowPart:
       // A request to the editor to show the part, whatever the mode.
       m_notifier.BroadcastAlways(PartId(number, part));
       return 1;
-    case kParamPartOn: return SetPartOn(target, Flag(value), notifyMode);
-    case 53: return SelectNextTone(part, notifyMode);
-    case 54: return SelectPreviousTone(part, notifyMode);
+    case PartParam::PartOn: return SetPartOn(target, Flag(value), notifyMode);
+    case PartParam::ToneInc: return SelectNextTone(part, notifyMode);
+    case PartParam::ToneDec: return SelectPreviousTone(part, notifyMode);
     default: return 0;
   }
 }
@@ -281,9 +281,9 @@ void CPartParamAccess::SelectProgram(CPart& target, uint32_t program, int32_t no
     target.SelectProgram(bank, program);
   }
   const uint32_t part = static_cast<uint32_t>(target.GetIndex());
-  m_notifier.Broadcast(PartId(kParamProgram, part), notifyMode);
+  m_notifier.Broadcast(PartId(PartParam::Program, part), notifyMode);
   // The name changed with the tone.
-  m_notifier.BroadcastAlways(PartId(kParamName, part));
+  m_notifier.BroadcastAlways(PartId(PartParam::Name, part));
 }
 
 // A part that is already on keeps its channel: taking the next free one
@@ -303,13 +303,13 @@ int32_t CPartParamAccess::SetPartOn(CPart& target, int32_t on, int32_t notifyMod
     CEngineLock hold(EngineOf(m_controller));
     target.SetReceiveChannel(channel);
   }
-  m_notifier.Broadcast(PartId(kParamPartOn, static_cast<uint32_t>(target.GetIndex())), notifyMode);
+  m_notifier.Broadcast(PartId(PartParam::PartOn, static_cast<uint32_t>(target.GetIndex())), notifyMode);
   return 1;
 }
 
 int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t value, int32_t notifyMode) {
-  if (number == 30) return SetSolo(target, Flag(value), notifyMode);
-  if (number == 50) return SetStereo(target, value, notifyMode);
+  if (number == PartParam::SoloSwitch) return SetSolo(target, Flag(value), notifyMode);
+  if (number == PartParam::Stereo) return SetStereo(target, value, notifyMode);
   if (StoreToneValue(target, number, value) == 0) return 0;
   m_notifier.Announce(PartId(number, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
   return 1;
@@ -320,26 +320,26 @@ int32_t CPartParamAccess::SetToneRow(CPart& target, uint32_t number, int32_t val
 int32_t CPartParamAccess::StoreToneValue(CPart& target, uint32_t number, int32_t& value) {
   CEngineLock hold(EngineOf(m_controller));
   switch (number) {
-    case 28:
+    case PartParam::PortamentoSw:
       value = Flag(value);
       target.SetPortamentoSwitch(value);
       break;
-    case 29:
+    case PartParam::PortamentoTime:
       // The patch field's own range; the time indexes the conversion tables.
-      if (!InRange(value, 0, 127)) return 0;
+      if (!RangeOf(PartParam::PortamentoTime).Contains(value)) return 0;
       target.SetPortamentoTime(value);
       break;
-    case 35:
+    case PartParam::BendRange:
       if (!target.SetBendRangeDirect(value)) return 0;
       break;
-    case 44:
+    case PartParam::SoloRetrigger:
       value = Flag(value);
       if (!target.SetSoloRetrigger(value)) return 0;
       break;
-    case 49:
+    case PartParam::PanKeyfollow:
       // The partial field holds -10..10 around 64.
-      if (!InRange(value, -10, 10)) return 0;
-      target.SetPanKeyfollow(value + 64);
+      if (!RangeOf(PartParam::PanKeyfollow).Contains(value)) return 0;
+      target.SetPanKeyfollow(value + kPanKeyfollowCentre);
       break;
     default: return 0;  // no setter
   }
@@ -354,7 +354,7 @@ int32_t CPartParamAccess::SetSolo(CPart& target, int32_t solo, int32_t notifyMod
   }
   target.GetParams().SetPoly(solo != 0 ? 0 : 1);
   target.GetParams().MarkModified();
-  m_notifier.Announce(PartId(30, static_cast<uint32_t>(target.GetIndex())), solo, notifyMode);
+  m_notifier.Announce(PartId(PartParam::SoloSwitch, static_cast<uint32_t>(target.GetIndex())), solo, notifyMode);
   return 1;
 }
 
@@ -366,7 +366,7 @@ int32_t CPartParamAccess::SetStereo(CPart& target, int32_t value, int32_t notify
     if (StereoOf(target) == 0) return 0;
   }
   target.GetParams().SetStereoOff(value == 1 ? 1 : 0);
-  m_notifier.Announce(PartId(50, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
+  m_notifier.Announce(PartId(PartParam::Stereo, static_cast<uint32_t>(target.GetIndex())), value, notifyMode);
   return 1;
 }
 
@@ -377,7 +377,7 @@ void CPartParamAccess::SetPartName(uint32_t part, const char* text, int32_t noti
   if (target == nullptr) return;
   target->GetParams().SetName(text);
   target->GetParams().MarkModified();
-  m_notifier.Broadcast(PartId(kParamName, part), notifyMode);
+  m_notifier.Broadcast(PartId(PartParam::Name, part), notifyMode);
 }
 
 // ---------------------------------------------------------------------------

@@ -13,8 +13,6 @@ class CPart;
 // change by the notify mode. Volume, pan and the two sends stay with the model.
 class CPartParamAccess {
  public:
-  static constexpr uint32_t kLastParam = 54;
-
   explicit CPartParamAccess(CSynthController* controller) : m_controller(controller), m_notifier(controller) {}
 
   // The value, or -1 for a parameter without a getter.
@@ -26,7 +24,7 @@ class CPartParamAccess {
   int32_t GetPartName(uint32_t part, char* buffer, size_t size) const;
   void SetPartName(uint32_t part, const char* text, int32_t notifyMode);
 
-  // Tone stepping through the library's bank order (part parameters 53, 54).
+  // Tone stepping through the library's bank order (Tone Inc. and Tone Dec.).
   int32_t SelectNextTone(uint32_t part, int32_t notifyMode);
   int32_t SelectPreviousTone(uint32_t part, int32_t notifyMode);
 

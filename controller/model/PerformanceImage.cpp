@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ParamCatalogue.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
 #include "controller/PartParams.h"
@@ -41,17 +42,6 @@ static_assert(kMasterSize + kHostSlotSize + kPartCount * CPerformanceImage::kPar
 
 constexpr int32_t kEffectParams = 20;
 constexpr uint32_t kPresetSlots = 16;
-constexpr ParamId kAllChanged = 0x0B000000;
-
-// Part parameter numbers of the model's group 1 selection rows.
-constexpr uint32_t kParamChannel = 1;
-constexpr uint32_t kParamBankMsb = 2;
-constexpr uint32_t kParamBankLsb = 3;
-constexpr uint32_t kParamProgram = 4;
-// Reverb and chorus parameter numbers of groups 4 and 5.
-constexpr uint32_t kReverbSwitch = 0, kReverbLevel = 1, kReverbType = 2;
-constexpr uint32_t kChorusSwitch = 0, kChorusSend = 1, kChorusLevel = 2, kChorusType = 3;
-constexpr uint32_t kOutputMulti = 0, kOutputPair = 2;
 
 void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v & 0xFF);
@@ -122,10 +112,10 @@ void CPerformanceImage::WritePart(uint32_t part, uint8_t* p) const {
 // under the lock: these selections only broadcast.
 void CPerformanceImage::ReadPart(uint32_t part, const uint8_t* p, int32_t version) {
   CEngineLock hold(EngineOf(m_controller));
-  m_model.SetPartParam(part, kParamBankLsb, p[1], 1);
-  m_model.SetPartParam(part, kParamBankMsb, p[2], 1);
-  m_model.SetPartParam(part, kParamProgram, p[3], 1);
-  m_model.SetPartParam(part, kParamChannel, p[4], 1);
+  m_model.SetPartParam(part, PartParam::BankSelectLsb, p[1], 1);
+  m_model.SetPartParam(part, PartParam::BankSelectMsb, p[2], 1);
+  m_model.SetPartParam(part, PartParam::Program, p[3], 1);
+  m_model.SetPartParam(part, PartParam::ReceiveChannel, p[4], 1);
 
   CPart& target = m_controller->GetPart(static_cast<int>(part));
   CPartParams& params = target.GetParams();
@@ -170,18 +160,18 @@ void CPerformanceImage::WriteEffects(uint8_t* p) const {
   const CChorus& chorus = engine->GetChorus();
   // The unit's own type: the model reads type 1 back as 2.
   p[0] = static_cast<uint8_t>(std::clamp<uint32_t>(reverb.GetType(), 1, 4));
-  p[1] = m_model.GetReverbParam(kReverbSwitch) != 0 ? 1 : 0;
+  p[1] = m_model.GetReverbParam(ReverbParam::Switch) != 0 ? 1 : 0;
   uint16_t block[kEffectParams];
   PutBlock(p + 2, reverb.CopyParams(block) ? block : nullptr);
-  p[42] = static_cast<uint8_t>(m_model.GetReverbParam(kReverbLevel));
-  p[43] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusType));
-  p[44] = m_model.GetChorusParam(kChorusSwitch) != 0 ? 1 : 0;
+  p[42] = static_cast<uint8_t>(m_model.GetReverbParam(ReverbParam::Level));
+  p[43] = static_cast<uint8_t>(m_model.GetChorusParam(ChorusParam::Type));
+  p[44] = m_model.GetChorusParam(ChorusParam::Switch) != 0 ? 1 : 0;
   PutBlock(p + 45, chorus.CopyParams(chorus.GetType(), block) ? block : nullptr);
-  p[85] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusSend));
-  p[86] = static_cast<uint8_t>(m_model.GetChorusParam(kChorusLevel));
+  p[85] = static_cast<uint8_t>(m_model.GetChorusParam(ChorusParam::ReverbSendLevel));
+  p[86] = static_cast<uint8_t>(m_model.GetChorusParam(ChorusParam::Level));
   for (uint32_t part = 0; part < static_cast<uint32_t>(kPartCount); ++part)
-    p[87 + part] = static_cast<uint8_t>(m_model.GetOutputParam(kOutputPair, part));
-  p[103] = static_cast<uint8_t>(m_model.GetOutputParam(kOutputMulti, 0));
+    p[87 + part] = static_cast<uint8_t>(m_model.GetOutputParam(OutputAssignParam::PartOutput, part));
+  p[103] = static_cast<uint8_t>(m_model.GetOutputParam(OutputAssignParam::MultiOutput, 0));
   p[104] = static_cast<uint8_t>(reverb.m_presetIndex);
   p[105] = static_cast<uint8_t>(reverb.m_edited);
   p[106] = static_cast<uint8_t>(chorus.m_presetIndex);
@@ -197,28 +187,29 @@ void CPerformanceImage::ReadEffects(const uint8_t* p) {
   if (p[0] == 1) {
     engine->GetReverb().SetType(1);
   } else {
-    m_model.SetReverbParam(kReverbType, p[0], 1);
+    m_model.SetReverbParam(ReverbParam::Type, p[0], 1);
   }
-  m_model.SetReverbParam(kReverbSwitch, p[1] == 1 ? 1 : 0, 1);
+  m_model.SetReverbParam(ReverbParam::Switch, p[1] == 1 ? 1 : 0, 1);
   GetBlock(p + 2, block);
   engine->GetReverb().ApplyParams(block, 65535u, true, false);
-  m_model.SetReverbParam(kReverbLevel, p[42], 1);
-  m_model.SetChorusParam(kChorusType, p[43], 1);
-  m_model.SetChorusParam(kChorusSwitch, p[44] == 1 ? 1 : 0, 1);
+  m_model.SetReverbParam(ReverbParam::Level, p[42], 1);
+  m_model.SetChorusParam(ChorusParam::Type, p[43], 1);
+  m_model.SetChorusParam(ChorusParam::Switch, p[44] == 1 ? 1 : 0, 1);
   GetBlock(p + 45, block);
   engine->GetChorus().ApplyParams(block, 65535u, false);
-  m_model.SetChorusParam(kChorusSend, p[85], 1);
-  m_model.SetChorusParam(kChorusLevel, p[86], 1);
+  m_model.SetChorusParam(ChorusParam::ReverbSendLevel, p[85], 1);
+  m_model.SetChorusParam(ChorusParam::Level, p[86], 1);
 }
 
 // A pair above 3 leaves the part where it is: the setter refuses it.
 void CPerformanceImage::ReadOutputs(const uint8_t* p) {
   for (uint32_t part = 0; part < static_cast<uint32_t>(kPartCount); ++part) {
     const int32_t pair = p[part];
-    if (m_model.GetOutputParam(kOutputPair, part) == pair) continue;  // no count churn for the same pair
-    m_model.SetOutputParam(kOutputPair, part, pair, 1);
+    // No count churn for the same pair.
+    if (m_model.GetOutputParam(OutputAssignParam::PartOutput, part) == pair) continue;
+    m_model.SetOutputParam(OutputAssignParam::PartOutput, part, pair, 1);
   }
-  m_model.SetOutputParam(kOutputMulti, 0, p[16] != 0 ? 1 : 0, 1);
+  m_model.SetOutputParam(OutputAssignParam::MultiOutput, 0, p[16] != 0 ? 1 : 0, 1);
 }
 
 // The preset index names a slot of the preset bank: one beyond the bank is
@@ -234,7 +225,9 @@ void CPerformanceImage::ReadPresetBytes(const uint8_t* p) {
   chorus.m_edited = p[3] != 0 ? 1 : 0;
 }
 
-void CPerformanceImage::BroadcastAllChanged() const { CParamNotifier(m_controller).BroadcastAlways(kAllChanged); }
+void CPerformanceImage::BroadcastAllChanged() const {
+  CParamNotifier(m_controller).BroadcastAlways(kParamEverythingChanged);
+}
 
 // ---------------------------------------------------------------------------
 // Body and file

@@ -3,26 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/ParamCatalogue.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "engine/EngineLock.h"
 
 namespace {
 
-constexpr uint32_t kParamName = 0;
-constexpr uint32_t kParamStereo = 8;
 // The key pan is held around 64.
 constexpr int32_t kPanCentre = 64;
+constexpr ParamInfo kPanRange = ParamRangeOf(kGroupRhythmKey, RhythmKeyParam::InstPan);
+static_assert(kPanRange.min == -kPanCentre);
 
-bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
-
-// Rows 1, 2, 5 and 6 live in the working rhythm set.
+// Level, pan and the sends live in the working rhythm set.
 bool KeyField(uint32_t number, CPart::RhythmKeyField& field) {
   switch (number) {
-    case 1: field = CPart::kKeyLevel; return true;
-    case 2: field = CPart::kKeyPan; return true;
-    case 5: field = CPart::kKeyReverbSend; return true;
-    case 6: field = CPart::kKeyChorusSend; return true;
+    case RhythmKeyParam::InstLevel: field = CPart::kKeyLevel; return true;
+    case RhythmKeyParam::InstPan: field = CPart::kKeyPan; return true;
+    case RhythmKeyParam::InstRevSend: field = CPart::kKeyReverbSend; return true;
+    case RhythmKeyParam::InstChoSend: field = CPart::kKeyChorusSend; return true;
     default: return false;
   }
 }
@@ -47,12 +46,12 @@ int32_t CRhythmKeyParamAccess::Get(uint32_t part, uint32_t number, uint32_t key)
   CPart::RhythmKeyField field;
   if (KeyField(number, field)) {
     const int value = target->GetRhythmKeyValue(field, k);
-    return number == 2 && value >= 0 ? value - kPanCentre : value;
+    return number == RhythmKeyParam::InstPan && value >= 0 ? value - kPanCentre : value;
   }
   switch (number) {
-    case 3: return target->GetParams().GetRhythmKeyCoarse(k);
-    case 4: return target->GetParams().GetRhythmKeyFine(k);
-    case kParamStereo: return StereoOf(*target, k);
+    case RhythmKeyParam::InstCoarseTune: return target->GetParams().GetRhythmKeyCoarse(k);
+    case RhythmKeyParam::InstFineTune: return target->GetParams().GetRhythmKeyFine(k);
+    case RhythmKeyParam::InstStereo: return StereoOf(*target, k);
     default: return -1;
   }
 }
@@ -71,7 +70,7 @@ int32_t CRhythmKeyParamAccess::Set(uint32_t part, uint32_t number, uint32_t key,
   CPart* target = PartOf(part, key);
   if (target == nullptr) return 0;
   const ParamId id = MakeParamId(kGroupRhythmKey, number, part, key);
-  if (number == kParamName) {
+  if (number == RhythmKeyParam::InstName) {
     // The name is not set here: the editor only asks for it to be shown again.
     m_notifier.BroadcastAlways(id);
     return 1;
@@ -90,16 +89,17 @@ int32_t CRhythmKeyParamAccess::Set(uint32_t part, uint32_t number, uint32_t key,
 int32_t CRhythmKeyParamAccess::Store(CPart& target, uint32_t number, int key, int32_t value) {
   CPart::RhythmKeyField field;
   if (KeyField(number, field)) {
-    if (number == 2 && !InRange(value, -kPanCentre, 63)) return 0;
-    return target.SetRhythmKeyValue(field, key, number == 2 ? value + kPanCentre : value) ? 1 : 0;
+    const bool pan = number == RhythmKeyParam::InstPan;
+    if (pan && !kPanRange.Contains(value)) return 0;
+    return target.SetRhythmKeyValue(field, key, pan ? value + kPanCentre : value) ? 1 : 0;
   }
   switch (number) {
-    case 3: return target.GetParams().SetRhythmKeyCoarse(key, value) ? 1 : 0;
-    case 4:
+    case RhythmKeyParam::InstCoarseTune: return target.GetParams().SetRhythmKeyCoarse(key, value) ? 1 : 0;
+    case RhythmKeyParam::InstFineTune:
       if (!target.GetParams().SetRhythmKeyFine(key, value)) return 0;
       target.MarkDirtyBits(kDirtyPitch);
       return 1;
-    case kParamStereo:
+    case RhythmKeyParam::InstStereo:
       if (value == 0) return 0;
       return target.GetParams().SetRhythmKeyStereoOff(key, value == 1 ? 1 : 0) ? 1 : 0;
     default: return 0;

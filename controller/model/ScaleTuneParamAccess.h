@@ -9,8 +9,6 @@ class CSynthController;
 // C..B (0..11), in cents -63..+63. Values outside are clamped, not refused.
 class CScaleTuneParamAccess {
  public:
-  static constexpr uint32_t kNotes = 12;
-
   explicit CScaleTuneParamAccess(CSynthController* controller) : m_controller(controller), m_notifier(controller) {}
 
   int32_t Get(uint32_t part, uint32_t note) const;

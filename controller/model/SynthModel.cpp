@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/ErrorBox.h"
+#include "common/ParamCatalogue.h"
 #include "controller/CcMapManager.h"
 #include "controller/Part.h"
 #include "controller/PartParamsTable.h"
@@ -32,6 +33,15 @@ constexpr int32_t kPhrasePreviewByte = 7683;
 constexpr int32_t kLightLoadByte = 7684;
 static_assert(kLightLoadByte + 1 == CSynthModel::kUserOptionSize);
 static_assert(kToneRemainByte == CCcMap::kImageSize);
+
+constexpr ParamInfo kVolumeRange = ParamRangeOf(kGroupSystem, SystemParam::MasterVolume);
+constexpr ParamInfo kTuningRange = ParamRangeOf(kGroupSystem, SystemParam::MasterTuning);
+constexpr ParamInfo kKeyShiftRange = ParamRangeOf(kGroupSystem, SystemParam::MasterKeyShift);
+constexpr ParamInfo kPolyphonyRange = ParamRangeOf(kGroupSystem, SystemParam::PolyphonyLimit);
+constexpr ParamInfo kOutputPairRange = ParamRangeOf(kGroupOutputAssign, OutputAssignParam::PartOutput);
+static_assert(kTuningRange.min == static_cast<int32_t>(CMasterSettings::kMinTuneHz) &&
+              kTuningRange.max == static_cast<int32_t>(CMasterSettings::kMaxTuneHz));
+static_assert(kOutputPairRange.max + 1 == static_cast<int32_t>(kOutputPairs));
 
 int32_t Flag(int32_t value) { return value >= 1 ? 1 : 0; }
 
@@ -88,8 +98,8 @@ int32_t CSynthModel::GetParam(ParamId id) {
     case kGroupScaleTune: return GetScaleTuneParam(part, number);
     case kGroupReverb: return GetReverbParam(number);
     case kGroupChorus: return GetChorusParam(number);
-    case 6: return number <= 1 ? 0 : -1;
-    case 7: return number <= 3 ? 0 : -1;
+    case kGroupSimpleReverb:
+    case kGroupSimpleChorus: return FindParamInfo(ParamGroupOf(id), number) != nullptr ? 0 : -1;
     case kGroupEditorCommand: return 0;
     case kGroupMeters: return GetMeterParam(id);
     case kGroupOutputAssign: return GetOutputParam(number, part);
@@ -108,8 +118,8 @@ int32_t CSynthModel::SetParam(ParamId id, int32_t value, int32_t notifyMode) {
     case kGroupScaleTune: return SetScaleTuneParam(part, number, value, notifyMode);
     case kGroupReverb: return SetReverbParam(number, value, notifyMode);
     case kGroupChorus: return SetChorusParam(number, value, notifyMode);
-    case 6:
-    case 7: return 1;  // reserved: the value is accepted and ignored
+    case kGroupSimpleReverb:
+    case kGroupSimpleChorus: return 1;  // reserved: the value is accepted and ignored
     case kGroupEditorCommand: return ExecuteCommand(number, part, ParamKeyOf(id), value);
     case kGroupOutputAssign: return SetOutputParam(number, part, value, notifyMode);
     default: return 0;
@@ -118,13 +128,11 @@ int32_t CSynthModel::SetParam(ParamId id, int32_t value, int32_t notifyMode) {
 
 void CSynthModel::ResetParam(ParamId id, int32_t notifyMode) {
   const uint32_t number = ParamNumberOf(id);
-  if (ParamGroupOf(id) == kGroupSystem && number <= 3) {
+  if (ParamGroupOf(id) == kGroupSystem) {
     ResetSystemParam(number, notifyMode);
     return;
   }
-  if (ParamGroupOf(id) == kGroupPart && number >= 7 && number <= 10) {
-    ResetPartParam(ParamPartOf(id), number, notifyMode);
-  }
+  if (ParamGroupOf(id) == kGroupPart) ResetPartParam(ParamPartOf(id), number, notifyMode);
 }
 
 int32_t CSynthModel::GetParamText(ParamId id, char* buffer, size_t size) {
@@ -134,7 +142,7 @@ int32_t CSynthModel::GetParamText(ParamId id, char* buffer, size_t size) {
   if (group == kGroupProgramName) {
     // 0x09MMLLnn: bank select MSB, LSB and program.
     result = GetProgramName(ParamNumberOf(id) * 128 + ParamPartOf(id), ParamKeyOf(id), buffer, size);
-  } else if (group <= 7) {
+  } else if (group <= kGroupSimpleChorus) {
     buffer[0] = 0;
     result = GetValueText(id, buffer, size);
   }
@@ -145,7 +153,7 @@ int32_t CSynthModel::GetParamText(ParamId id, char* buffer, size_t size) {
 
 // Only the part name can be set as a text.
 void CSynthModel::SetParamName(ParamId id, const char* text, int32_t notifyMode) {
-  if (ParamGroupOf(id) != kGroupPart || ParamNumberOf(id) != 0) return;
+  if (ParamGroupOf(id) != kGroupPart || ParamNumberOf(id) != PartParam::Name) return;
   CPartParamAccess(m_controller).SetPartName(ParamPartOf(id), text, notifyMode);
 }
 
@@ -203,71 +211,72 @@ int32_t CSynthModel::GetSystemParam(uint32_t number) {
   const CMasterSettings& master = m_controller->GetMaster();
   CSynthEngine* engine = Engine();
   switch (number) {
-    case 0: return static_cast<int32_t>(master.GetVolume());
-    case 1: return static_cast<int32_t>(master.GetTuneHz());
-    case 2: return master.GetKeyShift();
-    case 3: return static_cast<int32_t>(master.GetVoiceLimit());
-    case 4: {
+    case SystemParam::MasterVolume: return static_cast<int32_t>(master.GetVolume());
+    case SystemParam::MasterTuning: return static_cast<int32_t>(master.GetTuneHz());
+    case SystemParam::MasterKeyShift: return master.GetKeyShift();
+    case SystemParam::PolyphonyLimit: return static_cast<int32_t>(master.GetVoiceLimit());
+    case SystemParam::VoicesInUse: {
       if (engine == nullptr) return 0;
       const int count = m_controller->CountActiveGenerators(false);
       return static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(std::max(count, 0)), kMaxVoiceReading));
     }
-    case 5: {
+    case SystemParam::PeakVoices: {
       if (engine == nullptr) return 0;
       const int32_t peak = engine->GetWaveMemory().m_peakStreams.load(std::memory_order_relaxed);
       return static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(std::max(peak, 0)), kMaxVoiceReading));
     }
-    case 6: return master.GetScaleTuningSwitch() != 0 ? 1 : 0;
-    case 7: return m_controller->GetCcMapManager().GetOutputMode();
-    case 8: return m_phrasePlayer.GetPhraseMode() != 0 ? 1 : 0;
-    case 9: return engine != nullptr && engine->GetLowRateMode() ? 1 : 0;
-    case 10: return master.GetToneRemain() != 0 ? 1 : 0;
+    case SystemParam::ScaleTuningSwitch: return master.GetScaleTuningSwitch() != 0 ? 1 : 0;
+    case SystemParam::RecordPanelOperations: return m_controller->GetCcMapManager().GetOutputMode();
+    case SystemParam::EnablePhrasePreview: return m_phrasePlayer.GetPhraseMode() != 0 ? 1 : 0;
+    case SystemParam::LightLoadMode: return engine != nullptr && engine->GetLowRateMode() ? 1 : 0;
+    case SystemParam::ToneRemain: return master.GetToneRemain() != 0 ? 1 : 0;
     default: return -1;
   }
 }
 
-// Rows 0, 1, 2, 6 and 10 always succeed, clamped or ignored, and report the
-// value they now hold; rows 3, 7, 8 and 9 never report.
+// Volume, tuning, key shift, the scale-tuning switch and tone remain always
+// succeed, clamped or ignored, and report the value they now hold; the
+// polyphony limit and the option switches never report.
 int32_t CSynthModel::SetSystemParam(uint32_t number, int32_t value, int32_t notifyMode) {
   if (m_controller == nullptr) return 0;
   CMasterSettings& master = m_controller->GetMaster();
   const ParamId id = MakeParamId(kGroupSystem, number);
   switch (number) {
-    case 0:
-      master.SetVolume(std::clamp(value, 0, 127));
+    case SystemParam::MasterVolume:
+      master.SetVolume(kVolumeRange.Clamp(value));
       break;
-    case 1:
-      master.SetTuneHz(std::clamp<int32_t>(value, CMasterSettings::kMinTuneHz, CMasterSettings::kMaxTuneHz));
+    case SystemParam::MasterTuning:
+      master.SetTuneHz(kTuningRange.Clamp(value));
       break;
-    case 2:
-      // Outside -24..24 the key shift stays, but the change is still announced.
-      if (value >= -24 && value <= 24) master.SetKeyShift(value);
+    case SystemParam::MasterKeyShift:
+      // Outside its range the key shift stays, but the change is still announced.
+      if (kKeyShiftRange.Contains(value)) master.SetKeyShift(value);
       break;
-    case 3:
-      master.SetVoiceLimit(std::clamp(value, 1, 128));
+    case SystemParam::PolyphonyLimit:
+      master.SetVoiceLimit(kPolyphonyRange.Clamp(value));
       Broadcast(id, notifyMode);
       return 1;
-    case 6:
+    case SystemParam::ScaleTuningSwitch:
       master.SetScaleTuningSwitch(static_cast<uint32_t>(Flag(value)));
       CPart::MarkDirtyAll(m_controller, kDirtyPitch);
       break;
-    case 7:
+    case SystemParam::RecordPanelOperations:
       m_controller->GetCcMapManager().SetOutputMode(value);
       Broadcast(id, notifyMode);
       return 1;
-    case 8:
+    case SystemParam::EnablePhrasePreview:
       m_phrasePlayer.SetPhraseMode(Flag(value));
       Broadcast(id, notifyMode);
       return 1;
-    case 9:
+    case SystemParam::LightLoadMode:
       if (Engine() != nullptr) Engine()->SetLowRateMode(Flag(value) != 0);
       Broadcast(id, notifyMode);
       return 1;
-    case 10:
+    case SystemParam::ToneRemain:
       master.SetToneRemain(static_cast<uint32_t>(Flag(value)));
       break;
     default:
-      return 0;  // 4 and 5 are read only
+      return 0;  // the voice counts are read only
   }
   Broadcast(id, notifyMode);
   Report(id, GetSystemParam(number), notifyMode);
@@ -278,17 +287,17 @@ void CSynthModel::ResetSystemParam(uint32_t number, int32_t notifyMode) {
   if (m_controller == nullptr) return;
   CMasterSettings& master = m_controller->GetMaster();
   switch (number) {
-    case 0:
+    case SystemParam::MasterVolume:
       master.SetVolume(100);
       break;
-    case 1:
+    case SystemParam::MasterTuning:
       master.SetTuneHz(4400);
       break;
-    case 2:
+    case SystemParam::MasterKeyShift:
       master.SetKeyShift(0);
       master.NotifySystem(1);
       break;
-    case 3:
+    case SystemParam::PolyphonyLimit:
       master.SetVoiceLimit(48);
       break;
     default:
@@ -307,30 +316,35 @@ void CSynthModel::ResetPeakVoiceCount() {
 
 int32_t CSynthModel::GetPartKeyRangeLow(int32_t part) {
   if (part < 0 || part >= kPartCount) return 0;
-  return GetPartParam(static_cast<uint32_t>(part), 51) & 0xFF;
+  return GetPartParam(static_cast<uint32_t>(part), PartParam::KeyRangeLow) & 0xFF;
 }
 
 int32_t CSynthModel::GetPartKeyRangeHigh(int32_t part) {
   if (part < 0 || part >= kPartCount) return 0;
-  return GetPartParam(static_cast<uint32_t>(part), 52) & 0xFF;
+  return GetPartParam(static_cast<uint32_t>(part), PartParam::KeyRangeHigh) & 0xFF;
 }
 
 int32_t CSynthModel::GetPartParam(uint32_t part, uint32_t number) {
   if (m_controller == nullptr || !IsPart(part)) return -1;
   const CPartParams& params = m_controller->GetPart(static_cast<int>(part)).GetParams();
   switch (number) {
-    case 7: return params.GetVolume();
-    case 8: return params.GetPan();
-    case 9: return params.GetChorusSend();
-    case 10: return params.GetReverbSend();
+    case PartParam::Volume: return params.GetVolume();
+    case PartParam::Pan: return params.GetPan();
+    case PartParam::ChorusSend: return params.GetChorusSend();
+    case PartParam::ReverbSend: return params.GetReverbSend();
     default: return CPartParamAccess(m_controller).Get(part, number);
   }
 }
 
 int32_t CSynthModel::SetPartParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode) {
   if (m_controller == nullptr || !IsPart(part)) return 0;
-  if (number >= 7 && number <= 10) return SetPartMixer(part, number, value, notifyMode);
-  return CPartParamAccess(m_controller).Set(part, number, value, notifyMode);
+  switch (number) {
+    case PartParam::Volume:
+    case PartParam::Pan:
+    case PartParam::ChorusSend:
+    case PartParam::ReverbSend: return SetPartMixer(part, number, value, notifyMode);
+    default: return CPartParamAccess(m_controller).Set(part, number, value, notifyMode);
+  }
 }
 
 // Volume, pan and the two sends: no modified mark, only their dirty bit.
@@ -339,14 +353,14 @@ int32_t CSynthModel::SetPartMixer(uint32_t part, uint32_t number, int32_t value,
   CPartParams& params = target.GetParams();
   bool stored = false;
   switch (number) {
-    case 7: stored = params.SetVolume(value); break;
-    case 8: stored = params.SetPan(value); break;
-    case 9: stored = params.SetChorusSend(value); break;
-    case 10: stored = params.SetReverbSend(value); break;
+    case PartParam::Volume: stored = params.SetVolume(value); break;
+    case PartParam::Pan: stored = params.SetPan(value); break;
+    case PartParam::ChorusSend: stored = params.SetChorusSend(value); break;
+    case PartParam::ReverbSend: stored = params.SetReverbSend(value); break;
     default: break;
   }
   if (!stored) return 0;
-  target.MarkDirtyBits(number == 8 ? kDirtyPan : kDirtyLevel);
+  target.MarkDirtyBits(number == PartParam::Pan ? kDirtyPan : kDirtyLevel);
   const ParamId id = MakeParamId(kGroupPart, number, part);
   Broadcast(id, notifyMode);
   Report(id, value, notifyMode);
@@ -359,13 +373,13 @@ void CSynthModel::ResetPartParam(uint32_t part, uint32_t number, int32_t notifyM
   CPartParams& params = target.GetParams();
   int32_t value = 0;
   switch (number) {
-    case 7: value = 100; params.SetVolume(value); break;
-    case 8: value = 0; params.SetPan(value); break;
-    case 9: value = 0; params.SetChorusSend(value); break;
-    case 10: value = 40; params.SetReverbSend(value); break;
+    case PartParam::Volume: value = 100; params.SetVolume(value); break;
+    case PartParam::Pan: value = 0; params.SetPan(value); break;
+    case PartParam::ChorusSend: value = 0; params.SetChorusSend(value); break;
+    case PartParam::ReverbSend: value = 40; params.SetReverbSend(value); break;
     default: return;
   }
-  target.MarkDirtyBits(number == 8 ? kDirtyPan : kDirtyLevel);
+  target.MarkDirtyBits(number == PartParam::Pan ? kDirtyPan : kDirtyLevel);
   const ParamId id = MakeParamId(kGroupPart, number, part);
   Broadcast(id, notifyMode);
   Report(id, value, notifyMode);
@@ -425,21 +439,21 @@ int32_t CSynthModel::GetMeterParam(ParamId id) {
 int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t key, int32_t value) {
   if (m_controller == nullptr) return 0;
   switch (command) {
-    case 0: {
+    case EditorCommand::ResetAllParts: {
       // Stopping notes from the editor holds the engine lock, as the block render does.
       CEngineLock hold(Engine());
       m_controller->GetMaster().SilenceAllParts();
       return 1;
     }
-    case 2:
+    case EditorCommand::PreviewNote:
       PreviewNote(part, key, value);
       return 1;
-    case 22: {
+    case EditorCommand::ResetAll: {
       CEngineLock hold(Engine());
       m_controller->ResetAll();
       return 1;
     }
-    case 23:
+    case EditorCommand::PhrasePreview:
       // The player takes the engine lock itself.
       if (value < 1) {
         m_phrasePlayer.Stop();
@@ -451,9 +465,7 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
     default:
       break;
   }
-  const bool panelCommand = (command >= 3 && command <= 14) || (command >= 16 && command <= 21) ||
-                            (command >= 27 && command <= 35);
-  if (!panelCommand) return 0;
+  if (!EditorCommand::IsPanelCommand(command)) return 0;
   m_controller->NotifyParamChanged(MakeParamId(kGroupEditorCommand, command, part, key));
   return 1;
 }
@@ -478,8 +490,8 @@ int32_t CSynthModel::GetOutputParam(uint32_t number, uint32_t part) {
   if (engine == nullptr) return -1;
   COutputStage& stage = engine->GetOutputStage();
   switch (number) {
-    case 0: return stage.m_routingMode.load(std::memory_order_relaxed) != 0 ? 1 : 0;
-    case 2:
+    case OutputAssignParam::MultiOutput: return stage.m_routingMode.load(std::memory_order_relaxed) != 0 ? 1 : 0;
+    case OutputAssignParam::PartOutput:
       if (!IsPart(part)) return -1;
       return static_cast<int32_t>(stage.m_busOfPart[part].load(std::memory_order_relaxed));
     default: return -1;
@@ -497,21 +509,21 @@ int32_t CSynthModel::SetOutputParam(uint32_t number, uint32_t part, int32_t valu
     stage.m_partsPerBus[pair].fetch_add(1, std::memory_order_relaxed);
   };
   switch (number) {
-    case 0:
+    case OutputAssignParam::MultiOutput:
       stage.m_routingMode.store(static_cast<uint32_t>(Flag(value)), std::memory_order_relaxed);
-      Broadcast(MakeParamId(kGroupOutputAssign, 0), notifyMode);
+      Broadcast(MakeParamId(kGroupOutputAssign, OutputAssignParam::MultiOutput), notifyMode);
       return 1;
-    case 1:
+    case OutputAssignParam::ResetOutputs:
       for (uint32_t p = 0; p < static_cast<uint32_t>(kPartCount); ++p) {
         route(p, 0);
-        Broadcast(MakeParamId(kGroupOutputAssign, 2, p), notifyMode);
+        Broadcast(MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput, p), notifyMode);
       }
       return 1;
-    case 2:
+    case OutputAssignParam::PartOutput:
       // The pair indexes the engine's counts: only 0..3 are taken.
-      if (!IsPart(part) || value < 0 || value >= static_cast<int32_t>(kOutputPairs)) return 0;
+      if (!IsPart(part) || !kOutputPairRange.Contains(value)) return 0;
       route(part, static_cast<uint32_t>(value));
-      Broadcast(MakeParamId(kGroupOutputAssign, 2, part), notifyMode);
+      Broadcast(MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput, part), notifyMode);
       return 1;
     default:
       return 0;

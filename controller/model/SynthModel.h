@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/EngineClient.h"
-#include "common/ParamId.h"
+#include "common/ParamCatalogue.h"
 #include "common/UserFileAtClose.h"
 #include "controller/model/AudioPreview.h"
 #include "controller/model/PhrasePlayer.h"
@@ -64,13 +64,21 @@ class CSynthModel : public IEnginePreviews {
   int32_t GetSystemParam(uint32_t number);
   int32_t SetSystemParam(uint32_t number, int32_t value, int32_t notifyMode);
   void ResetSystemParam(uint32_t number, int32_t notifyMode);
-  int32_t GetToneRemain() { return GetSystemParam(10); }
-  int32_t SetToneRemain(int32_t on, int32_t notifyMode) { return SetSystemParam(10, on, notifyMode); }
-  int32_t SetRecordPanelOperations(int32_t mode, int32_t notifyMode) { return SetSystemParam(7, mode, notifyMode); }
-  int32_t GetEnablePhrasePreview() { return GetSystemParam(8); }
-  int32_t SetEnablePhrasePreview(int32_t on, int32_t notifyMode) { return SetSystemParam(8, on, notifyMode); }
-  int32_t GetLightLoadMode() { return GetSystemParam(9); }
-  int32_t SetLightLoadMode(int32_t on, int32_t notifyMode) { return SetSystemParam(9, on, notifyMode); }
+  int32_t GetToneRemain() { return GetSystemParam(SystemParam::ToneRemain); }
+  int32_t SetToneRemain(int32_t on, int32_t notifyMode) {
+    return SetSystemParam(SystemParam::ToneRemain, on, notifyMode);
+  }
+  int32_t SetRecordPanelOperations(int32_t mode, int32_t notifyMode) {
+    return SetSystemParam(SystemParam::RecordPanelOperations, mode, notifyMode);
+  }
+  int32_t GetEnablePhrasePreview() { return GetSystemParam(SystemParam::EnablePhrasePreview); }
+  int32_t SetEnablePhrasePreview(int32_t on, int32_t notifyMode) {
+    return SetSystemParam(SystemParam::EnablePhrasePreview, on, notifyMode);
+  }
+  int32_t GetLightLoadMode() { return GetSystemParam(SystemParam::LightLoadMode); }
+  int32_t SetLightLoadMode(int32_t on, int32_t notifyMode) {
+    return SetSystemParam(SystemParam::LightLoadMode, on, notifyMode);
+  }
   void ResetPeakVoiceCount();
 
   // Part parameters (group 1): the mixer values that the control-change map
@@ -78,7 +86,7 @@ class CSynthModel : public IEnginePreviews {
   int32_t GetPartParam(uint32_t part, uint32_t number);
   int32_t SetPartParam(uint32_t part, uint32_t number, int32_t value, int32_t notifyMode);
   void ResetPartParam(uint32_t part, uint32_t number, int32_t notifyMode);
-  // The lowest and highest key the part's tone plays (part parameters 51 and 52), as bytes.
+  // The lowest and highest key the part's tone plays, as bytes.
   int32_t GetPartKeyRangeLow(int32_t part);
   int32_t GetPartKeyRangeHigh(int32_t part);
 

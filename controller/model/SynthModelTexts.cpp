@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kPartNameParam = 0;
-constexpr uint32_t kBankLabelParam = 41;
-constexpr uint32_t kKeyNameParam = 0;
 constexpr size_t kKeyNameSize = 13;
 
 int32_t PutText(char* buffer, size_t size, const char* text) {
@@ -35,8 +32,8 @@ int32_t CSynthModel::GetValueText(ParamId id, char* buffer, size_t size) {
     case kGroupScaleTune: return GetScaleTuneParamText(part, number, buffer, size);
     case kGroupReverb: return GetReverbParamText(number, buffer, size);
     case kGroupChorus: return GetChorusParamText(number, buffer, size);
-    case 6: return GetSimpleReverbParamText(number, buffer, size);
-    case 7: return GetSimpleChorusParamText(number, buffer, size);
+    case kGroupSimpleReverb: return GetSimpleReverbParamText(number, buffer, size);
+    case kGroupSimpleChorus: return GetSimpleChorusParamText(number, buffer, size);
     default: return -1;
   }
 }
@@ -48,8 +45,8 @@ int32_t CSynthModel::GetSystemParamText(uint32_t number, char* buffer, size_t si
 int32_t CSynthModel::GetPartParamText(uint32_t part, uint32_t number, char* buffer, size_t size) {
   if (m_controller == nullptr || part >= static_cast<uint32_t>(kPartCount)) return -1;
   const CPartParams& params = m_controller->GetPart(static_cast<int>(part)).GetParams();
-  if (number == kPartNameParam) return CPartParamAccess(m_controller).GetPartName(part, buffer, size);
-  if (number == kBankLabelParam) {
+  if (number == PartParam::Name) return CPartParamAccess(m_controller).GetPartName(part, buffer, size);
+  if (number == PartParam::BankLabel) {
     const uint32_t bank = params.GetBank();
     char label[16] = {};
     std::snprintf(label, sizeof label, IsUserBank(bank) != 0 ? "U-%u" : "P-%u", bank % 128);
@@ -59,22 +56,28 @@ int32_t CSynthModel::GetPartParamText(uint32_t part, uint32_t number, char* buff
 }
 
 int32_t CSynthModel::GetRhythmKeyParamText(uint32_t part, uint32_t number, uint32_t key, char* buffer, size_t size) {
-  if (number != kKeyNameParam) return ParamTexts::RhythmKey(number, GetRhythmKeyParam(part, number, key), buffer, size);
+  if (number != RhythmKeyParam::InstName) {
+    return ParamTexts::RhythmKey(number, GetRhythmKeyParam(part, number, key), buffer, size);
+  }
   return CRhythmKeyParamAccess(m_controller).GetRhythmKeyName(part, key, buffer, size);
 }
 
 int32_t CSynthModel::GetScaleTuneParamText(uint32_t part, uint32_t number, char* buffer, size_t size) {
-  if (number >= 12) return -1;
+  if (number >= ScaleTuneParam::kNoteCount) return -1;
   return ParamTexts::ScaleTune(GetScaleTuneParam(part, number), buffer, size);
 }
 
 int32_t CSynthModel::GetReverbParamText(uint32_t number, char* buffer, size_t size) {
-  if (number == 3 || number == 18) return GetReverbPresetName(GetReverbPresetIndex(), buffer, size);
+  if (number == ReverbParam::PresetName || number == ReverbParam::Preset) {
+    return GetReverbPresetName(GetReverbPresetIndex(), buffer, size);
+  }
   return ParamTexts::Reverb(number, GetReverbParam(number), buffer, size);
 }
 
 int32_t CSynthModel::GetChorusParamText(uint32_t number, char* buffer, size_t size) {
-  if (number == 4 || number == 20) return GetChorusPresetName(GetChorusPresetIndex(), buffer, size);
+  if (number == ChorusParam::PresetName || number == ChorusParam::Preset) {
+    return GetChorusPresetName(GetChorusPresetIndex(), buffer, size);
+  }
   return ParamTexts::Chorus(number, GetChorusParam(number), buffer, size);
 }
 

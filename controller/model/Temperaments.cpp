@@ -24,7 +24,6 @@ const char* const kTemperamentNames[kTemperamentCount] = {
 namespace {
 
 constexpr int kNoteA = 9;
-constexpr uint32_t kTemperamentParam = 13;  // 0x030Dpp00: a temperament was applied
 
 }  // namespace
 
@@ -46,6 +45,6 @@ int32_t CSynthModel::SetTemperament(int32_t part, int32_t temperament, int32_t k
   CPart& target = m_controller->GetPart(part);
   for (int n = 0; n < kScaleDegrees; ++n) target.GetParams().SetScaleTune(n, offsets[n]);
   target.MarkDirtyBits(kDirtyPitch);
-  Broadcast(MakeParamId(kGroupScaleTune, kTemperamentParam, static_cast<uint32_t>(part)), notifyMode);
+  Broadcast(MakeParamId(kGroupScaleTune, ScaleTuneParam::TemperamentApplied, static_cast<uint32_t>(part)), notifyMode);
   return 1;
 }

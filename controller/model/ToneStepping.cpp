@@ -8,12 +8,11 @@
 
 namespace {
 
-constexpr uint32_t kUserToneStoredCommand = 9;
 constexpr uint32_t kFirstUserBank = 128;
 
 }  // namespace
 
-// Part parameters 53 and 54 step through the same access class.
+// Tone Inc. and Tone Dec. step through the same access class.
 int32_t CSynthModel::SelectNextTone(int32_t part, int32_t notifyMode) {
   if (part < 0) return 0;
   return CPartParamAccess(m_controller).SelectNextTone(static_cast<uint32_t>(part), notifyMode);
@@ -35,6 +34,6 @@ int32_t CSynthModel::StoreUserTone(int32_t part, uint32_t userBank, uint32_t pro
     CEngineLock hold(Engine());
     stored = m_controller->GetPart(part).StoreToUser(bank, program);
   }
-  Broadcast(MakeParamId(kGroupEditorCommand, kUserToneStoredCommand, 1, userBank & 127), notifyMode);
+  Broadcast(MakeParamId(kGroupEditorCommand, EditorCommand::UserTonesChanged, 1, userBank & 127), notifyMode);
   return stored ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/ParamCatalogue.h"
 #include "controller/PartParams.h"
 #include "controller/SynthController.h"
 #include "controller/model/ParamNotifier.h"
@@ -27,7 +28,7 @@ static_assert(kRhythmOffset == 232878);
 static_assert(kRhythmRecordsOffset == 634658);
 static_assert(kRhythmRecordsOffset + kRhythmSets * kRecord == CUserToneImage::kFileSize);
 
-constexpr ParamId kToneMenusChanged = 0x08090000;
+constexpr ParamId kToneMenusChanged = MakeParamId(kGroupEditorCommand, EditorCommand::UserTonesChanged);
 
 bool HasAllRecords(CPatchLibrary& library) {
   return library.GetUserPatchPartParams(kPatches - 1) != nullptr &&

@@ -36,8 +36,8 @@ class CEffectUnitPresets {
 };
 
 // The text of an effect's preset with the button that pops the list of all
-// its presets; it serves the chorus when bound to chorus parameter 20, else
-// the reverb (parameter 18).
+// its presets; it serves the chorus when bound to the chorus preset, else
+// the reverb preset.
 class CEffectPresetButton : public CPopupTextButton {
  public:
   void PopupMenu(int x, int y) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ParamCatalogue.h"
 #include "editor/controls/EffectPresetButton.h"
 #include "editor/controls/ToneStoreButton.h"
 
@@ -6,16 +7,15 @@ struct LayoutRecord;
 
 // Stores the present settings of an effect unit into one of its user slots,
 // under a name the user types; it asks first when the slot holds a preset.
-// It serves the chorus when bound to command 14, else the reverb (command 12).
+// It serves the chorus when bound to SaveChorusPresets, else the reverb (SaveReverbPresets).
 class CEffectStoreButton : public CToneStoreButton {
  public:
-  static constexpr uint32_t kChorusStoreCommand = 14;
   static constexpr int kMaxNameLength = 12;
 
   bool PopupMenu(int screenX, int screenY) override;
   // The menu id names the slot; the bank arguments are the tone button's and unused here.
   bool ConfirmOverwrite(uint32_t bankMsb, uint32_t bankLsb, uint32_t menuId) override;
-  bool ServesChorus() const { return ParamNumberOf(m_id) == kChorusStoreCommand; }
+  bool ServesChorus() const { return ParamNumberOf(m_id) == EditorCommand::SaveChorusPresets; }
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/SkinPanel.h"
 #include "platform/ui/Menu.h"
 
 namespace {
 
-constexpr uint32_t kPreviewNoteCommand = 2;
 constexpr uint32_t kRhythmPartKey = 38;
 constexpr uint32_t kTonePartKey = 69;
 
@@ -210,7 +210,8 @@ void CScaleKeyButton::SetParamValue(int value) {
   CSynthModel* model = Model();
   if (model == nullptr) return;
   const int part = m_owner != nullptr ? m_owner->GetPart() : 0;
-  const ParamId id = MakeParamId(kGroupEditorCommand, kPreviewNoteCommand, static_cast<uint32_t>(part), ParamKeyOf(m_id));
+  const ParamId id =
+      MakeParamId(kGroupEditorCommand, EditorCommand::PreviewNote, static_cast<uint32_t>(part), ParamKeyOf(m_id));
   model->SetParam(id, value, kNotifyAll);
 }
 

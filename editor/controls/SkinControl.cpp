@@ -1,5 +1,6 @@
 #include "editor/controls/SkinControl.h"
 
+#include "common/ParamCatalogue.h"
 #include "controller/CcMapManager.h"
 #include "controller/HostParamSlots.h"
 #include "controller/model/SynthModel.h"
@@ -17,8 +18,6 @@ void RunCcAssignDialog(CSynthModel* model, ParamId id, CWnd* parent) {
 
 CSkinControl::AssignDialogRunner g_assignDialog = &RunCcAssignDialog;
 
-constexpr uint32_t kSystemRecordPanelOperations = 7;
-constexpr int32_t kRecordToHostParam = 2;
 constexpr int kItemsPerColumn = 32;
 constexpr size_t kLabelSize = 64;
 // Slot i is item i + 1: a menu never reports a pick of command id 0.
@@ -93,7 +92,7 @@ void CSkinControl::OnRButtonDown(UINT, CPoint point) {
   CSynthModel* model = Model();
   const ParamId live = GetLiveParamId();
   if (model == nullptr || !CCcMapManager::IsAssignableParam(live)) return;
-  if (model->GetSystemParam(kSystemRecordPanelOperations) != kRecordToHostParam) {
+  if (model->GetSystemParam(SystemParam::RecordPanelOperations) != SystemParam::kRecordHostAutomation) {
     g_assignDialog(model, live, this);
     return;
   }

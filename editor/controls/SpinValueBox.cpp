@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
@@ -238,7 +239,8 @@ void CRhythmKeySelector::OnTextDown(CPoint point) {
   menu.CreatePopupMenu();
   for (int key = m_min; key <= m_max; ++key) {
     // The instrument on the key.
-    const std::string name = ReadParamText(model, WithPartAndKey(MakeParamId(kGroupRhythmKey, 0), part, key));
+    const ParamId keyName = WithPartAndKey(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstName), part, key);
+    const std::string name = ReadParamText(model, keyName);
     char item[kTextSize + 16];
     std::snprintf(item, sizeof(item), "%s%d : %s", kNoteNames[key % 12], key / 12 - 1, name.c_str());
     const UINT flags = MF_STRING | ((key - m_min) % kKeyItemsPerColumn == 0 && key != m_min ? UINT{MF_MENUBARBREAK} : 0u);

@@ -1,5 +1,6 @@
 #include "editor/controls/ToneList.h"
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
@@ -12,10 +13,7 @@ constexpr int kCode = 1201;
 constexpr COLORREF kGridBackground = RGB(200, 200, 200);
 constexpr COLORREF kGridLines = RGB(200, 180, 100);
 constexpr int kGridLineWidth = 2;
-constexpr uint32_t kBankMsbParam = 2;
-constexpr uint32_t kBankLsbParam = 3;
-constexpr uint32_t kProgramParam = 4;
-constexpr ParamId kKeepToneAndClose = MakeParamId(kGroupEditorCommand, 27);
+constexpr ParamId kKeepToneAndClose = MakeParamId(kGroupEditorCommand, EditorCommand::KeepTone);
 constexpr size_t kNameBufferSize = 64;
 constexpr const char* kNoTone = "- - -";
 
@@ -80,9 +78,9 @@ int CToneList::HighlightedCell() const {
   CSynthModel* model = Model();
   if (model == nullptr || m_owner == nullptr || m_owner->GetPart() < 0) return -1;
   const auto part = static_cast<uint32_t>(m_owner->GetPart());
-  if (static_cast<uint32_t>(model->GetPartParam(part, kBankMsbParam)) != m_bankMsb) return -1;
-  if (static_cast<uint32_t>(model->GetPartParam(part, kBankLsbParam)) != m_bankLsb) return -1;
-  const int cell = model->GetPartParam(part, kProgramParam) - m_first;
+  if (static_cast<uint32_t>(model->GetPartParam(part, PartParam::BankSelectMsb)) != m_bankMsb) return -1;
+  if (static_cast<uint32_t>(model->GetPartParam(part, PartParam::BankSelectLsb)) != m_bankLsb) return -1;
+  const int cell = model->GetPartParam(part, PartParam::Program) - m_first;
   return cell >= 0 && cell < CellCount() ? cell : -1;
 }
 

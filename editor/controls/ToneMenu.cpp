@@ -2,15 +2,13 @@
 
 #include <cstdio>
 
+#include "common/ParamCatalogue.h"
 #include "common/ParamId.h"
 #include "controller/model/SynthModel.h"
 #include "editor/controls/SkinControl.h"
 
 namespace {
 
-constexpr uint32_t kBankMsbParam = 2;
-constexpr uint32_t kBankLsbParam = 3;
-constexpr uint32_t kProgramParam = 4;
 
 void ClearItems(CMenu* menu) {
   if (menu == nullptr) return;
@@ -149,9 +147,9 @@ void CToneMenu::MarkCurrentTone(int part) {
   UncheckAll();
   if (m_model == nullptr || m_root == nullptr || part < 0) return;
   const uint32_t p = static_cast<uint32_t>(part);
-  const int32_t msb = m_model->GetParam(MakeParamId(kGroupPart, kBankMsbParam, p));
-  const int32_t lsb = m_model->GetParam(MakeParamId(kGroupPart, kBankLsbParam, p));
-  const int32_t program = m_model->GetParam(MakeParamId(kGroupPart, kProgramParam, p));
+  const int32_t msb = m_model->GetParam(MakeParamId(kGroupPart, PartParam::BankSelectMsb, p));
+  const int32_t lsb = m_model->GetParam(MakeParamId(kGroupPart, PartParam::BankSelectLsb, p));
+  const int32_t program = m_model->GetParam(MakeParamId(kGroupPart, PartParam::Program, p));
   if (msb < 0 || lsb < 0 || program < 0) return;
   const int index = m_model->GetToneMenuCode(static_cast<uint32_t>(msb), static_cast<uint32_t>(lsb),
                                              static_cast<uint32_t>(program)) % 100;
@@ -186,7 +184,8 @@ void CToneMenu::FillUserBank(CMenu* popup, int userBank) const {
 
 bool CToneMenu::PopupUserToneMenu(CSkinControl* owner, int screenX, int screenY, int part) {
   if (m_model == nullptr || owner == nullptr || part < 0) return false;
-  const int32_t bank = m_model->GetParam(MakeParamId(kGroupPart, kBankLsbParam, static_cast<uint32_t>(part)));
+  const ParamId bankLsb = MakeParamId(kGroupPart, PartParam::BankSelectLsb, static_cast<uint32_t>(part));
+  const int32_t bank = m_model->GetParam(bankLsb);
   if (bank < 0 || bank > kRhythmBank) return false;
   CMenu popup;
   if (!popup.CreatePopupMenu()) return false;

@@ -1,5 +1,6 @@
 #include "editor/controls/ToneNameField.h"
 
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
@@ -10,11 +11,6 @@
 namespace {
 
 constexpr int kFirstCode = 700;
-constexpr uint32_t kBankMsbParam = 2;
-constexpr uint32_t kBankLsbParam = 3;
-constexpr uint32_t kProgramParam = 4;
-constexpr uint32_t kToneUpParam = 53;
-constexpr uint32_t kToneDownParam = 54;
 constexpr int kMaxNameLength = 20;
 constexpr size_t kNameBufferSize = 64;
 
@@ -128,7 +124,7 @@ void CToneNameField::OnLButtonDblClk(UINT, CPoint) {
 
 BOOL CToneNameField::OnMouseWheel(UINT, short delta, CPoint point) {
   if (CWnd::WindowFromPoint(point) != this) return 0;
-  SetPartParam(delta >= 1 ? kToneUpParam : kToneDownParam, 0);
+  SetPartParam(delta >= 1 ? PartParam::ToneInc : PartParam::ToneDec, 0);
   return 1;
 }
 
@@ -144,8 +140,8 @@ BOOL CToneNameField::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (HIWORD(wParam) != 0) return CSkinControl::OnCommand(wParam, lParam);
   const uint32_t id = LOWORD(wParam);
   const uint32_t high = (id >> 8) & 0xFF;
-  SetPartParam(kBankMsbParam, (high & 0xF0) != 0 ? 1 : 0);
-  SetPartParam(kBankLsbParam, static_cast<int32_t>(high & 0x0F));
-  SetPartParam(kProgramParam, static_cast<int32_t>(id & 0xFF));
+  SetPartParam(PartParam::BankSelectMsb, (high & 0xF0) != 0 ? 1 : 0);
+  SetPartParam(PartParam::BankSelectLsb, static_cast<int32_t>(high & 0x0F));
+  SetPartParam(PartParam::Program, static_cast<int32_t>(id & 0xFF));
   return 1;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ErrorBox.h"
+#include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
@@ -16,9 +17,6 @@ namespace {
 // String table id of the overwrite question.
 constexpr uint32_t kOverwriteQuestion = 41;
 
-constexpr uint32_t kBankMsbParam = 2;
-constexpr uint32_t kBankLsbParam = 3;
-constexpr uint32_t kProgramParam = 4;
 constexpr size_t kNameBufferSize = 64;
 
 constexpr const char* kUserBankNames[] = {
@@ -102,8 +100,8 @@ BOOL CToneStoreButton::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (part < 0) return 1;
   model->StoreUserTone(part, lsb, program, kNotifyAll);
   const auto p = static_cast<uint32_t>(part);
-  model->SetParam(MakeParamId(kGroupPart, kBankMsbParam, p), static_cast<int32_t>(msb), kNotifyAll);
-  model->SetParam(MakeParamId(kGroupPart, kBankLsbParam, p), static_cast<int32_t>(lsb), kNotifyAll);
-  model->SetParam(MakeParamId(kGroupPart, kProgramParam, p), static_cast<int32_t>(program), kNotifyAll);
+  model->SetParam(MakeParamId(kGroupPart, PartParam::BankSelectMsb, p), static_cast<int32_t>(msb), kNotifyAll);
+  model->SetParam(MakeParamId(kGroupPart, PartParam::BankSelectLsb, p), static_cast<int32_t>(lsb), kNotifyAll);
+  model->SetParam(MakeParamId(kGroupPart, PartParam::Program, p), static_cast<int32_t>(program), kNotifyAll);
   return 1;
 }

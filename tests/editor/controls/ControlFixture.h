@@ -7,7 +7,7 @@
 constexpr int kTestFace = 423;  // 490 x 280
 constexpr COLORREF kKeyBlue = RGB(0, 0, 255);
 
-constexpr ParamId PartParam(uint32_t number, uint32_t part) { return MakeParamId(kGroupPart, number, part); }
+constexpr ParamId PartParamId(uint32_t number, uint32_t part) { return MakeParamId(kGroupPart, number, part); }
 
 // A panel holding the one control a record makes, opened on the headless screen.
 class ControlFixture : public PanelFixture {

@@ -23,7 +23,7 @@ class SkinKnobTest : public ControlFixture {
     host.MouseButton(from.x + 3, from.y + dy, 0, false);
     Pump();
   }
-  static constexpr ParamId kVolume = PartParam(7, 2);
+  static constexpr ParamId kVolume = PartParamId(7, 2);
 };
 
 TEST_F(SkinKnobTest, DraggingSetsTheValueByRangeAndTheKnobShowsItsFrame) {

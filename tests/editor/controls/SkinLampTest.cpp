@@ -13,7 +13,7 @@ class SkinLampTest : public ControlFixture {
     EXPECT_EQ(lamp->IsOn(), on) << when;
     EXPECT_EQ(Mismatches(lamp, bitmapId, on ? lamp->Width() : 0), 0) << when;
   }
-  static constexpr ParamId kVolume = PartParam(7, 1);
+  static constexpr ParamId kVolume = PartParamId(7, 1);
 };
 
 TEST_F(SkinLampTest, APlainLampFollowsItsThresholdAndDrawsAtOnce) {

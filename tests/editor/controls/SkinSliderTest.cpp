@@ -30,7 +30,7 @@ class SkinSliderTest : public ControlFixture {
     }
     return n;
   }
-  static constexpr ParamId kVolume = PartParam(7, 3);
+  static constexpr ParamId kVolume = PartParamId(7, 3);
 };
 
 TEST_F(SkinSliderTest, TheThumbSitsWhereTheValueSaysAndFollowsTheModel) {
