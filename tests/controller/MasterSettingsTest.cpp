@@ -154,13 +154,18 @@ TEST(MasterSettings, ConcurrencyALoadingRecordIsNeverSeenOutOfRange) {
   Form tame{};
   tame.fill(0);
   CMasterSettings m;
+  std::atomic<bool> reading{false};
   std::atomic<bool> stop{false};
   std::thread loader([&] {
+    // Loads begin once the reader is under way, so the two overlap however
+    // the threads are scheduled.
+    while (!reading.load()) std::this_thread::yield();
     for (int i = 0; i < 20000; ++i) m.Unpack((i % 2 == 0 ? wild : tame).data(), 0);
     stop.store(true);
   });
   int reads = 0;
-  while (!stop.load()) {
+  reading.store(true);
+  do {
     ASSERT_GE(m.GetTempo(), 1u);
     ASSERT_GE(m.GetVoiceLimit(), 1u);
     ASSERT_LE(m.GetVoiceLimit(), 128u);
@@ -172,7 +177,7 @@ TEST(MasterSettings, ConcurrencyALoadingRecordIsNeverSeenOutOfRange) {
     ASSERT_GE(m.GetTuneHz(), CMasterSettings::kMinTuneHz);
     ASSERT_LE(m.GetTuneHz(), CMasterSettings::kMaxTuneHz);
     ++reads;
-  }
+  } while (!stop.load());
   loader.join();
   EXPECT_GT(reads, 0);
 }
