@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/ParamCatalogue.h"
 #include "editor/PluginEditor.h"
 #include "engine/EngineLock.h"
 #include "platform/ui/HeadlessHost.h"
@@ -201,7 +202,7 @@ void BM_EditorHoldsOfTheEngineLock(benchmark::State& state) {
     state.counters["user_tone_load_us"] =
         longest([&](int) { model.LoadUserToneFile(userTones.data(), userTones.size()); });
     state.counters["program_select_us"] =
-        longest([&](int i) { model.SetParam(MakeParamId(kGroupPart, 4, static_cast<uint32_t>(i % 16)), i % 8, kNotifyAll); });
+        longest([&](int i) { model.SetParam(MakeParamId(kGroupPart, PartParam::Program, static_cast<uint32_t>(i % 16)), i % 8, kNotifyAll); });
     state.counters["note_preview_us"] = longest([&](int i) { model.PreviewNote(static_cast<uint32_t>(i % 16), 60, i % 2); });
   }
   CEngineLock::SetHoldObserver(nullptr);

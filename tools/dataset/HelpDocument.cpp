@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "common/ParamId.h"
+#include "common/ParamCatalogue.h"
 #include "controller/CcMap.h"
 #include "controller/model/ParamNamer.h"
 #include "editor/AboutLayout.h"
@@ -84,36 +84,36 @@ const char* KindOf(int32_t type) {
 // The editor's commands (parameters of group 8) a button carries.
 const char* CommandOf(uint32_t command) {
   switch (command) {
-    case 0: return "resets every part";
-    case 3: return "opens this help";
-    case 5: return "opens the settings";
-    case 6: return "closes the panel";
-    case 7: return "opens the part's edit panel";
-    case 8: return "opens the about panel";
-    case 9: return "stores the part's tone into a user slot";
-    case 10: return "opens the scale tune panel";
-    case 11: return "loads reverb presets from a file";
-    case 12: return "saves the reverb presets to a file";
-    case 13: return "loads chorus presets from a file";
-    case 14: return "saves the chorus presets to a file";
-    case 17: return "opens the tone browser";
-    case 18: return "opens the performance templates";
-    case 19: return "opens output assign";
-    case 20: return "opens the reverb panel";
-    case 21: return "opens the chorus panel";
-    case 22: return "resets the effects";
-    case 24: return "plays the template's demo while held";
-    case 25: return "shows the preset or user bank";
-    case 26: return "shows another bank";
-    case 27: return "keeps the tone and closes";
-    case 28: return "goes back to the tone the part had";
-    case 29: return "applies the template to all 16 parts (asks first)";
-    case 30: return "loads user tones from a file (asks first)";
-    case 31: return "saves the user tones to a file";
-    case 32: return "loads a performance from a file (asks first)";
-    case 33: return "saves the performance (the whole set-up) to a file";
-    case 34: return "loads a control change map";
-    case 35: return "saves the control change map";
+    case EditorCommand::ResetAllParts: return "resets every part";
+    case EditorCommand::HelpDocument: return "opens this help";
+    case EditorCommand::SettingsPanel: return "opens the settings";
+    case EditorCommand::ClosePanel: return "closes the panel";
+    case EditorCommand::PartEditPanel: return "opens the part's edit panel";
+    case EditorCommand::AboutPanel: return "opens the about panel";
+    case EditorCommand::UserTonesChanged: return "stores the part's tone into a user slot";
+    case EditorCommand::ScaleTunePanel: return "opens the scale tune panel";
+    case EditorCommand::LoadReverbPresets: return "loads reverb presets from a file";
+    case EditorCommand::SaveReverbPresets: return "saves the reverb presets to a file";
+    case EditorCommand::LoadChorusPresets: return "loads chorus presets from a file";
+    case EditorCommand::SaveChorusPresets: return "saves the chorus presets to a file";
+    case EditorCommand::ToneBrowserPanel: return "opens the tone browser";
+    case EditorCommand::TemplatePanel: return "opens the performance templates";
+    case EditorCommand::OutputAssignPanel: return "opens output assign";
+    case EditorCommand::ReverbPanel: return "opens the reverb panel";
+    case EditorCommand::ChorusPanel: return "opens the chorus panel";
+    case EditorCommand::ResetAll: return "resets the effects";
+    case EditorCommand::DemoRecording: return "plays the template's demo while held";
+    case EditorCommand::BankLsb: return "shows the preset or user bank";
+    case EditorCommand::BankMsb: return "shows another bank";
+    case EditorCommand::KeepTone: return "keeps the tone and closes";
+    case EditorCommand::CancelTone: return "goes back to the tone the part had";
+    case EditorCommand::Apply: return "applies the template to all 16 parts (asks first)";
+    case EditorCommand::LoadUserTones: return "loads user tones from a file (asks first)";
+    case EditorCommand::SaveUserTones: return "saves the user tones to a file";
+    case EditorCommand::LoadPerformance: return "loads a performance from a file (asks first)";
+    case EditorCommand::SavePerformance: return "saves the performance (the whole set-up) to a file";
+    case EditorCommand::ControlChangeMapMenu: return "loads a control change map";
+    case EditorCommand::SaveControlChangeMap: return "saves the control change map";
     default: return "";
   }
 }
@@ -121,11 +121,11 @@ const char* CommandOf(uint32_t command) {
 // Part values that are shown, not set, and so have no parameter name.
 const char* ShownPartValue(uint32_t number) {
   switch (number) {
-    case 0x00: return "the part's tone";
-    case 0x05: return "program number";
-    case 0x27: return "lit when the part's settings were changed";
-    case 0x29: return "bank (P- preset, U- user)";
-    case 0x2A: return "tone group";
+    case PartParam::Name: return "the part's tone";
+    case PartParam::ProgramShown: return "program number";
+    case PartParam::Modified: return "lit when the part's settings were changed";
+    case PartParam::BankLabel: return "bank (P- preset, U- user)";
+    case PartParam::ToneGroup: return "tone group";
     default: return nullptr;
   }
 }
@@ -135,8 +135,11 @@ std::string WhatItSets(const LayoutRecord& r) {
   const uint32_t group = ParamGroupOf(id);
   if (group == kGroupEditorCommand) return CommandOf(ParamNumberOf(id));
   if (group == kGroupPart && ShownPartValue(ParamNumberOf(id)) != nullptr) return ShownPartValue(ParamNumberOf(id));
-  if (group == kGroupOutputAssign) return ParamNumberOf(id) == 0 ? "output routing on or off" : ParamNumberOf(id) == 1 ? "resets the assignments" : "output pair of the part";
-  if (group == kGroupMeters) return ParamNumberOf(id) == 8 ? "MIDI activity" : "level";
+  if (group == kGroupOutputAssign) {
+    if (ParamNumberOf(id) == OutputAssignParam::MultiOutput) return "output routing on or off";
+    return ParamNumberOf(id) == OutputAssignParam::ResetOutputs ? "resets the assignments" : "output pair of the part";
+  }
+  if (group == kGroupMeters) return ParamNumberOf(id) == MeterParam::MidiActivity ? "MIDI activity" : "level";
   if (group == kGroupNone) return "";
   // A rhythm key's control edits the key the panel shows: named as any key's.
   const ParamId named = group == kGroupRhythmKey ? MakeParamId(group, ParamNumberOf(id), 0, 60) : id;
