@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 1100;
 constexpr float kFullFallMs = 1500.0f;
 
 constexpr MeterStyle kMeterStyles[] = {
@@ -27,7 +27,7 @@ constexpr int kLitFrame = 1;
 }  // namespace
 
 const MeterStyle* MeterStyleForCode(int code) {
-  return StyleRowForCode(kMeterStyles, kFirstCode, code);
+  return StyleRowForCode(kMeterStyles, ControlType::MeterBase, code);
 }
 
 CSkinControl* MakeLevelMeter(const LayoutRecord& record) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/ParamText.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kFirstCode = 1400;
 constexpr int kFaceBitmap = 391;
 constexpr int kFaceFrameWidth = 17;
 constexpr int kFaceFrameHeight = 14;
@@ -35,7 +35,7 @@ constexpr const char* kKeySuffixes[] = {" - C",  " - C#", " - D",  " - Eb", " - 
 }  // namespace
 
 const PopupTextStyle* PopupTextStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::PopupTextBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kPopupTextStyles) / sizeof(kPopupTextStyles[0]))) return nullptr;
   return &kPopupTextStyles[row];
 }
@@ -156,7 +156,8 @@ BOOL CTemperamentButton::OnCommand(WPARAM wParam, LPARAM lParam) {
 CSkinControl* MakePopupTextButton(const LayoutRecord& record) {
   const PopupTextStyle* style = PopupTextStyleForCode(record.type);
   if (style == nullptr || style->width == 0) return nullptr;
-  CPopupTextButton* button = record.type == 1402 ? new CTemperamentButton() : new CPopupTextButton();
+  const bool temperament = record.type == ControlType::TemperamentButton;
+  CPopupTextButton* button = temperament ? new CTemperamentButton() : new CPopupTextButton();
   button->Init(record.id, record.x, record.y, record.min, record.max, *style);
   return button;
 }

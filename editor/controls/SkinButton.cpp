@@ -1,13 +1,13 @@
 #include "editor/controls/SkinButton.h"
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/controls/SkinCache.h"
 #include "editor/controls/SkinImageList.h"
 
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 400;
 
 constexpr ButtonStyle kButtonStyles[] = {
     {0, 0, 0, 0, kBlue},       // 400
@@ -45,7 +45,7 @@ constexpr ButtonStyle kButtonStyles[] = {
 }  // namespace
 
 const ButtonStyle* ButtonStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::ButtonBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kButtonStyles) / sizeof(kButtonStyles[0]))) return nullptr;
   return &kButtonStyles[row];
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 100;
 // Knobs with a small range move one step per this many pixels of drag, others per two.
 constexpr int kSmallRange = 10;
 constexpr int kPixelsPerStepSmall = 10;
@@ -27,7 +27,7 @@ constexpr KnobStyle kKnobStyles[] = {
 }  // namespace
 
 const KnobStyle* KnobStyleForCode(int code) {
-  return StyleRowForCode(kKnobStyles, kFirstCode, code);
+  return StyleRowForCode(kKnobStyles, ControlType::KnobBase, code);
 }
 
 CSkinControl* MakeKnob(const LayoutRecord& record) {

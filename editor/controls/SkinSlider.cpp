@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinCache.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 300;
 
 constexpr SliderStyle kSliderStyles[] = {
     {0, 0, 0, 0, 0, 0, {0, 0}, {0, 0}, false, kBlue},                // 300
@@ -29,7 +29,7 @@ int64_t RoundedQuotient(int64_t a, int64_t b) {
 }  // namespace
 
 const SliderStyle* SliderStyleForCode(int code) {
-  return StyleRowForCode(kSliderStyles, kFirstCode, code);
+  return StyleRowForCode(kSliderStyles, ControlType::FaderBase, code);
 }
 
 CSkinControl* MakeSlider(const LayoutRecord& record) {

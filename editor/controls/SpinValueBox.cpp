@@ -5,6 +5,7 @@
 
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/ParamText.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kFirstCode = 1000;
 constexpr size_t kTextSize = 256;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -50,7 +50,7 @@ ParamId WithPartAndKey(ParamId id, int part, int key) {
 }  // namespace
 
 const SelectorStyle* SelectorStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::SelectorBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kSelectorStyles) / sizeof(kSelectorStyles[0]))) return nullptr;
   return &kSelectorStyles[row];
 }
@@ -266,11 +266,11 @@ CSkinControl* MakeSelector(const LayoutRecord& record) {
   CSpinValueBox* box = nullptr;
   int min = record.min;
   int max = record.max;
-  if (record.type == 1001) {
+  if (record.type == ControlType::PartSelector) {
     box = new CPartSelector();
     min = 0;
     max = kSelectablePartCount - 1;
-  } else if (record.type == 1005) {
+  } else if (record.type == ControlType::RhythmKeySelector) {
     // Keys name notes and menu items: never outside the MIDI key range.
     box = new CRhythmKeySelector();
     min = std::clamp(min, 0, kHighestKey);

@@ -2,6 +2,7 @@
 
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/MenuSource.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kFirstCode = 700;
 constexpr int kMaxNameLength = 20;
 constexpr size_t kNameBufferSize = 64;
 
@@ -22,8 +22,8 @@ constexpr ToneNameStyle kToneNameStyles[] = {
 }  // namespace
 
 const ToneNameStyle* ToneNameStyleForCode(int code) {
-  if (code != kFirstCode + 1) return nullptr;
-  return &kToneNameStyles[code - kFirstCode];
+  if (code != ControlType::ToneNameBase + 1) return nullptr;
+  return &kToneNameStyles[code - ControlType::ToneNameBase];
 }
 
 CSkinControl* MakeToneNameField(const LayoutRecord& record) {

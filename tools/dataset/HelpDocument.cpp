@@ -10,6 +10,7 @@
 #include "controller/model/ParamNamer.h"
 #include "editor/AboutLayout.h"
 #include "editor/ChorusLayout.h"
+#include "editor/ControlType.h"
 #include "editor/MainPageLayout.h"
 #include "editor/OutputAssignLayout.h"
 #include "editor/PartEditLayout.h"
@@ -57,27 +58,31 @@ std::string NameOf(ParamId id) {
 // What a control of a layout type code is, in the user's words; null for
 // codes that are no control of their own (page sets, labels).
 const char* KindOf(int32_t type) {
-  if (type == 101 || type == 102) return "knob";
-  if (type == 301 || type == 302) return "fader";
-  if (type == 404) return "button (HELP)";
-  if (type == 414) return "close button";
-  if (type == 416) return "store button (pick the slot from its menu)";
-  if (type == 417 || type == 405) return "on/off button";
-  if (type == 426) return "menu button";
-  if (type == 429) return "switch";
-  if (type >= 401 && type <= 428) return "button";
-  if (type >= 501 && type <= 505) return "lamp";
-  if (type == 701) return "tone name (click: tone menu; double-click: rename; wheel: next or previous tone)";
-  if (type >= 801 && type <= 806) return "value";
-  if (type >= 901 && type <= 923) return "selector";
-  if (type == 1001) return "part selector";
-  if (type >= 1002 && type <= 1004) return "value box (drag, wheel or double-click to type)";
-  if (type == 1005) return "rhythm key selector";
-  if (type == 1101 || type == 1102) return "level meter";
-  if (type == 1201) return "tone list (click: play that tone; double-click: keep it)";
-  if (type == 1401) return "preset menu";
-  if (type == 1402) return "temperament menu";
-  if (type == 1403) return "template menu";
+  if (type == ControlType::LightKnob || type == ControlType::BlueKnob) return "knob";
+  if (type == ControlType::VerticalFader || type == ControlType::HorizontalFader) return "fader";
+  if (type == ControlType::HelpButton) return "button (HELP)";
+  if (type == ControlType::CloseButton) return "close button";
+  if (type == ControlType::StoreButton) return "store button (pick the slot from its menu)";
+  if (type == ControlType::OnOffButton || type == ControlType::EffectSwitchButton) return "on/off button";
+  if (type == ControlType::MapMenuButton) return "menu button";
+  if (type == ControlType::CheckBox) return "switch";
+  if (type >= ControlType::EffectEditButton && type <= ControlType::AboutButton) return "button";
+  if (type >= ControlType::EffectLamp && type <= ControlType::ModifiedLamp) return "lamp";
+  if (type == ControlType::ToneNameField) {
+    return "tone name (click: tone menu; double-click: rename; wheel: next or previous tone)";
+  }
+  if (type >= ControlType::PushedValueText && type <= ControlType::NameText) return "value";
+  if (type >= ControlType::PartToneGroupSwitch && type <= ControlType::TemplatePictures) return "selector";
+  if (type == ControlType::PartSelector) return "part selector";
+  if (type >= ControlType::NarrowSpinBox && type <= ControlType::WideSpinBox) {
+    return "value box (drag, wheel or double-click to type)";
+  }
+  if (type == ControlType::RhythmKeySelector) return "rhythm key selector";
+  if (type == ControlType::MasterMeter || type == ControlType::PartMeter) return "level meter";
+  if (type == ControlType::ToneList) return "tone list (click: play that tone; double-click: keep it)";
+  if (type == ControlType::EffectPresetButton) return "preset menu";
+  if (type == ControlType::TemperamentButton) return "temperament menu";
+  if (type == ControlType::TemplateNameButton) return "template menu";
   return nullptr;
 }
 
@@ -147,7 +152,9 @@ std::string WhatItSets(const LayoutRecord& r) {
   if (const size_t key = text.find(" (C 4)"); group == kGroupRhythmKey && key != std::string::npos) text.erase(key, 6);
   text.erase(text.find_last_not_of(' ') + 1);
   if (text.empty()) return "";
-  if (r.max > r.min && (r.type < 501 || r.type > 505) && (r.type < 1101 || r.type > 1102)) {
+  const bool lamp = r.type >= ControlType::EffectLamp && r.type <= ControlType::ModifiedLamp;
+  const bool meter = r.type == ControlType::MasterMeter || r.type == ControlType::PartMeter;
+  if (r.max > r.min && !lamp && !meter) {
     text += " (" + std::to_string(r.min) + " to " + std::to_string(r.max) + ")";
   }
   return text;
