@@ -1,6 +1,7 @@
 #include "editor/controls/LevelMeter.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "editor/ControlType.h"
 #include "editor/Layout.h"
@@ -21,6 +22,7 @@ constexpr MeterStyle kMeterStyles[] = {
     {385, 10, 176, true, 174, 5, kBlue},    // 1101
     {389, 118, 4, false, 1, 115, kBlue},    // 1102
 };
+static_assert(std::size(kMeterStyles) == ControlType::PartMeter - ControlType::MeterBase + 1);
 
 constexpr int kLitFrame = 1;
 

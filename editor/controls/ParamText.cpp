@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
 #include "editor/ControlType.h"
@@ -23,6 +24,7 @@ constexpr TextStyle kTextStyles[] = {
     {false, 1, 24, 9},    // 805
     {false, 7, 129, 12},  // 806
 };
+static_assert(std::size(kTextStyles) == ControlType::NameText - ControlType::TextBase + 1);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
 #include "editor/ControlType.h"
@@ -26,6 +27,7 @@ constexpr PopupTextStyle kPopupTextStyles[] = {
     {100, 0, 92, 11, 4, 2, 117, 14},     // 1402
     {114, 0, 108, 11, 4, 2, 131, 14},    // 1403
 };
+static_assert(std::size(kPopupTextStyles) == ControlType::TemplateNameButton - ControlType::PopupTextBase + 1);
 
 constexpr const char* kTemperamentNames[] = {"Equal",    "Werckmeister", "Kirnberger", "Vallotti",
                                              "Meantone", "Pythagorean",  "Just Major", "Just Minor"};

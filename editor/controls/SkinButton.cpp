@@ -1,5 +1,7 @@
 #include "editor/controls/SkinButton.h"
 
+#include <iterator>
+
 #include "controller/model/SynthModel.h"
 #include "editor/ControlType.h"
 #include "editor/controls/SkinCache.h"
@@ -41,6 +43,7 @@ constexpr ButtonStyle kButtonStyles[] = {
     {500, 2, 46, 18, kBlue},   // 428
     {493, 2, 9, 9, kBlue},     // 429
 };
+static_assert(std::size(kButtonStyles) == ControlType::CheckBox - ControlType::ButtonBase + 1);
 
 }  // namespace
 

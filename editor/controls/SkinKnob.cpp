@@ -1,6 +1,7 @@
 #include "editor/controls/SkinKnob.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
 #include "editor/ControlType.h"
@@ -23,6 +24,7 @@ constexpr KnobStyle kKnobStyles[] = {
     {378, 64, 28, 28, kBlue},   // 101
     {379, 64, 28, 28, kBlue},   // 102
 };
+static_assert(std::size(kKnobStyles) == ControlType::BlueKnob - ControlType::KnobBase + 1);
 
 }  // namespace
 

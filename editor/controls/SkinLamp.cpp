@@ -1,5 +1,7 @@
 #include "editor/controls/SkinLamp.h"
 
+#include <iterator>
+
 #include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
@@ -19,6 +21,7 @@ constexpr LampStyle kLampStyles[] = {
     {374, 2, 6, 6, kBlue},     // 504
     {399, 2, 8, 12, kBlue},    // 505
 };
+static_assert(std::size(kLampStyles) == ControlType::ModifiedLamp - ControlType::LampBase + 1);
 
 }  // namespace
 

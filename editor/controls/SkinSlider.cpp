@@ -1,6 +1,7 @@
 #include "editor/controls/SkinSlider.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
 #include "editor/ControlType.h"
@@ -18,6 +19,7 @@ constexpr SliderStyle kSliderStyles[] = {
     {394, 20, 157, 393, 20, 38, {0, 119}, {0, 0}, true, kBlue},      // 301
     {396, 127, 13, 395, 27, 13, {0, 0}, {100, 0}, false, kBlue},     // 302
 };
+static_assert(std::size(kSliderStyles) == ControlType::HorizontalFader - ControlType::FaderBase + 1);
 
 // floor(a / b + 0.5) in integers, for any signs with b > 0.
 int64_t RoundedQuotient(int64_t a, int64_t b) {

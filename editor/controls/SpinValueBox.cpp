@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
@@ -32,6 +33,7 @@ constexpr SelectorStyle kSelectorStyles[] = {
     {SmallUp(35), SmallDown(35), false, 1, 32, 9, 2, 2, 42, 12},
     {{434, 2, 14, 13, kBlue, 185, 1}, {435, 2, 14, 13, kBlue, 170, 1}, false, 8, 123, 13, 3, 1, 200, 15},
 };
+static_assert(std::size(kSelectorStyles) == ControlType::RhythmKeySelector - ControlType::SelectorBase + 1);
 
 // The rhythm key menu's note names, two characters each.
 constexpr const char* kNoteNames[] = {"C ", "C#", "D ", "Eb", "E ", "F ", "F#", "G ", "G#", "A ", "Bb", "B "};

@@ -1,5 +1,7 @@
 #include "editor/controls/ToneNameField.h"
 
+#include <iterator>
+
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlType.h"
@@ -18,6 +20,7 @@ constexpr ToneNameStyle kToneNameStyles[] = {
     {0, 0, {0, 0, 0, 0}, 0},     // 700
     {0, 2, {0, 0, 123, 13}, 0},  // 701
 };
+static_assert(std::size(kToneNameStyles) == ControlType::ToneNameField - ControlType::ToneNameBase + 1);
 
 }  // namespace
 
