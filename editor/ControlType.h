@@ -4,8 +4,8 @@
 // The control type codes of the layout records, one name per code. A code
 // picks the control's class and, within its family (the hundreds), the row of
 // the family's style table; each style table starts with an empty row at the
-// family's base code. The names are those of the skin bitmaps the controls
-// draw, or of their class where the code has a class of its own.
+// family's base code. Each code is named after the skin bitmap it draws or
+// the class it makes.
 // The enumeration is plain (unscoped) so that a code reads as itself in a
 // switch over a record's type: case ControlType::CloseButton.
 namespace ControlType {
@@ -27,7 +27,7 @@ enum Code : int32_t {
   BrowseButton = 403,  // opens the tone browser
   HelpButton = 404,
   EffectSwitchButton = 405,  // CCycleButton: an effect on or off
-  ResetButton = 406,
+  ResetButton = 406,     // also the part edit panel's scale tune button
   DropdownButton = 407,  // has a style row; no layout uses it
   OpenButton = 408,      // opens a panel from the main page
   ArrowDownButton = 409,
