@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/MidiNumbers.h"
+#include "common/ParamCatalogue.h"
 #include "editor/PluginEditor.h"
 #include "engine/EngineLock.h"
 #include "platform/ui/HeadlessHost.h"
@@ -84,13 +86,14 @@ struct BlockEvents {
       e.byteSize = 24;
       const int c = static_cast<int>(i / 2) % 16;
       if (i < 2) {
-        e.midiData[0] = static_cast<char>((i == 0 ? 0x90 : 0x80) | (block + 15 * static_cast<long>(i)) % 16);
+        const uint32_t kind = i == 0 ? MidiStatus::kNoteOn : MidiStatus::kNoteOff;
+        e.midiData[0] = static_cast<char>(kind | (block + 15 * static_cast<long>(i)) % 16);
         e.midiData[1] = static_cast<char>(40 + (block - static_cast<long>(i)) % 40);
         e.midiData[2] = 100;
       } else {
         e.deltaFrames = 20 + c;
-        e.midiData[0] = static_cast<char>(0xB0 | c);
-        e.midiData[1] = static_cast<char>(i % 2 == 0 ? 7 : 10);
+        e.midiData[0] = static_cast<char>(MidiStatus::kControlChange | c);
+        e.midiData[1] = static_cast<char>(i % 2 == 0 ? MidiCc::kVolume : MidiCc::kPan);
         e.midiData[2] = static_cast<char>((block * 3 + static_cast<long>(i)) % 128);
       }
       (&events->events[0])[i] = reinterpret_cast<VstEvent*>(&e);
@@ -201,7 +204,7 @@ void BM_EditorHoldsOfTheEngineLock(benchmark::State& state) {
     state.counters["user_tone_load_us"] =
         longest([&](int) { model.LoadUserToneFile(userTones.data(), userTones.size()); });
     state.counters["program_select_us"] =
-        longest([&](int i) { model.SetParam(MakeParamId(kGroupPart, 4, static_cast<uint32_t>(i % 16)), i % 8, kNotifyAll); });
+        longest([&](int i) { model.SetParam(MakeParamId(kGroupPart, PartParam::Program, static_cast<uint32_t>(i % 16)), i % 8, kNotifyAll); });
     state.counters["note_preview_us"] = longest([&](int i) { model.PreviewNote(static_cast<uint32_t>(i % 16), 60, i % 2); });
   }
   CEngineLock::SetHoldObserver(nullptr);

@@ -14,11 +14,22 @@ enum : uint32_t {
   kProgramChange = 0xC0,
   kChannelPressure = 0xD0,
   kPitchBend = 0xE0,
+  // The kind of every system message; as a whole byte it opens a system-exclusive message.
   kSystem = 0xF0,
+  kSysExEnd = 0xF7,
 };
 constexpr uint32_t kKindMask = 0xF0;
 constexpr uint32_t kChannelMask = 0x0F;
 }  // namespace MidiStatus
+
+// The events of a standard MIDI file's track that are no MIDI messages.
+namespace MidiFile {
+enum : uint8_t {
+  kMetaEvent = 0xFF,  // followed by its type and length
+  kMetaEndOfTrack = 0x2F,
+  kMetaTempo = 0x51,  // three bytes of microseconds per quarter note
+};
+}  // namespace MidiFile
 
 // Controller numbers (the first data byte of a control change).
 namespace MidiCc {
@@ -26,6 +37,8 @@ enum : int32_t {
   kBankSelectMsb = 0,
   kModulation = 1,
   kBreath = 2,
+  kFoot = 4,
+  kPortamentoTime = 5,
   kDataEntryMsb = 6,
   kVolume = 7,
   kPan = 10,
@@ -38,6 +51,15 @@ enum : int32_t {
   kSoft = 67,
   kLegato = 68,
   kHold2 = 69,
+  // The sound controllers, by their usual meanings.
+  kResonance = 71,
+  kReleaseTime = 72,
+  kAttackTime = 73,
+  kBrightness = 74,
+  kDecayTime = 75,
+  kVibratoRate = 76,
+  kVibratoDepth = 77,
+  kVibratoDelay = 78,
   kPortamentoControl = 84,
   kReverbSend = 91,
   kChorusSend = 93,

@@ -1,10 +1,9 @@
 #include "controller/CcMap.h"
 
+#include "common/MidiNumbers.h"
 #include "common/ParamCatalogue.h"
 
 namespace {
-
-constexpr int32_t kBankSelectLsb = 32;
 
 struct MapRow {
   uint8_t controller;
@@ -15,37 +14,62 @@ struct MapRow {
 // Part parameters on the controllers of the "Normal Map", every channel c
 // binding part c.
 constexpr MapRow kNormalMapRows[] = {
-    {5, kGroupPart, PartParam::PortamentoTime},  {7, kGroupPart, PartParam::Volume},
-    {10, kGroupPart, PartParam::Pan},            {16, kGroupPart, PartParam::CoarseTuning},
-    {17, kGroupPart, PartParam::FineTuning},     {18, kGroupPart, PartParam::Character},
-    {19, kGroupPart, PartParam::PanKeyfollow},   {20, kGroupPart, PartParam::VelDynamicsSens},
-    {21, kGroupPart, PartParam::VelSwitchSens},  {22, kGroupPart, PartParam::VelAttackSens},
-    {23, kGroupPart, PartParam::ModDepth},       {24, kGroupPart, PartParam::RandModRate},
-    {25, kGroupPart, PartParam::RandModDepth},   {26, kGroupPart, PartParam::BendRange},
-    {27, kGroupPart, PartParam::EqSwitch},       {28, kGroupPart, PartParam::LowGain},
-    {29, kGroupPart, PartParam::MidGain},        {30, kGroupPart, PartParam::HighGain},
-    {31, kGroupPart, PartParam::SoloRetrigger},  {33, kGroupPart, PartParam::Stereo},
-    {65, kGroupPart, PartParam::PortamentoSw},   {68, kGroupPart, PartParam::ToneDec},
-    {69, kGroupPart, PartParam::ToneInc},        {71, kGroupPart, PartParam::FilterResonance},
-    {72, kGroupPart, PartParam::EnvRelease},     {73, kGroupPart, PartParam::EnvAttack},
-    {74, kGroupPart, PartParam::FilterCutoff},   {75, kGroupPart, PartParam::EnvDecay},
-    {76, kGroupPart, PartParam::VibratoRate},    {77, kGroupPart, PartParam::VibratoDepth},
-    {78, kGroupPart, PartParam::VibratoDelay},   {80, kGroupPart, PartParam::SoloSwitch},
-    {91, kGroupPart, PartParam::ReverbSend},     {93, kGroupPart, PartParam::ChorusSend},
+    {MidiCc::kPortamentoTime, kGroupPart, PartParam::PortamentoTime},
+    {MidiCc::kVolume, kGroupPart, PartParam::Volume},
+    {MidiCc::kPan, kGroupPart, PartParam::Pan},
+    {16, kGroupPart, PartParam::CoarseTuning},
+    {17, kGroupPart, PartParam::FineTuning},
+    {18, kGroupPart, PartParam::Character},
+    {19, kGroupPart, PartParam::PanKeyfollow},
+    {20, kGroupPart, PartParam::VelDynamicsSens},
+    {21, kGroupPart, PartParam::VelSwitchSens},
+    {22, kGroupPart, PartParam::VelAttackSens},
+    {23, kGroupPart, PartParam::ModDepth},
+    {24, kGroupPart, PartParam::RandModRate},
+    {25, kGroupPart, PartParam::RandModDepth},
+    {26, kGroupPart, PartParam::BendRange},
+    {27, kGroupPart, PartParam::EqSwitch},
+    {28, kGroupPart, PartParam::LowGain},
+    {29, kGroupPart, PartParam::MidGain},
+    {30, kGroupPart, PartParam::HighGain},
+    {31, kGroupPart, PartParam::SoloRetrigger},
+    {33, kGroupPart, PartParam::Stereo},
+    {MidiCc::kPortamento, kGroupPart, PartParam::PortamentoSw},
+    {MidiCc::kLegato, kGroupPart, PartParam::ToneDec},
+    {MidiCc::kHold2, kGroupPart, PartParam::ToneInc},
+    {MidiCc::kResonance, kGroupPart, PartParam::FilterResonance},
+    {MidiCc::kReleaseTime, kGroupPart, PartParam::EnvRelease},
+    {MidiCc::kAttackTime, kGroupPart, PartParam::EnvAttack},
+    {MidiCc::kBrightness, kGroupPart, PartParam::FilterCutoff},
+    {MidiCc::kDecayTime, kGroupPart, PartParam::EnvDecay},
+    {MidiCc::kVibratoRate, kGroupPart, PartParam::VibratoRate},
+    {MidiCc::kVibratoDepth, kGroupPart, PartParam::VibratoDepth},
+    {MidiCc::kVibratoDelay, kGroupPart, PartParam::VibratoDelay},
+    {80, kGroupPart, PartParam::SoloSwitch},
+    {MidiCc::kReverbSend, kGroupPart, PartParam::ReverbSend},
+    {MidiCc::kChorusSend, kGroupPart, PartParam::ChorusSend},
 };
 static_assert(sizeof(kNormalMapRows) / sizeof(kNormalMapRows[0]) == 34);
 
 // "Logic": the effect rows carry the channel in their part field too; the
-// effect parameters ignore it.
+// effect parameters ignore it. The controllers are bound whatever their usual meaning.
 constexpr MapRow kLogicMapRows[] = {
-    {2, kGroupPart, PartParam::Volume},          {4, kGroupPart, PartParam::Pan},
-    {5, kGroupPart, PartParam::ReverbSend},      {6, kGroupPart, PartParam::ChorusSend},
-    {12, kGroupReverb, ReverbParam::Preset},     {14, kGroupChorus, ChorusParam::Preset},
-    {13, kGroupReverb, ReverbParam::Level},      {15, kGroupChorus, ChorusParam::Level},
-    {16, kGroupPart, PartParam::SoloSwitch},     {17, kGroupPart, PartParam::EnvAttack},
-    {18, kGroupPart, PartParam::EnvRelease},     {19, kGroupPart, PartParam::Character},
-    {20, kGroupPart, PartParam::BendRange},      {21, kGroupPart, PartParam::EqSwitch},
-    {22, kGroupPart, PartParam::LowGain},        {23, kGroupPart, PartParam::MidGain},
+    {MidiCc::kBreath, kGroupPart, PartParam::Volume},
+    {MidiCc::kFoot, kGroupPart, PartParam::Pan},
+    {MidiCc::kPortamentoTime, kGroupPart, PartParam::ReverbSend},
+    {MidiCc::kDataEntryMsb, kGroupPart, PartParam::ChorusSend},
+    {12, kGroupReverb, ReverbParam::Preset},
+    {14, kGroupChorus, ChorusParam::Preset},
+    {13, kGroupReverb, ReverbParam::Level},
+    {15, kGroupChorus, ChorusParam::Level},
+    {16, kGroupPart, PartParam::SoloSwitch},
+    {17, kGroupPart, PartParam::EnvAttack},
+    {18, kGroupPart, PartParam::EnvRelease},
+    {19, kGroupPart, PartParam::Character},
+    {20, kGroupPart, PartParam::BendRange},
+    {21, kGroupPart, PartParam::EqSwitch},
+    {22, kGroupPart, PartParam::LowGain},
+    {23, kGroupPart, PartParam::MidGain},
     {24, kGroupPart, PartParam::HighGain},
 };
 static_assert(sizeof(kLogicMapRows) / sizeof(kLogicMapRows[0]) == 17);
@@ -124,7 +148,7 @@ int32_t CCcMap::SelectPresetMap(int32_t index) {
 
 bool CCcMap::IsValidPosition(int32_t channel, int32_t controller) {
   if (channel < 0 || channel >= kChannels) return false;
-  return controller >= 1 && controller < kControllers && controller != kBankSelectLsb;
+  return controller >= 1 && controller < kControllers && controller != MidiCc::kBankSelectLsb;
 }
 
 ParamId CCcMap::Get(int32_t channel, int32_t controller) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/MidiNumbers.h"
 #include "common/ParamId.h"
 
 // Binds a MIDI controller on a channel to one parameter. The entries are read
@@ -12,7 +13,7 @@
 class CCcMap {
  public:
   static constexpr int32_t kChannels = 16;
-  static constexpr int32_t kControllers = 120;
+  static constexpr int32_t kControllers = MidiCc::kFirstChannelMode;  // the channel mode messages are not mapped
   static constexpr int32_t kEntryCount = kChannels * kControllers;
   // 1,920 little-endian entries and the bank-mode byte.
   static constexpr int32_t kImageSize = kEntryCount * 4 + 1;

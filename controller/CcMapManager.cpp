@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/HostNotifierInterface.h"
+#include "common/MidiNumbers.h"
 #include "controller/model/ParamConversion.h"
 #include "controller/model/ParamNamer.h"
 #include "controller/model/SynthModel.h"
@@ -162,17 +163,17 @@ int32_t CCcMapManager::GetControllerName(int32_t channel, int32_t controller, ch
 int32_t CCcMapManager::GetStandardControllerName(int32_t controller, char* buffer, size_t size) {
   const char* name = kNoName;
   switch (controller) {
-    case 1: name = "Modulation"; break;
-    case 6: name = "Data Entry MSB"; break;
-    case 11: name = "Expression"; break;
-    case 38: name = "Data Entry LSB"; break;
-    case 64: name = "Hold 1"; break;
-    case 66: name = "Sostenuto"; break;
-    case 67: name = "Soft"; break;
-    case 98: name = "NRPN LSB"; break;
-    case 99: name = "NRPN MSB"; break;
-    case 100: name = "RPN LSB"; break;
-    case 101: name = "RPN MSB"; break;
+    case MidiCc::kModulation: name = "Modulation"; break;
+    case MidiCc::kDataEntryMsb: name = "Data Entry MSB"; break;
+    case MidiCc::kExpression: name = "Expression"; break;
+    case MidiCc::kDataEntryLsb: name = "Data Entry LSB"; break;
+    case MidiCc::kHold: name = "Hold 1"; break;
+    case MidiCc::kSostenuto: name = "Sostenuto"; break;
+    case MidiCc::kSoft: name = "Soft"; break;
+    case MidiCc::kNrpnLsb: name = "NRPN LSB"; break;
+    case MidiCc::kNrpnMsb: name = "NRPN MSB"; break;
+    case MidiCc::kRpnLsb: name = "RPN LSB"; break;
+    case MidiCc::kRpnMsb: name = "RPN MSB"; break;
     default: break;
   }
   return PutText(buffer, size, name);

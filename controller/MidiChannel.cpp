@@ -24,10 +24,10 @@ void CMidiChannel::Init(int32_t number, CSynthController* controller) {
 
 void CMidiChannel::ResetRpnNrpn() {
   m_dataEntryTarget = 0;
-  m_rpnLsb = kNullNumber;
-  m_rpnMsb = kNullNumber;
-  m_nrpnLsb = kNullNumber;
-  m_nrpnMsb = kNullNumber;
+  m_rpnLsb = MidiRpn::kNull;
+  m_rpnMsb = MidiRpn::kNull;
+  m_nrpnLsb = MidiRpn::kNull;
+  m_nrpnMsb = MidiRpn::kNull;
 }
 
 // A data byte above 127 is not MIDI: such a message is dropped here, before it
@@ -147,11 +147,11 @@ void CMidiChannel::BankSelectMsb(int32_t value) {
 // The numbers stay selected after data entry; an RPN that is not of MSB 0
 // falls through to the NRPN numbers still stored.
 void CMidiChannel::DataEntry(int32_t value, int32_t isMsb) {
-  if (m_dataEntryTarget == 1 && m_rpnMsb == 0 && m_rpnLsb != kNullNumber) {
+  if (m_dataEntryTarget == 1 && m_rpnMsb == 0 && m_rpnLsb != MidiRpn::kNull) {
     OnRpn(0, m_rpnLsb, value, isMsb);
     return;
   }
-  if ((m_dataEntryTarget == 0 && m_nrpnMsb != kNullNumber) || m_nrpnLsb != kNullNumber) {
+  if ((m_dataEntryTarget == 0 && m_nrpnMsb != MidiRpn::kNull) || m_nrpnLsb != MidiRpn::kNull) {
     OnNrpn(m_nrpnMsb, m_nrpnLsb, value, isMsb);
   }
 }

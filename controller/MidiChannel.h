@@ -15,8 +15,6 @@ class CSynthController;
 // to the parts that receive on the channel.
 class CMidiChannel : public IMidiListener {
  public:
-  static constexpr uint8_t kNullNumber = MidiRpn::kNull;
-
   void Init(int32_t number, CSynthController* controller);
   void ResetRpnNrpn();
   void ParseMessage(uint32_t status, uint32_t data1, uint32_t data2);
@@ -49,10 +47,10 @@ class CMidiChannel : public IMidiListener {
   CChannelState m_state;
   int32_t m_number = 0;
   int32_t m_dataEntryTarget = 0;  // 1 RPN, 0 NRPN
-  uint8_t m_rpnLsb = kNullNumber;
-  uint8_t m_rpnMsb = kNullNumber;
-  uint8_t m_nrpnLsb = kNullNumber;
-  uint8_t m_nrpnMsb = kNullNumber;
+  uint8_t m_rpnLsb = MidiRpn::kNull;
+  uint8_t m_rpnMsb = MidiRpn::kNull;
+  uint8_t m_nrpnLsb = MidiRpn::kNull;
+  uint8_t m_nrpnMsb = MidiRpn::kNull;
   CListenerRegistry m_registry;
   CSynthController* m_controller = nullptr;
   std::atomic<int32_t> m_activity{0};

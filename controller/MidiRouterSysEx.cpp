@@ -1,6 +1,7 @@
 #include "controller/MidiRouter.h"
 
 #include "common/MessageLog.h"
+#include "common/MidiNumbers.h"
 #include "controller/SynthController.h"
 
 // The system-exclusive side of the router: a data-set message is decoded
@@ -13,7 +14,6 @@ namespace {
 constexpr uint8_t kManufacturerId = 0x7D;
 constexpr uint8_t kModelId[2] = {0x00, 0x6A};
 constexpr uint8_t kDataSetCommand = 0x12;
-constexpr uint8_t kEnd = 0xF7;
 constexpr uint32_t kHeaderBytes = 6;
 
 struct SysExHandlerRow {
@@ -68,16 +68,16 @@ void CMidiRouter::DispatchSysExData(const uint8_t* data, const uint8_t* end) {
     }
     for (; h->handler != nullptr; ++h) {
       // A message cut short of its data ends here; every read stays inside it.
-      if (p >= end || *p == kEnd) return;
+      if (p >= end || *p == MidiStatus::kSysExEnd) return;
       (this->*(h->handler))(address & h->mask, p);
       const uint32_t k = h->size - (a - o);
       o += h->size;
       a = o;
       for (uint32_t i = 0; i < k; ++i) {
-        if (p >= end || *p == kEnd) return;
+        if (p >= end || *p == MidiStatus::kSysExEnd) return;
         ++p;
       }
-      if (p >= end || *p == kEnd || p + 1 >= end || p[1] == kEnd) return;
+      if (p >= end || *p == MidiStatus::kSysExEnd || p + 1 >= end || p[1] == MidiStatus::kSysExEnd) return;
     }
   }
 }

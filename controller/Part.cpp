@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/MidiNumbers.h"
-#include "common/ParamId.h"
+#include "common/ParamCatalogue.h"
 #include "controller/MasterSettings.h"
 #include "controller/MidiRouter.h"
 #include "controller/PartTone.h"
@@ -217,7 +217,7 @@ bool CPart::StoreToUser(uint32_t bank, uint32_t program) {
   if (defaults != nullptr) defaults->CopySettings(m_params);
   m_params.SetBank(bank);
   m_params.SetProgram(program);
-  NotifyPart(4);
+  NotifyPart(PartParam::Program);
   if (m_params.GetModified() != 0) {
     m_params.SetModified(0);
   }
@@ -434,8 +434,8 @@ void CPart::OnProgramChange(int32_t program) {
     m_params.SetProgram(slot);
     SelectProgram(bank, slot);
   }
-  NotifyPart(4);
-  NotifyPart(0);
+  NotifyPart(PartParam::Program);
+  NotifyPart(PartParam::Name);
 }
 
 void CPart::OnControlChange(int32_t controller, int32_t value) {
@@ -482,7 +482,7 @@ void CPart::OnControlChange(int32_t controller, int32_t value) {
       AllSoundOff();
       m_params.SetPoly(controller == MidiCc::kPolyOn ? 1 : 0);
       m_params.MarkModified();
-      NotifyPart(30);
+      NotifyPart(PartParam::SoloSwitch);
       return;
     default:
       m_state.SetControllerValue(controller, v);
@@ -496,7 +496,7 @@ void CPart::ResetControllers() {
   m_pedals.OnHold(0);
   m_state.SetControllerValue(MidiCc::kPortamento, 0);
   if (IsTonePart()) m_patch.Common().SetPortamentoSwitch(0);
-  NotifyPart(28);
+  NotifyPart(PartParam::PortamentoSw);
   m_pedals.OnSostenuto(0);
   m_state.SetControllerValue(MidiCc::kSoft, 0);
   const uint32_t channel = m_params.GetReceiveChannel();
@@ -743,6 +743,6 @@ void CPart::Notify(ParamId id) const {
   if (m_controller != nullptr) m_controller->NotifyParamChanged(id);
 }
 
-void CPart::NotifyPart(uint32_t number) const {
+void CPart::NotifyPart(PartParam::Number number) const {
   Notify(MakeParamId(kGroupPart, number, static_cast<uint32_t>(m_index)));
 }

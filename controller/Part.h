@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/MidiListener.h"
+#include "common/ParamCatalogue.h"
 #include "controller/ChannelState.h"
 #include "controller/KeyStateTracker.h"
 #include "controller/PartParams.h"
@@ -132,7 +133,7 @@ class CPart : public IMidiListener {
   void SetDefaultChannel();
   void Subscribe();
   void Notify(ParamId id) const;
-  void NotifyPart(uint32_t number) const;
+  void NotifyPart(PartParam::Number number) const;
   uint32_t BlockCounter() const;
 
   void AllNotesOff();

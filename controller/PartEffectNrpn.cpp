@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "common/MidiNumbers.h"
+#include "common/ParamCatalogue.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
 #include "engine/SynthEngine.h"
 
 namespace {
 
-constexpr ParamId kReverbEdited = MakeParamId(kGroupReverb, 19);
-constexpr ParamId kChorusEdited = MakeParamId(kGroupChorus, 21);
+constexpr ParamId kReverbEdited = MakeParamId(kGroupReverb, ReverbParam::PresetEdited);
+constexpr ParamId kChorusEdited = MakeParamId(kGroupChorus, ChorusParam::PresetEdited);
 constexpr uint32_t kDelayType = 2;
 constexpr uint32_t kDelayTimeLow = 200;
 constexpr uint32_t kDelayTimeHigh = 1000;
@@ -29,27 +30,43 @@ struct EffectNrpnRow {
 };
 
 constexpr EffectNrpnRow kReverbType1Rows[] = {
-    {0x43, 0, 7, 4, 0, 0},
-    {0x44, 0, 127, 5, 1, 0},
-    {0x45, 0, 17, 6, 2, 0},
-    {0x46, 0, 127, 7, 3, 0},
+    {0x43, 0, 7, ReverbParam::Type1Character, 0, 0},
+    {0x44, 0, 127, ReverbParam::Type1Time, 1, 0},
+    {0x45, 0, 17, ReverbParam::Type1Damping, 2, 0},
+    {0x46, 0, 127, ReverbParam::Type1DelayFeedback, 3, 0},
 };
 constexpr EffectNrpnRow kReverbRows[] = {
-    {0x43, 0, 125, 8, 0, 0},  {0x44, 0, 127, 9, 1, 0},  {0x45, 0, 7, 10, 2, 0},   {0x46, 0, 20, 11, 3, 0},
-    {0x47, 0, 127, 12, 4, 0}, {0x48, 0, 127, 13, 5, 0}, {0x49, 0, 19, 14, 6, 0},  {0x4A, 0, 36, 15, 7, 0},
-    {0x4B, 0, 5, 16, 8, 0},   {0x4C, 0, 36, 17, 9, 0},
+    {0x43, 0, 125, ReverbParam::PreDly, 0, 0},
+    {0x44, 0, 127, ReverbParam::Time, 1, 0},
+    {0x45, 0, 7, ReverbParam::Size, 2, 0},
+    {0x46, 0, 20, ReverbParam::HighCut, 3, 0},
+    {0x47, 0, 127, ReverbParam::Density, 4, 0},
+    {0x48, 0, 127, ReverbParam::Diffusion, 5, 0},
+    {0x49, 0, 19, ReverbParam::LfDampFreq, 6, 0},
+    {0x4A, 0, 36, ReverbParam::LfDampGain, 7, 0},
+    {0x4B, 0, 5, ReverbParam::HfDampFreq, 8, 0},
+    {0x4C, 0, 36, ReverbParam::HfDampGain, 9, 0},
 };
 constexpr EffectNrpnRow kChorusRows[] = {
-    {0x54, 0, 127, 6, 0, 0}, {0x55, 0, 127, 7, 1, 0}, {0x56, 0, 127, 9, 2, 0}, {0x57, 0, 90, 8, 3, 0},
-    {0x58, 0, 125, 5, 4, 0}, {0x59, 0, 2, 10, 5, 0},  {0x5A, 0, 16, 11, 6, 0},
+    {0x54, 0, 127, ChorusParam::Rate, 0, 0},
+    {0x55, 0, 127, ChorusParam::Depth, 1, 0},
+    {0x56, 0, 127, ChorusParam::Feedback, 2, 0},
+    {0x57, 0, 90, ChorusParam::Phase, 3, 0},
+    {0x58, 0, 125, ChorusParam::PreDly, 4, 0},
+    {0x59, 0, 2, ChorusParam::FilterType, 5, 0},
+    {0x5A, 0, 16, ChorusParam::CutoffFreq, 6, 0},
 };
 // The delay's three times (0x54..0x56) come as MSB and LSB and are not here.
 constexpr EffectNrpnRow kDelayRows[] = {
-    {0x57, 0, 17, 19, 3, 0},   {0x58, 15, 113, 18, 4, 15}, {0x59, 0, 127, 16, 5, 0},
-    {0x5A, 0, 127, 15, 6, 0},  {0x5B, 0, 127, 17, 7, 0},
+    {0x57, 0, 17, ChorusParam::DelayHfDamp, 3, 0},
+    {0x58, 15, 113, ChorusParam::DelayFeedback, 4, 15},
+    {0x59, 0, 127, ChorusParam::DelayLevelCenter, 5, 0},
+    {0x5A, 0, 127, ChorusParam::DelayLevelLeft, 6, 0},
+    {0x5B, 0, 127, ChorusParam::DelayLevelRight, 7, 0},
 };
 // Delay times by LSB 0x54 + i: centre, left, right.
-constexpr uint8_t kDelayTimeParams[3] = {13, 12, 14};
+constexpr ChorusParam::Number kDelayTimeParams[3] = {ChorusParam::DelayTimeCenter, ChorusParam::DelayTimeLeft,
+                                                     ChorusParam::DelayTimeRight};
 
 template <size_t N>
 const EffectNrpnRow* FindRow(const EffectNrpnRow (&rows)[N], int lsb, int value) {
@@ -85,22 +102,22 @@ void CPartEffectNrpn::Reverb(int lsb, int value) {
   switch (lsb) {
     case MidiNrpn::kReverbSwitch:
       reverb.SetSwitch(value >= MidiValue::kCentre ? 1 : 0);
-      Notify(MakeParamId(kGroupReverb, 0));
+      Notify(MakeParamId(kGroupReverb, ReverbParam::Switch));
       return;
     case MidiNrpn::kReverbType:
       if (value < 1 || value > 3) return;
       reverb.SetType(static_cast<uint32_t>(value + 1));
-      NotifyEdited(MakeParamId(kGroupReverb, 2), kReverbEdited);
+      NotifyEdited(MakeParamId(kGroupReverb, ReverbParam::Type), kReverbEdited);
       return;
     case MidiNrpn::kReverbLevel:
       if (!inRange) return;
       reverb.SetLevel(static_cast<uint32_t>(value));
-      NotifyEdited(MakeParamId(kGroupReverb, 1), kReverbEdited);
+      NotifyEdited(MakeParamId(kGroupReverb, ReverbParam::Level), kReverbEdited);
       return;
     case MidiNrpn::kReverbPreset:
       if (value < 0 || value > 15) return;
       engine->GetPresetBanks().ApplyReverb(value);
-      NotifyEdited(MakeParamId(kGroupReverb, 18), kReverbEdited);
+      NotifyEdited(MakeParamId(kGroupReverb, ReverbParam::Preset), kReverbEdited);
       return;
     default:
       break;
@@ -122,27 +139,27 @@ void CPartEffectNrpn::Chorus(int lsb, int value) {
   switch (lsb) {
     case MidiNrpn::kChorusSwitch:
       chorus.SetSwitch(value >= MidiValue::kCentre ? 1 : 0);
-      Notify(MakeParamId(kGroupChorus, 0));
+      Notify(MakeParamId(kGroupChorus, ChorusParam::Switch));
       return;
     case MidiNrpn::kChorusType:
       if (value < 0 || value > 1) return;
       chorus.SetType(static_cast<uint32_t>(value + 1));
-      NotifyEdited(MakeParamId(kGroupChorus, 3), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, ChorusParam::Type), kChorusEdited);
       return;
     case MidiNrpn::kChorusSendToReverb:
       if (!inRange) return;
       chorus.SetSendToReverb(static_cast<uint32_t>(value));
-      NotifyEdited(MakeParamId(kGroupChorus, 1), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, ChorusParam::ReverbSendLevel), kChorusEdited);
       return;
     case MidiNrpn::kChorusLevel:
       if (!inRange) return;
       chorus.SetLevel(static_cast<uint32_t>(value));
-      NotifyEdited(MakeParamId(kGroupChorus, 2), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, ChorusParam::Level), kChorusEdited);
       return;
     case MidiNrpn::kChorusPreset:
       if (value < 0 || value > 15) return;
       engine->GetPresetBanks().ApplyChorus(value);
-      NotifyEdited(MakeParamId(kGroupChorus, 20), kChorusEdited);
+      NotifyEdited(MakeParamId(kGroupChorus, ChorusParam::Preset), kChorusEdited);
       return;
     default:
       break;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/ParamCatalogue.h"
 #include "controller/MasterSettings.h"
 
 namespace {
@@ -449,13 +450,13 @@ int32_t CPartParams::ValueFromLevel(float cents) {
 void CPartParams::SetModified(uint32_t flag) {
   if (flag == m_modified) return;
   m_modified = flag;
-  NotifyChanged(MakeParamId(kGroupPart, kModifiedParam, m_partIndex));
+  NotifyChanged(MakeParamId(kGroupPart, PartParam::Modified, m_partIndex));
 }
 
 void CPartParams::MarkModified() {
   if (m_modified == 1) return;
   m_modified = 1;
-  NotifyChanged(MakeParamId(kGroupPart, kModifiedParam, m_partIndex));
+  NotifyChanged(MakeParamId(kGroupPart, PartParam::Modified, m_partIndex));
 }
 
 bool CPartParams::SetReceiveChannel(uint32_t channel) {

@@ -19,7 +19,6 @@ class CPartParams : public CParamBlock, public IPartDefaults {
   static constexpr int32_t kRhythmKeyCount = 88;
   static constexpr int32_t kNameSize = 32;
   static constexpr uint32_t kChannelOff = 16;
-  static constexpr uint32_t kModifiedParam = 39;  // 0x0127pp00: the part's settings were modified
 
   CPartParams();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/MidiNumbers.h"
+#include "common/ParamCatalogue.h"
 #include "controller/MasterSettings.h"
 #include "controller/MidiRouter.h"
 #include "controller/Part.h"
@@ -33,12 +34,12 @@ void CPartRpnHandler::OnRpn(int msb, int lsb, int value, int isMsb) {
     case MidiRpn::kPitchBendSensitivity:
       if (isMsb == 0) return;
       m_part.SetBendRangeDirect(std::min(std::max(value, 0), kMaxBendRange));
-      NotifyPart(0x23);
+      NotifyPart(PartParam::BendRange);
       return;
     case MidiRpn::kFineTune:
       if (!m_part.IsTonePart()) return;
       RpnFineTune(value, isMsb);
-      NotifyPart(0x1B);
+      NotifyPart(PartParam::FineTuning);
       return;
     case MidiRpn::kCoarseTune: {
       if (!m_part.IsTonePart() || isMsb == 0) return;
@@ -46,13 +47,13 @@ void CPartRpnHandler::OnRpn(int msb, int lsb, int value, int isMsb) {
       const int c = value - MidiValue::kCentre;
       if (c != params.GetCoarseTune() && c >= -kMaxCoarseTune && c <= kMaxCoarseTune) params.SetCoarseTune(c);
       m_part.MarkDirtyBits(kDirtyPitch);
-      NotifyPart(0x1A);
+      NotifyPart(PartParam::CoarseTuning);
       return;
     }
     case MidiRpn::kModulationDepthRange:
       if (!m_part.IsTonePart()) return;
       RpnModulationDepth(value, isMsb);
-      NotifyPart(0x1F);
+      NotifyPart(PartParam::ModDepth);
       return;
     default:
       return;
@@ -91,7 +92,7 @@ void CPartRpnHandler::NrpnRhythmKey(int msb, int key, int value) {
   const uint32_t k = static_cast<uint32_t>(key);
   if (msb == MidiNrpn::kRhythmKeyStereoOff) {
     m_part.SetRhythmKeyStereoOff(key, value < MidiValue::kCentre ? 1 : 0);
-    Notify(MakeParamId(kGroupRhythmKey, 8, part, k));
+    Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstStereo, part, k));
     return;
   }
   if (m_part.IsTonePart()) return;
@@ -100,28 +101,28 @@ void CPartRpnHandler::NrpnRhythmKey(int msb, int key, int value) {
       CPartParams& params = m_part.GetParams();
       const int c = value - MidiValue::kCentre;
       if (c >= -kMaxCoarseTune && c <= kMaxCoarseTune && params.SetRhythmKeyCoarse(key, c)) params.MarkModified();
-      Notify(MakeParamId(kGroupRhythmKey, 3, part, k));
+      Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstCoarseTune, part, k));
       return;
     }
     case MidiNrpn::kRhythmKeyFine:
       if (m_part.SetRhythmKeyFine(key, value - MidiValue::kCentre)) m_part.MarkDirtyBits(kDirtyPitch);
-      Notify(MakeParamId(kGroupRhythmKey, 4, part, k));
+      Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstFineTune, part, k));
       return;
     case MidiNrpn::kRhythmKeyLevel:
       m_part.SetRhythmKeyValue(CPart::kKeyLevel, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 1, part, k));
+      Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstLevel, part, k));
       return;
     case MidiNrpn::kRhythmKeyPan:
       m_part.SetRhythmKeyValue(CPart::kKeyPan, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 2, part, k));
+      Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstPan, part, k));
       return;
     case MidiNrpn::kRhythmKeyReverbSend:
       m_part.SetRhythmKeyValue(CPart::kKeyReverbSend, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 5, part, k));
+      Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstRevSend, part, k));
       return;
     case MidiNrpn::kRhythmKeyChorusSend:
       m_part.SetRhythmKeyValue(CPart::kKeyChorusSend, key, value);
-      Notify(MakeParamId(kGroupRhythmKey, 6, part, k));
+      Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstChoSend, part, k));
       return;
     default:
       return;
@@ -133,7 +134,7 @@ void CPartRpnHandler::ApplyMasterTune14(uint32_t value14) {
   const int cents100 = (static_cast<int>(value14) - MidiValue::kCentre14) * 100;
   controller->GetMaster().SetTuneCents(static_cast<float>(cents100) / static_cast<float>(MidiValue::kCentre14));
   CPart::MarkDirtyAll(controller, kDirtyPitch);
-  Notify(MakeParamId(kGroupSystem, 1));
+  Notify(MakeParamId(kGroupSystem, SystemParam::MasterTuning));
 }
 
 void CPartRpnHandler::NrpnSystem(int lsb, int value, int isMsb) {
@@ -173,7 +174,7 @@ void CPartRpnHandler::NrpnMaster(int lsb, int value) {
   switch (lsb) {
     case MidiNrpn::kMasterVolume:
       master.SetVolume(value);
-      Notify(MakeParamId(kGroupSystem, 0));
+      Notify(MakeParamId(kGroupSystem, SystemParam::MasterVolume));
       return;
     case MidiNrpn::kMasterTune:
       ApplyMasterTune14(Complete14(master.GetTuneValue14(), value, 1));
@@ -181,13 +182,13 @@ void CPartRpnHandler::NrpnMaster(int lsb, int value) {
     case MidiNrpn::kKeyShift: {
       const int shift = value - MidiValue::kCentre;
       if (shift >= -kMaxKeyShift && shift <= kMaxKeyShift) master.SetKeyShift(shift);
-      Notify(MakeParamId(kGroupSystem, 2));
+      Notify(MakeParamId(kGroupSystem, SystemParam::MasterKeyShift));
       return;
     }
     case MidiNrpn::kScaleTuningSwitch:
       master.SetScaleTuningSwitch(value >= MidiValue::kCentre ? 1 : 0);
       CPart::MarkDirtyAll(controller, kDirtyPitch);
-      Notify(MakeParamId(kGroupSystem, 6));
+      Notify(MakeParamId(kGroupSystem, SystemParam::ScaleTuningSwitch));
       return;
     case MidiNrpn::kSystemReset:
       controller->ResetAll();
@@ -201,6 +202,6 @@ void CPartRpnHandler::Notify(ParamId id) const {
   if (CSynthController* controller = m_part.GetController()) controller->NotifyParamChanged(id);
 }
 
-void CPartRpnHandler::NotifyPart(uint32_t number) const {
+void CPartRpnHandler::NotifyPart(PartParam::Number number) const {
   Notify(MakeParamId(kGroupPart, number, static_cast<uint32_t>(m_part.GetIndex())));
 }

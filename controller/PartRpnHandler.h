@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/ParamId.h"
+#include "common/ParamCatalogue.h"
 #include "controller/PartEffectNrpn.h"
 
 class CPart;
@@ -28,7 +28,7 @@ class CPartRpnHandler {
   void NrpnMaster(int lsb, int value);
   void ApplyMasterTune14(uint32_t value14);
   void Notify(ParamId id) const;
-  void NotifyPart(uint32_t number) const;
+  void NotifyPart(PartParam::Number number) const;
 
   CPart& m_part;
   CPartEffectNrpn m_effects;

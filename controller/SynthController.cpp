@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/ErrorBox.h"
+#include "common/ParamCatalogue.h"
 #include "controller/PartParamsTable.h"
 #include "controller/SynthTable.h"
 #include "engine/EngineLock.h"
@@ -272,7 +273,7 @@ int CSynthController::AssignFreePart(int channel) {
   for (int p = 0; p < kPartCount; ++p) {
     if (m_parts[p].GetParams().GetPartOff() == 0) continue;
     m_parts[p].SetReceiveChannel(static_cast<uint32_t>(channel));
-    NotifyParamChanged(MakeParamId(kGroupPart, 38, static_cast<uint32_t>(p)));
+    NotifyParamChanged(MakeParamId(kGroupPart, PartParam::PartOn, static_cast<uint32_t>(p)));
     return 1;
   }
   return 0;

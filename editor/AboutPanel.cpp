@@ -5,6 +5,7 @@
 #include "controller/model/SynthModel.h"
 #include "editor/AboutLayout.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinCache.h"
@@ -47,7 +48,7 @@ COLORREF ReadableTextColour(const CSkinBitmap* face, const LayoutHeader& layout)
   std::vector<RECT> areas = {kSeriesRect, kProductRect};
   for (int32_t i = 0; i < layout.recordCount; ++i) {
     const LayoutRecord& r = layout.records[i];
-    if (r.type == 2000) areas.push_back(RECT{r.x, r.y, r.x + r.min, r.y + r.max});
+    if (r.type == ControlType::StaticLabel) areas.push_back(RECT{r.x, r.y, r.x + r.min, r.y + r.max});
   }
   return MeanBrightness(*face, areas.data(), areas.size()) >= 128 ? kDarkText : kLightText;
 }
@@ -78,8 +79,8 @@ bool CAboutPanel::CreateControls(const LayoutHeader* header) {
 }
 
 CSkinControl* CAboutPanel::MakeControl(const LayoutRecord& record) {
-  if (record.type == 414) return MakeLayoutControl(record);
-  if (record.type != 2000) return nullptr;
+  if (record.type == ControlType::CloseButton) return MakeLayoutControl(record);
+  if (record.type != ControlType::StaticLabel) return nullptr;
   auto* label = new CStaticLabel();
   label->Init(record.id, record.x, record.y, record.x + record.min, record.y + record.max, m_textColour);
   return label;

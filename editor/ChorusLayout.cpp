@@ -5,58 +5,59 @@
 #include <iterator>
 
 #include "common/ParamCatalogue.h"
+#include "editor/ControlType.h"
 
 namespace {
 
 constexpr LayoutRecord kHead[] = {
-    {920, 15, 42, MakeParamId(kGroupChorus, ChorusParam::Type), 0, 1, 2},  // 1 chorus, 2 delay
-    {505, 367, 42, MakeParamId(kGroupChorus, ChorusParam::PresetEdited), 0, 0, 1},
-    {1401, 376, 41, MakeParamId(kGroupChorus, ChorusParam::Preset), 0, 0, 0},
+    {ControlType::ChorusDelaySwitch, 15, 42, MakeParamId(kGroupChorus, ChorusParam::Type), 0, 1, 2},  // 1 chorus, 2 delay
+    {ControlType::ModifiedLamp, 367, 42, MakeParamId(kGroupChorus, ChorusParam::PresetEdited), 0, 0, 1},
+    {ControlType::EffectPresetButton, 376, 41, MakeParamId(kGroupChorus, ChorusParam::Preset), 0, 0, 0},
     // Store into a user slot.
-    {416, 493, 42, MakeParamId(kGroupEditorCommand, EditorCommand::SaveChorusPresets), 0, 0, 0},
-    {414, 523, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
+    {ControlType::StoreButton, 493, 42, MakeParamId(kGroupEditorCommand, EditorCommand::SaveChorusPresets), 0, 0, 0},
+    {ControlType::CloseButton, 523, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
 };
 
 constexpr LayoutRecord kChorusRows[] = {
-    {101, 25, 86, MakeParamId(kGroupChorus, ChorusParam::PreDly), 0, 0, 125},
-    {1003, 24, 115, MakeParamId(kGroupChorus, ChorusParam::PreDly), 0, 0, 125},
-    {101, 81, 86, MakeParamId(kGroupChorus, ChorusParam::Rate), 0, 0, 127},
-    {1004, 76, 115, MakeParamId(kGroupChorus, ChorusParam::Rate), 0, 0, 127},
-    {101, 138, 86, MakeParamId(kGroupChorus, ChorusParam::Depth), 0, 0, 127},
-    {1002, 139, 115, MakeParamId(kGroupChorus, ChorusParam::Depth), 0, 0, 127},
-    {101, 195, 86, MakeParamId(kGroupChorus, ChorusParam::Phase), 0, 0, 90},
-    {1002, 197, 115, MakeParamId(kGroupChorus, ChorusParam::Phase), 0, 0, 90},
-    {101, 253, 86, MakeParamId(kGroupChorus, ChorusParam::Feedback), 0, 0, 127},
-    {1002, 255, 115, MakeParamId(kGroupChorus, ChorusParam::Feedback), 0, 0, 127},
-    {921, 320, 93, MakeParamId(kGroupChorus, ChorusParam::FilterType), 0, 0, 2},
-    {101, 383, 86, MakeParamId(kGroupChorus, ChorusParam::CutoffFreq), 0, 0, 16},
-    {1003, 383, 115, MakeParamId(kGroupChorus, ChorusParam::CutoffFreq), 0, 0, 16},
+    {ControlType::LightKnob, 25, 86, MakeParamId(kGroupChorus, ChorusParam::PreDly), 0, 0, 125},
+    {ControlType::SpinBox, 24, 115, MakeParamId(kGroupChorus, ChorusParam::PreDly), 0, 0, 125},
+    {ControlType::LightKnob, 81, 86, MakeParamId(kGroupChorus, ChorusParam::Rate), 0, 0, 127},
+    {ControlType::WideSpinBox, 76, 115, MakeParamId(kGroupChorus, ChorusParam::Rate), 0, 0, 127},
+    {ControlType::LightKnob, 138, 86, MakeParamId(kGroupChorus, ChorusParam::Depth), 0, 0, 127},
+    {ControlType::NarrowSpinBox, 139, 115, MakeParamId(kGroupChorus, ChorusParam::Depth), 0, 0, 127},
+    {ControlType::LightKnob, 195, 86, MakeParamId(kGroupChorus, ChorusParam::Phase), 0, 0, 90},
+    {ControlType::NarrowSpinBox, 197, 115, MakeParamId(kGroupChorus, ChorusParam::Phase), 0, 0, 90},
+    {ControlType::LightKnob, 253, 86, MakeParamId(kGroupChorus, ChorusParam::Feedback), 0, 0, 127},
+    {ControlType::NarrowSpinBox, 255, 115, MakeParamId(kGroupChorus, ChorusParam::Feedback), 0, 0, 127},
+    {ControlType::FilterTypeSwitch, 320, 93, MakeParamId(kGroupChorus, ChorusParam::FilterType), 0, 0, 2},
+    {ControlType::LightKnob, 383, 86, MakeParamId(kGroupChorus, ChorusParam::CutoffFreq), 0, 0, 16},
+    {ControlType::SpinBox, 383, 115, MakeParamId(kGroupChorus, ChorusParam::CutoffFreq), 0, 0, 16},
 };
 
 constexpr LayoutRecord kDelayRows[] = {
-    {101, 25, 86, MakeParamId(kGroupChorus, ChorusParam::DelayTimeLeft), 0, 200, 1000},
-    {1003, 25, 115, MakeParamId(kGroupChorus, ChorusParam::DelayTimeLeft), 0, 200, 1000},
-    {101, 76, 86, MakeParamId(kGroupChorus, ChorusParam::DelayTimeCenter), 0, 200, 1000},
-    {1003, 76, 115, MakeParamId(kGroupChorus, ChorusParam::DelayTimeCenter), 0, 200, 1000},
-    {101, 128, 86, MakeParamId(kGroupChorus, ChorusParam::DelayTimeRight), 0, 200, 1000},
-    {1003, 128, 115, MakeParamId(kGroupChorus, ChorusParam::DelayTimeRight), 0, 200, 1000},
-    {101, 188, 86, MakeParamId(kGroupChorus, ChorusParam::DelayLevelLeft), 0, 0, 127},
-    {1002, 189, 115, MakeParamId(kGroupChorus, ChorusParam::DelayLevelLeft), 0, 0, 127},
-    {101, 228, 86, MakeParamId(kGroupChorus, ChorusParam::DelayLevelCenter), 0, 0, 127},
-    {1002, 229, 115, MakeParamId(kGroupChorus, ChorusParam::DelayLevelCenter), 0, 0, 127},
-    {101, 269, 86, MakeParamId(kGroupChorus, ChorusParam::DelayLevelRight), 0, 0, 127},
-    {1002, 269, 115, MakeParamId(kGroupChorus, ChorusParam::DelayLevelRight), 0, 0, 127},
-    {102, 329, 86, MakeParamId(kGroupChorus, ChorusParam::DelayFeedback), 0, 0, 98},
-    {1002, 331, 115, MakeParamId(kGroupChorus, ChorusParam::DelayFeedback), 0, 0, 98},
-    {101, 383, 86, MakeParamId(kGroupChorus, ChorusParam::DelayHfDamp), 0, 0, 17},
-    {1004, 379, 115, MakeParamId(kGroupChorus, ChorusParam::DelayHfDamp), 0, 0, 17},
+    {ControlType::LightKnob, 25, 86, MakeParamId(kGroupChorus, ChorusParam::DelayTimeLeft), 0, 200, 1000},
+    {ControlType::SpinBox, 25, 115, MakeParamId(kGroupChorus, ChorusParam::DelayTimeLeft), 0, 200, 1000},
+    {ControlType::LightKnob, 76, 86, MakeParamId(kGroupChorus, ChorusParam::DelayTimeCenter), 0, 200, 1000},
+    {ControlType::SpinBox, 76, 115, MakeParamId(kGroupChorus, ChorusParam::DelayTimeCenter), 0, 200, 1000},
+    {ControlType::LightKnob, 128, 86, MakeParamId(kGroupChorus, ChorusParam::DelayTimeRight), 0, 200, 1000},
+    {ControlType::SpinBox, 128, 115, MakeParamId(kGroupChorus, ChorusParam::DelayTimeRight), 0, 200, 1000},
+    {ControlType::LightKnob, 188, 86, MakeParamId(kGroupChorus, ChorusParam::DelayLevelLeft), 0, 0, 127},
+    {ControlType::NarrowSpinBox, 189, 115, MakeParamId(kGroupChorus, ChorusParam::DelayLevelLeft), 0, 0, 127},
+    {ControlType::LightKnob, 228, 86, MakeParamId(kGroupChorus, ChorusParam::DelayLevelCenter), 0, 0, 127},
+    {ControlType::NarrowSpinBox, 229, 115, MakeParamId(kGroupChorus, ChorusParam::DelayLevelCenter), 0, 0, 127},
+    {ControlType::LightKnob, 269, 86, MakeParamId(kGroupChorus, ChorusParam::DelayLevelRight), 0, 0, 127},
+    {ControlType::NarrowSpinBox, 269, 115, MakeParamId(kGroupChorus, ChorusParam::DelayLevelRight), 0, 0, 127},
+    {ControlType::BlueKnob, 329, 86, MakeParamId(kGroupChorus, ChorusParam::DelayFeedback), 0, 0, 98},
+    {ControlType::NarrowSpinBox, 331, 115, MakeParamId(kGroupChorus, ChorusParam::DelayFeedback), 0, 0, 98},
+    {ControlType::LightKnob, 383, 86, MakeParamId(kGroupChorus, ChorusParam::DelayHfDamp), 0, 0, 17},
+    {ControlType::WideSpinBox, 379, 115, MakeParamId(kGroupChorus, ChorusParam::DelayHfDamp), 0, 0, 17},
 };
 
 constexpr LayoutRecord kSharedRows[] = {
-    {101, 442, 86, MakeParamId(kGroupChorus, ChorusParam::ReverbSendLevel), 0, 0, 127},
-    {1002, 442, 115, MakeParamId(kGroupChorus, ChorusParam::ReverbSendLevel), 0, 0, 127},
-    {101, 492, 86, MakeParamId(kGroupChorus, ChorusParam::Level), 0, 0, 127},
-    {1002, 493, 115, MakeParamId(kGroupChorus, ChorusParam::Level), 0, 0, 127},
+    {ControlType::LightKnob, 442, 86, MakeParamId(kGroupChorus, ChorusParam::ReverbSendLevel), 0, 0, 127},
+    {ControlType::NarrowSpinBox, 442, 115, MakeParamId(kGroupChorus, ChorusParam::ReverbSendLevel), 0, 0, 127},
+    {ControlType::LightKnob, 492, 86, MakeParamId(kGroupChorus, ChorusParam::Level), 0, 0, 127},
+    {ControlType::NarrowSpinBox, 493, 115, MakeParamId(kGroupChorus, ChorusParam::Level), 0, 0, 127},
 };
 
 constexpr size_t kHeadCount = std::size(kHead);

@@ -1,5 +1,6 @@
 #include "editor/ControlFactory.h"
 
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/SkinButton.h"
 #include "editor/controls/HelpButton.h"
@@ -36,31 +37,31 @@ CSkinControl* MakeSwitch(const LayoutRecord& record) {
 // (the message button of the template panel, the key-follow button of the
 // rhythm edit panel, the local switches) make it in their own factory.
 constexpr ControlMakerRow kControlMakers[] = {
-    {101, 102, MakeKnob},
-    {301, 302, MakeSlider},
-    {401, 403, MakeButton<CSkinButton>},
-    {404, 404, MakeButton<CHelpButton>},
-    {405, 405, MakeButton<CCycleButton>},
-    {406, 413, MakeButton<CSkinButton>},
-    {414, 414, MakeButton<CCloseButton>},
-    {415, 415, MakeButton<CMomentaryButton>},
-    {416, 416, MakeToneStoreButton},
-    {417, 417, MakeButton<CCycleButton>},
-    {418, 421, MakeButton<CScaleKeyButton>},
-    {422, 422, MakeButton<CFlipButton>},
-    {423, 425, MakeButton<CSkinButton>},
-    {426, 426, MakeButton<CMenuButton>},
-    {427, 428, MakeButton<CSkinButton>},
-    {429, 429, MakeButton<CStepButton>},
-    {501, 505, MakeLamp},
-    {701, 701, MakeToneNameField},
-    {801, 806, MakeTextControl},
-    {901, 923, MakeSwitch},
-    {1001, 1005, MakeSelector},
-    {1101, 1102, MakeLevelMeter},
-    {1201, 1201, MakeToneList},
-    {1401, 1403, MakePopupTextButton},
-    {2000, 2000, MakeStaticLabel},
+    {ControlType::LightKnob, ControlType::BlueKnob, MakeKnob},
+    {ControlType::VerticalFader, ControlType::HorizontalFader, MakeSlider},
+    {ControlType::EffectEditButton, ControlType::BrowseButton, MakeButton<CSkinButton>},
+    {ControlType::HelpButton, ControlType::HelpButton, MakeButton<CHelpButton>},
+    {ControlType::EffectSwitchButton, ControlType::EffectSwitchButton, MakeButton<CCycleButton>},
+    {ControlType::ResetButton, ControlType::CancelButton, MakeButton<CSkinButton>},
+    {ControlType::CloseButton, ControlType::CloseButton, MakeButton<CCloseButton>},
+    {ControlType::PlayButton, ControlType::PlayButton, MakeButton<CMomentaryButton>},
+    {ControlType::StoreButton, ControlType::StoreButton, MakeToneStoreButton},
+    {ControlType::OnOffButton, ControlType::OnOffButton, MakeButton<CCycleButton>},
+    {ControlType::ScaleKeyBlack, ControlType::ScaleKeyE, MakeButton<CScaleKeyButton>},
+    {ControlType::StereoButton, ControlType::StereoButton, MakeButton<CFlipButton>},
+    {ControlType::SmallResetButton, ControlType::SaveButton, MakeButton<CSkinButton>},
+    {ControlType::MapMenuButton, ControlType::MapMenuButton, MakeButton<CMenuButton>},
+    {ControlType::MapSaveButton, ControlType::AboutButton, MakeButton<CSkinButton>},
+    {ControlType::CheckBox, ControlType::CheckBox, MakeButton<CStepButton>},
+    {ControlType::EffectLamp, ControlType::ModifiedLamp, MakeLamp},
+    {ControlType::ToneNameField, ControlType::ToneNameField, MakeToneNameField},
+    {ControlType::PushedValueText, ControlType::NameText, MakeTextControl},
+    {ControlType::PartToneGroupSwitch, ControlType::TemplatePictures, MakeSwitch},
+    {ControlType::PartSelector, ControlType::RhythmKeySelector, MakeSelector},
+    {ControlType::MasterMeter, ControlType::PartMeter, MakeLevelMeter},
+    {ControlType::ToneList, ControlType::ToneList, MakeToneList},
+    {ControlType::EffectPresetButton, ControlType::TemplateNameButton, MakePopupTextButton},
+    {ControlType::StaticLabel, ControlType::StaticLabel, MakeStaticLabel},
 };
 
 }  // namespace

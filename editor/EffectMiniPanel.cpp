@@ -2,6 +2,7 @@
 
 #include "common/ParamCatalogue.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/EffectPresetButton.h"
 
@@ -12,7 +13,13 @@ constexpr ParamId kReverbPresetEdited = MakeParamId(kGroupReverb, ReverbParam::P
 
 bool IsPageKind(int32_t type) {
   switch (type) {
-    case 101: case 401: case 405: case 501: case 505: case 805: case 1401: return true;
+    case ControlType::LightKnob:
+    case ControlType::EffectEditButton:
+    case ControlType::EffectSwitchButton:
+    case ControlType::EffectLamp:
+    case ControlType::ModifiedLamp:
+    case ControlType::ParamValueText:
+    case ControlType::EffectPresetButton: return true;
     default: return false;
   }
 }
@@ -22,7 +29,7 @@ bool IsPageKind(int32_t type) {
 bool CEffectMiniPanel::CreateControls(const LayoutHeader* header) { return BuildControls(header); }
 
 CSkinControl* CEffectMiniPanel::MakeControl(const LayoutRecord& record) {
-  if (record.type == 1401) return MakeEffectPresetButton(record);
+  if (record.type == ControlType::EffectPresetButton) return MakeEffectPresetButton(record);
   return IsPageKind(record.type) ? MakeLayoutControl(record) : nullptr;
 }
 

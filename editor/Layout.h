@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "editor/ControlType.h"
 #include "platform/ui/UiTypes.h"
 
 // One control of a panel's constant layout table.
 struct LayoutRecord {
-  int32_t type;  // control type code
+  int32_t type;  // a ControlType code
   int32_t x;     // left edge in the panel's client coordinates
   int32_t y;     // top edge
   uint32_t id;   // the control's ParamId (a string resource id for static labels)
@@ -29,13 +30,7 @@ struct LayoutPageSet {
   const LayoutHeader* pages;
 };
 
-// Control type codes that are not controls.
-enum : int32_t {
-  kLayoutPageSetFirst = 1300,
-  kLayoutPageSetLast = 1302,
-};
-
-// Page sets by code - kLayoutPageSetFirst; entry 0 is empty.
+// Page sets by code - ControlType::PageSetBase; entry 0 is empty.
 constexpr int kPageSetCount = 3;
 extern const LayoutPageSet kPageSets[kPageSetCount];
 // Null for a code that names no page set.

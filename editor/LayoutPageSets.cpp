@@ -1,4 +1,5 @@
 #include "editor/Layout.h"
+#include "editor/ControlType.h"
 #include "editor/MainPageLayout.h"
 #include "editor/SettingsLayout.h"
 
@@ -16,6 +17,6 @@ const LayoutPageSet kPageSets[kPageSetCount] = {
 };
 
 const LayoutPageSet* PageSetForCode(int32_t code) {
-  if (code < kLayoutPageSetFirst || code > kLayoutPageSetLast) return nullptr;
-  return &kPageSets[code - kLayoutPageSetFirst];
+  if (code < ControlType::PageSetBase || code > ControlType::SettingsPages) return nullptr;
+  return &kPageSets[code - ControlType::PageSetBase];
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/ParamCatalogue.h"
+#include "editor/ControlType.h"
 
 namespace {
 
@@ -12,10 +13,10 @@ constexpr int kPartsPerColumn = 8;
 constexpr int32_t kRowPitch = 19;
 
 constexpr LayoutRecord kFixedRecords[] = {
-    {414, 416, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
-    {417, 133, 47, MakeParamId(kGroupOutputAssign, OutputAssignParam::MultiOutput), 0, 0, 1},  // output routing on/off
+    {ControlType::CloseButton, 416, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
+    {ControlType::OnOffButton, 133, 47, MakeParamId(kGroupOutputAssign, OutputAssignParam::MultiOutput), 0, 0, 1},  // output routing on/off
     // Reset the assignments.
-    {423, 385, 44, MakeParamId(kGroupOutputAssign, OutputAssignParam::ResetOutputs), 0, 0, 1},
+    {ControlType::SmallResetButton, 385, 44, MakeParamId(kGroupOutputAssign, OutputAssignParam::ResetOutputs), 0, 0, 1},
 };
 
 // Parts 1-8 in the left column, 9-16 in the right one; the part goes into bits 8-15.
@@ -30,8 +31,8 @@ struct PartColumnRecord {
 };
 
 constexpr PartColumnRecord kPartRecords[] = {
-    {806, 36, 245, 91, MakeParamId(kGroupPart, PartParam::Name), 0, 0},  // tone name
-    {922, 168, 378, 92, MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput), 0, 3},  // output pair
+    {ControlType::NameText, 36, 245, 91, MakeParamId(kGroupPart, PartParam::Name), 0, 0},  // tone name
+    {ControlType::OutputPairSwitch, 168, 378, 92, MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput), 0, 3},  // output pair
 };
 
 constexpr LayoutRecord PartRecord(const PartColumnRecord& row, int part) {

@@ -2,6 +2,7 @@
 
 #include "common/ParamCatalogue.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/OutputAssignLayout.h"
 
@@ -10,7 +11,11 @@ namespace {
 
 bool IsPanelKind(int32_t type) {
   switch (type) {
-    case 414: case 417: case 423: case 806: case 922: return true;
+    case ControlType::CloseButton:
+    case ControlType::OnOffButton:
+    case ControlType::SmallResetButton:
+    case ControlType::NameText:
+    case ControlType::OutputPairSwitch: return true;
     default: return false;
   }
 }

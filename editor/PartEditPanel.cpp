@@ -6,13 +6,13 @@
 #include "controller/model/MeterReader.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/PartEditLayout.h"
 #include "editor/controls/SkinButtons.h"
 #include "editor/controls/SkinControl.h"
 
 namespace {
 
-constexpr int32_t kCycleCode = 417;
 constexpr ParamId kKeyFollowParam = MakeParamId(kGroupRhythmKey, RhythmKeyParam::KeyFollow);
 // Setting a rhythm key's name asks the page to show that key.
 constexpr uint32_t kRhythmKeyShowRequest = RhythmKeyParam::InstName;
@@ -23,10 +23,31 @@ constexpr uint32_t kAllKeysReleased = 127;
 // The classes the part edit pages build; other codes are skipped.
 bool IsPageKind(int32_t type) {
   switch (type) {
-    case 101: case 102: case 301: case 302:
-    case 403: case 406: case 409: case 410: case 414: case 415: case 416: case 417: case 422:
-    case 502: case 504: case 505: case 701: case 803: case 804:
-    case 1001: case 1002: case 1003: case 1005: case 1101: case 1102:
+    case ControlType::LightKnob:
+    case ControlType::BlueKnob:
+    case ControlType::VerticalFader:
+    case ControlType::HorizontalFader:
+    case ControlType::BrowseButton:
+    case ControlType::ResetButton:
+    case ControlType::ArrowDownButton:
+    case ControlType::ArrowUpButton:
+    case ControlType::CloseButton:
+    case ControlType::PlayButton:
+    case ControlType::StoreButton:
+    case ControlType::OnOffButton:
+    case ControlType::StereoButton:
+    case ControlType::ActivityLamp:
+    case ControlType::PartPeakLamp:
+    case ControlType::ModifiedLamp:
+    case ControlType::ToneNameField:
+    case ControlType::BankLabelText:
+    case ControlType::ProgramNumberText:
+    case ControlType::PartSelector:
+    case ControlType::NarrowSpinBox:
+    case ControlType::SpinBox:
+    case ControlType::RhythmKeySelector:
+    case ControlType::MasterMeter:
+    case ControlType::PartMeter:
       return true;
     default: return false;
   }
@@ -64,7 +85,7 @@ bool CPartEditPanel::CreateControls(const LayoutHeader* header) { return BuildCo
 
 CSkinControl* CPartEditPanel::MakeControl(const LayoutRecord& record) {
   if (!IsPageKind(record.type)) return nullptr;
-  if (record.type == kCycleCode && record.id == kKeyFollowParam) return MakeKeyFollowButton(record);
+  if (record.type == ControlType::OnOffButton && record.id == kKeyFollowParam) return MakeKeyFollowButton(record);
   return MakeLayoutControl(record);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "common/ParamCatalogue.h"
+#include "editor/ControlType.h"
 
 namespace {
 
@@ -11,9 +12,9 @@ constexpr int kNotes = ScaleTuneParam::kNoteCount;
 constexpr int32_t kKeyY = 80;
 
 constexpr LayoutRecord kFixedRecords[] = {
-    {414, 244, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
+    {ControlType::CloseButton, 244, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
     // The temperament and its key.
-    {1402, 87, 38, MakeParamId(kGroupScaleTune, ScaleTuneParam::TemperamentApplied), 0, 0, 0},
+    {ControlType::TemperamentButton, 87, 38, MakeParamId(kGroupScaleTune, ScaleTuneParam::TemperamentApplied), 0, 0, 0},
 };
 
 // One row per note, C first.
@@ -27,21 +28,19 @@ struct NoteRecord {
 };
 
 constexpr NoteRecord kNoteRecords[kNotes] = {
-    {419, 22, 14, 234, 22, 170},   // C
-    {418, 46, 32, 203, 37, 59},    // C sharp
-    {420, 54, 49, 234, 54, 170},   // D
-    {418, 78, 67, 203, 71, 59},    // E flat
-    {421, 86, 84, 234, 86, 170},   // E
-    {419, 118, 119, 234, 118, 170}, // F
-    {418, 142, 135, 203, 133, 59}, // F sharp
-    {420, 150, 154, 234, 150, 170}, // G
-    {418, 174, 170, 203, 167, 59}, // G sharp
-    {420, 182, 189, 234, 182, 170}, // A
-    {418, 206, 205, 203, 201, 59}, // B flat
-    {421, 214, 224, 234, 214, 170}, // B
+    {ControlType::ScaleKeyC, 22, 14, 234, 22, 170},        // C
+    {ControlType::ScaleKeyBlack, 46, 32, 203, 37, 59},     // C sharp
+    {ControlType::ScaleKeyD, 54, 49, 234, 54, 170},        // D
+    {ControlType::ScaleKeyBlack, 78, 67, 203, 71, 59},     // E flat
+    {ControlType::ScaleKeyE, 86, 84, 234, 86, 170},        // E
+    {ControlType::ScaleKeyC, 118, 119, 234, 118, 170},     // F
+    {ControlType::ScaleKeyBlack, 142, 135, 203, 133, 59},  // F sharp
+    {ControlType::ScaleKeyD, 150, 154, 234, 150, 170},     // G
+    {ControlType::ScaleKeyBlack, 174, 170, 203, 167, 59},  // G sharp
+    {ControlType::ScaleKeyD, 182, 189, 234, 182, 170},     // A
+    {ControlType::ScaleKeyBlack, 206, 205, 203, 201, 59},  // B flat
+    {ControlType::ScaleKeyE, 214, 224, 234, 214, 170},     // B
 };
-
-constexpr int32_t kBlackKey = 418;
 
 // The note is the parameter number, C first.
 constexpr uint32_t NoteId(int note) { return MakeParamId(kGroupScaleTune, static_cast<uint32_t>(note)); }
@@ -59,18 +58,18 @@ constexpr auto BuildRecords() {
   for (const LayoutRecord& record : kFixedRecords) records[n++] = record;
   // White keys before black ones: the black keys overlap them and must lie on top.
   for (int note = 0; note < kNotes; ++note) {
-    if (kNoteRecords[note].keyType != kBlackKey) records[n++] = KeyRecord(note);
+    if (kNoteRecords[note].keyType != ControlType::ScaleKeyBlack) records[n++] = KeyRecord(note);
   }
   for (int note = 0; note < kNotes; ++note) {
-    if (kNoteRecords[note].keyType == kBlackKey) records[n++] = KeyRecord(note);
-  }
-  for (int note = 0; note < kNotes; ++note) {
-    const NoteRecord& row = kNoteRecords[note];
-    records[n++] = LayoutRecord{102, row.knobX, row.knobY, NoteId(note), 0, -63, 63};
+    if (kNoteRecords[note].keyType == ControlType::ScaleKeyBlack) records[n++] = KeyRecord(note);
   }
   for (int note = 0; note < kNotes; ++note) {
     const NoteRecord& row = kNoteRecords[note];
-    records[n++] = LayoutRecord{1002, row.boxX, row.boxY, NoteId(note), 0, -63, 63};
+    records[n++] = LayoutRecord{ControlType::BlueKnob, row.knobX, row.knobY, NoteId(note), 0, -63, 63};
+  }
+  for (int note = 0; note < kNotes; ++note) {
+    const NoteRecord& row = kNoteRecords[note];
+    records[n++] = LayoutRecord{ControlType::NarrowSpinBox, row.boxX, row.boxY, NoteId(note), 0, -63, 63};
   }
   return records;
 }

@@ -2,6 +2,7 @@
 
 #include "common/ParamCatalogue.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/ScaleTuneLayout.h"
 #include "editor/controls/PopupTextButton.h"
@@ -11,11 +12,14 @@ namespace {
 
 constexpr int kEntryOf[CScaleTunePanel::kKeyCount] = {5, 0, 6, 1, 7, 8, 2, 9, 3, 10, 4, 11};
 
-bool IsKeyType(int32_t type) { return type >= 418 && type <= 421; }
+bool IsKeyType(int32_t type) { return type >= ControlType::ScaleKeyBlack && type <= ControlType::ScaleKeyE; }
 
 bool IsPanelKind(int32_t type) {
   switch (type) {
-    case 102: case 414: case 1002: case 1402: return true;
+    case ControlType::BlueKnob:
+    case ControlType::CloseButton:
+    case ControlType::NarrowSpinBox:
+    case ControlType::TemperamentButton: return true;
     default: return IsKeyType(type);
   }
 }

@@ -4,6 +4,7 @@
 #include "controller/CcMap.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/SkinButtons.h"
 #include "editor/dialogs/UserFileIo.h"
@@ -38,11 +39,20 @@ constexpr FileCommand kFileCommands[] = {
 };
 
 // The file buttons: their commands go to this panel alone.
-bool IsFileButton(int32_t type) { return type == 424 || type == 425 || type == 427; }
+bool IsFileButton(int32_t type) {
+  return type == ControlType::LoadButton || type == ControlType::SaveButton || type == ControlType::MapSaveButton;
+}
 
 bool IsPageKind(int32_t type) {
   switch (type) {
-    case 102: case 417: case 426: case 428: case 429: case 1002: case 1004: case 2000: return true;
+    case ControlType::BlueKnob:
+    case ControlType::OnOffButton:
+    case ControlType::MapMenuButton:
+    case ControlType::AboutButton:
+    case ControlType::CheckBox:
+    case ControlType::NarrowSpinBox:
+    case ControlType::WideSpinBox:
+    case ControlType::StaticLabel: return true;
     default: return false;
   }
 }

@@ -1,6 +1,7 @@
 #include "editor/SettingsPanel.h"
 
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SettingsLayout.h"
 
@@ -14,7 +15,7 @@ CSettingsPanel::CSettingsPanel() {
 bool CSettingsPanel::CreateControls(const LayoutHeader* header) { return BuildControls(header); }
 
 CSkinControl* CSettingsPanel::MakeControl(const LayoutRecord& record) {
-  return record.type == 414 ? MakeLayoutControl(record) : nullptr;
+  return record.type == ControlType::CloseButton ? MakeLayoutControl(record) : nullptr;
 }
 
 int CSettingsPanel::OnCreate(LPCREATESTRUCT createStruct) {

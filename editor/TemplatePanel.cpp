@@ -3,6 +3,7 @@
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/TemplateLayout.h"
 #include "editor/controls/SkinButtons.h"
@@ -30,21 +31,22 @@ bool CTemplatePanel::CreateControls(const LayoutHeader* header) { return BuildCo
 
 CSkinControl* CTemplatePanel::MakeControl(const LayoutRecord& record) {
   switch (record.type) {
-    case kTemplateNameType:
+    // The name and the picture are the panel's own members, not controls of the list.
+    case ControlType::TemplateNameButton:
       if (const PopupTextStyle* style = PopupTextStyleForCode(record.type)) {
         m_nameButton.Init(record.id, record.x, record.y, record.min, record.max, *style);
       }
       return nullptr;
-    case kTemplatePictureType:
+    case ControlType::TemplatePictures:
       if (const SwitchStyle* style = SwitchStyleForCode(record.type)) {
         m_picture.Init(record.id, record.x, record.y, record.min, record.max, *style);
       }
       return nullptr;
     // Demo while held, straight to the panel.
-    case 415: return MakeButtonOf<CMessageButton>(record);
+    case ControlType::PlayButton: return MakeButtonOf<CMessageButton>(record);
     // Apply: only this panel acts on it, not every listener of the model.
-    case 412: return MakeButtonOf<CPanelCommandButton>(record);
-    case 414: return MakeLayoutControl(record);
+    case ControlType::SetButton: return MakeButtonOf<CPanelCommandButton>(record);
+    case ControlType::CloseButton: return MakeLayoutControl(record);
     default: return nullptr;
   }
 }

@@ -3,6 +3,7 @@
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
 #include "editor/ControlFactory.h"
+#include "editor/ControlType.h"
 #include "editor/ToneBrowserLayout.h"
 #include "editor/controls/SkinButtons.h"
 #include "editor/controls/SkinSwitch.h"
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr int kParts = 16;
-constexpr int32_t kToneListCode = 1201;
-constexpr int32_t kSnapshotButtonCode = 412;
 
 bool IsPart(int part) { return part >= 0 && part < kParts; }
 
@@ -45,16 +44,20 @@ bool CToneBrowserPanel::CreateControls(const LayoutHeader* header) { return Buil
 
 CSkinControl* CToneBrowserPanel::MakeControl(const LayoutRecord& record) {
   switch (record.type) {
-    case kToneListCode:
+    case ControlType::ToneList:
       // The member list takes the record's place; it is not in the control list.
       if (const ToneListStyle* style = ToneListStyleForCode(record.type)) {
         m_toneList.Init(record.id, record.x, record.y, *style);
       }
       return nullptr;
-    case kSnapshotButtonCode: return MakeSnapshotButton(record);
-    case 917:
-    case 918: return MakeLocalSwitch(record);
-    case 411: case 413: case 414: case 415: case 1001: return MakeLayoutControl(record);
+    case ControlType::SetButton: return MakeSnapshotButton(record);
+    case ControlType::PresetUserSwitch:
+    case ControlType::BankTabs: return MakeLocalSwitch(record);
+    case ControlType::OkButton:
+    case ControlType::CancelButton:
+    case ControlType::CloseButton:
+    case ControlType::PlayButton:
+    case ControlType::PartSelector: return MakeLayoutControl(record);
     default: return nullptr;
   }
 }

@@ -1,11 +1,13 @@
 #include "plugin/ControllerEchoQueue.h"
 
+#include "common/MidiNumbers.h"
+
 namespace {
 constexpr uint32_t kMask = CControllerEchoQueue::kCapacity - 1;
 
 uint32_t PackEcho(int32_t channel, int32_t controller, int32_t value) {
-  return (0xB0u + (static_cast<uint32_t>(channel) & 0x0F)) | (static_cast<uint32_t>(controller) & 0x7F) << 8 |
-         (static_cast<uint32_t>(value) & 0x7F) << 16;
+  return (MidiStatus::kControlChange + (static_cast<uint32_t>(channel) & MidiStatus::kChannelMask)) |
+         (static_cast<uint32_t>(controller) & 0x7F) << 8 | (static_cast<uint32_t>(value) & 0x7F) << 16;
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/MidiNumbers.h"
 #include "common/ParamCatalogue.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
@@ -251,7 +252,7 @@ int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t v
       if (!RangeOf(number).Contains(value)) return 0;
       {
         CEngineLock hold(EngineOf(m_controller));
-        target.OnControlChange(number == PartParam::BankSelectMsb ? 0 : 32, value);
+        target.OnControlChange(number == PartParam::BankSelectMsb ? MidiCc::kBankSelectMsb : MidiCc::kBankSelectLsb, value);
       }
       return 1;
     case PartParam::Program:
@@ -398,8 +399,8 @@ int32_t CPartParamAccess::StepTone(uint32_t part, bool forward, int32_t notifyMo
   const CPatchLibrary* library = CSynthController::GetPatchLibrary();
   if (library != nullptr && forward) library->NextProgram(program, bank);
   if (library != nullptr && !forward) library->PrevProgram(program, bank);
-  target->OnControlChange(0, static_cast<int32_t>((bank >> 7) & 127));
-  target->OnControlChange(32, static_cast<int32_t>(bank & 127));
+  target->OnControlChange(MidiCc::kBankSelectMsb, static_cast<int32_t>((bank >> 7) & 127));
+  target->OnControlChange(MidiCc::kBankSelectLsb, static_cast<int32_t>(bank & 127));
   SelectProgram(*target, program & 127, notifyMode);
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "controller/model/PerformanceTemplates.h"
 
 
+#include "common/MidiNumbers.h"
 #include "common/ParamId.h"
 #include "controller/Part.h"
 #include "controller/SynthController.h"
@@ -281,8 +282,8 @@ bool InSpan(int32_t value, int32_t low, int32_t high) { return value >= low && v
 // A part with nothing to play: the first tone of bank 5, silenced, under the
 // empty name. It stays switched on and keeps its receive channel.
 void ApplyEmptyPart(CPart& part) {
-  part.OnControlChange(0, 0);
-  part.OnControlChange(32, kEmptyPartBankLsb);
+  part.OnControlChange(MidiCc::kBankSelectMsb, 0);
+  part.OnControlChange(MidiCc::kBankSelectLsb, kEmptyPartBankLsb);
   part.OnProgramChange(0);
   CPartParams& params = part.GetParams();
   params.SetPan(0);
@@ -296,8 +297,8 @@ void ApplyEmptyPart(CPart& part) {
 // The mixer values go straight into the record: no setter, no dirty bits,
 // no notifications.
 void ApplyUsedPart(CPart& part, const int32_t* words) {
-  part.OnControlChange(0, 0);
-  part.OnControlChange(32, words[0] & 127);
+  part.OnControlChange(MidiCc::kBankSelectMsb, 0);
+  part.OnControlChange(MidiCc::kBankSelectLsb, words[0] & 127);
   part.OnProgramChange(words[1]);
   CPartParams& params = part.GetParams();
   if (InSpan(words[2], -63, 63)) params.SetPan(words[2]);

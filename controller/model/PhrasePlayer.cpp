@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/MidiNumbers.h"
 #include "controller/Part.h"
 #include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr size_t kTrackStart = 22;
+constexpr uint32_t kHeaderChunk = 0x4D546864u;  // "MThd"
+constexpr uint32_t kTrackChunk = 0x4D54726Bu;   // "MTrk"
 constexpr int kSingleNoteVelocity = 100;
 constexpr int kPhraseBendRange = 2;
 // Far beyond any phrase; keeps a hostile file's running time from overflowing.
@@ -77,27 +80,27 @@ void CPhrasePlayer::AddEvent(uint8_t kind, uint8_t first, uint8_t second, int64_
 
 size_t CPhrasePlayer::ParseEvent(const uint8_t* data, size_t available, int64_t time, uint8_t runningStatus) {
   if (data == nullptr || available == 0) return 0;
-  const bool hasStatus = data[0] >= 0x80;
+  const bool hasStatus = data[0] >= MidiStatus::kNoteOff;
   const uint8_t status = hasStatus ? data[0] : runningStatus;
-  if (status < 0x80 || status >= 0xF0) return 0;
+  if (status < MidiStatus::kNoteOff || status >= MidiStatus::kSystem) return 0;
   const size_t head = hasStatus ? 1 : 0;
-  const uint8_t type = status & 0xF0;
-  const size_t dataBytes = (type == 0xC0 || type == 0xD0) ? 1 : 2;
+  const uint8_t type = status & MidiStatus::kKindMask;
+  const size_t dataBytes = (type == MidiStatus::kProgramChange || type == MidiStatus::kChannelPressure) ? 1 : 2;
   if (available < head + dataBytes) return 0;
   const uint8_t a = data[head];
   const uint8_t b = dataBytes == 2 ? data[head + 1] : 0;
-  if (a >= 0x80 || b >= 0x80) return 0;
+  if (a > MidiValue::kMax || b > MidiValue::kMax) return 0;
   switch (type) {
-    case 0x80: AddEvent(PhraseEvent::kNoteOff, TransposedNote(a, m_transposition), 0, time); break;
-    case 0x90:
+    case MidiStatus::kNoteOff: AddEvent(PhraseEvent::kNoteOff, TransposedNote(a, m_transposition), 0, time); break;
+    case MidiStatus::kNoteOn:
       if (b > 0) {
         AddEvent(PhraseEvent::kNoteOn, TransposedNote(a, m_transposition), b, time);
       } else {
         AddEvent(PhraseEvent::kNoteOff, TransposedNote(a, m_transposition), 0, time);
       }
       break;
-    case 0xB0: AddEvent(PhraseEvent::kControlChange, a, b, time); break;
-    case 0xE0: AddEvent(PhraseEvent::kPitchBend, a, b, time); break;
+    case MidiStatus::kControlChange: AddEvent(PhraseEvent::kControlChange, a, b, time); break;
+    case MidiStatus::kPitchBend: AddEvent(PhraseEvent::kPitchBend, a, b, time); break;
     default: break;  // polyphonic pressure, program change, channel pressure
   }
   return head + dataBytes;
@@ -110,7 +113,7 @@ bool CPhrasePlayer::LoadEvents(const uint8_t* data, size_t size, int transpositi
   m_events.clear();
   m_next = 0;
   if (data == nullptr || size < kTrackStart) return false;
-  if (ReadBe32(data) != 0x4D546864u || ReadBe16(data + 8) != 0 || ReadBe32(data + 14) != 0x4D54726Bu) return false;
+  if (ReadBe32(data) != kHeaderChunk || ReadBe16(data + 8) != 0 || ReadBe32(data + 14) != kTrackChunk) return false;
   m_division = ReadBe16(data + 12);
   // Zero or a time-code division has no tick length.
   if (m_division == 0 || (m_division & 0x8000) != 0) return false;
@@ -128,27 +131,27 @@ bool CPhrasePlayer::LoadEvents(const uint8_t* data, size_t size, int transpositi
     if (!first) time = std::min(time + TicksToFrames(delta, m_tempo, m_hostRate, m_division), kMaxTime);
     first = false;
     const uint8_t status = data[p];
-    if (status == 0xFF) {
+    if (status == MidiFile::kMetaEvent) {
       if (end - p < 3 || end - p - 3 < data[p + 2]) break;
       const uint8_t type = data[p + 1];
       const uint8_t length = data[p + 2];
-      if (type == 0x2F) return true;
-      if (type == 0x51) {
+      if (type == MidiFile::kMetaEndOfTrack) return true;
+      if (type == MidiFile::kMetaTempo) {
         if (length < 3) break;
         m_tempo = static_cast<uint32_t>(data[p + 3]) << 16 | static_cast<uint32_t>(data[p + 4]) << 8 | data[p + 5];
       }
       p += 3u + length;
       continue;
     }
-    if (status == 0xF0) {
-      const uint8_t* stop = std::find(data + p + 1, data + end, uint8_t{0xF7});
+    if (status == MidiStatus::kSystem) {  // system exclusive
+      const uint8_t* stop = std::find(data + p + 1, data + end, uint8_t{MidiStatus::kSysExEnd});
       if (stop == data + end) break;
       p = static_cast<size_t>(stop - data) + 1;
       continue;
     }
     const size_t used = ParseEvent(data + p, end - p, time, running);
     if (used == 0) break;
-    if (status >= 0x80) running = status;
+    if (status >= MidiStatus::kNoteOff) running = status;
     p += used;
   }
   m_events.clear();
@@ -188,7 +191,7 @@ int CPhrasePlayer::StartPhrase(CPart* part, const uint8_t* data, size_t size, in
   std::fill(std::begin(m_noteOnCount), std::end(m_noteOnCount), 0u);
   m_sustain = false;
   m_rpnSelected = 0;
-  m_rpnLsb = m_rpnMsb = m_nrpnLsb = m_nrpnMsb = 127;
+  m_rpnLsb = m_rpnMsb = m_nrpnLsb = m_nrpnMsb = MidiRpn::kNull;
 
   CEngineLock lock(m_engine);
   m_savedBendRange = part->GetParams().GetBendRange();
@@ -218,31 +221,31 @@ void CPhrasePlayer::SendEvent(const PhraseEvent& event) {
   }
   const int value = event.second;
   switch (event.first) {
-    case 101:
-    case 100:
+    case MidiCc::kRpnMsb:
+    case MidiCc::kRpnLsb:
       // The parameter numbers are only stored; data entry sends them.
-      (event.first == 101 ? m_rpnMsb : m_rpnLsb) = event.second;
+      (event.first == MidiCc::kRpnMsb ? m_rpnMsb : m_rpnLsb) = event.second;
       m_rpnSelected = 1;
       return;
-    case 99:
-    case 98:
-      (event.first == 99 ? m_nrpnMsb : m_nrpnLsb) = event.second;
+    case MidiCc::kNrpnMsb:
+    case MidiCc::kNrpnLsb:
+      (event.first == MidiCc::kNrpnMsb ? m_nrpnMsb : m_nrpnLsb) = event.second;
       m_rpnSelected = 0;
       return;
-    case 6: SendDataEntry(value, 1); return;
-    case 38: SendDataEntry(value, 0); return;
-    case 64: m_sustain = value > 63; break;
+    case MidiCc::kDataEntryMsb: SendDataEntry(value, 1); return;
+    case MidiCc::kDataEntryLsb: SendDataEntry(value, 0); return;
+    case MidiCc::kHold: m_sustain = value >= MidiCc::kPedalDown; break;
     default: break;
   }
   m_part->OnControlChange(event.first, value);
 }
 
 void CPhrasePlayer::SendDataEntry(int value, int isMsb) {
-  if (m_rpnSelected != 0 && m_rpnMsb == 0 && m_rpnLsb != 127) {
+  if (m_rpnSelected != 0 && m_rpnMsb == 0 && m_rpnLsb != MidiRpn::kNull) {
     m_part->OnRpn(0, m_rpnLsb, value, isMsb);
     return;
   }
-  if (m_nrpnLsb == 127 && (m_rpnSelected != 0 || m_nrpnMsb == 127)) return;
+  if (m_nrpnLsb == MidiRpn::kNull && (m_rpnSelected != 0 || m_nrpnMsb == MidiRpn::kNull)) return;
   m_part->OnNrpn(m_nrpnMsb, m_nrpnLsb, value, isMsb);
 }
 
@@ -261,11 +264,11 @@ void CPhrasePlayer::Stop() {
     m_noteOnCount[key] = 0;
   }
   if (m_sustain) {
-    part->OnControlChange(64, 0);
+    part->OnControlChange(MidiCc::kHold, 0);
     m_sustain = false;
   }
   m_events.clear();
   m_next = 0;
-  part->OnControlChange(121, 0);
+  part->OnControlChange(MidiCc::kResetAllControllers, 0);
   part->SetBendRangeDirect(m_savedBendRange);
 }

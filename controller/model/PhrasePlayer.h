@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/MidiNumbers.h"
+
 class CSynthEngine;
 class CCriticalSection;
 class CPart;
@@ -85,10 +87,10 @@ class CPhrasePlayer {
   bool m_sustain = false;
 
   int m_rpnSelected = 0;  // 1 RPN, 0 NRPN selected last
-  uint8_t m_rpnLsb = 127;
-  uint8_t m_rpnMsb = 127;
-  uint8_t m_nrpnLsb = 127;
-  uint8_t m_nrpnMsb = 127;
+  uint8_t m_rpnLsb = MidiRpn::kNull;
+  uint8_t m_rpnMsb = MidiRpn::kNull;
+  uint8_t m_nrpnLsb = MidiRpn::kNull;
+  uint8_t m_nrpnMsb = MidiRpn::kNull;
 
   int m_transposition = 0;
   int m_singleNote = 0;

@@ -48,5 +48,5 @@ class CEffectPresetButton : public CPopupTextButton {
   CEffectUnitPresets Presets() const { return CEffectUnitPresets(Model(), ServesChorus()); }
 };
 
-// The factory's maker for the code 1401.
+// The factory's maker for ControlType::EffectPresetButton.
 CSkinControl* MakeEffectPresetButton(const LayoutRecord& record);

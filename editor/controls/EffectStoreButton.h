@@ -24,5 +24,5 @@ class CEffectStoreButton : public CToneStoreButton {
   CEffectUnitPresets Presets() const { return CEffectUnitPresets(Model(), ServesChorus()); }
 };
 
-// The chorus and reverb panels' maker for the code 416.
+// The chorus and reverb panels' maker for ControlType::StoreButton.
 CSkinControl* MakeEffectStoreButton(const LayoutRecord& record);

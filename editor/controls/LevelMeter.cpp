@@ -1,7 +1,9 @@
 #include "editor/controls/LevelMeter.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
@@ -13,7 +15,6 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 1100;
 constexpr float kFullFallMs = 1500.0f;
 
 constexpr MeterStyle kMeterStyles[] = {
@@ -21,13 +22,14 @@ constexpr MeterStyle kMeterStyles[] = {
     {385, 10, 176, true, 174, 5, kBlue},    // 1101
     {389, 118, 4, false, 1, 115, kBlue},    // 1102
 };
+static_assert(std::size(kMeterStyles) == ControlType::PartMeter - ControlType::MeterBase + 1);
 
 constexpr int kLitFrame = 1;
 
 }  // namespace
 
 const MeterStyle* MeterStyleForCode(int code) {
-  return StyleRowForCode(kMeterStyles, kFirstCode, code);
+  return StyleRowForCode(kMeterStyles, ControlType::MeterBase, code);
 }
 
 CSkinControl* MakeLevelMeter(const LayoutRecord& record) {

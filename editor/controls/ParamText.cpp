@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/SkinBitmap.h"
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr int kFirstCode = 800;
 constexpr size_t kTextSize = 256;
 
 constexpr TextStyle kTextStyles[] = {
@@ -23,21 +24,22 @@ constexpr TextStyle kTextStyles[] = {
     {false, 1, 24, 9},    // 805
     {false, 7, 129, 12},  // 806
 };
+static_assert(std::size(kTextStyles) == ControlType::NameText - ControlType::TextBase + 1);
 
 }  // namespace
 
 const TextStyle* TextStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::TextBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kTextStyles) / sizeof(kTextStyles[0]))) return nullptr;
   return &kTextStyles[row];
 }
 
 UINT TextFormatForCode(int code) {
   switch (code) {
-    case 801:
-    case 802: return DT_SINGLELINE | DT_VCENTER | DT_RIGHT;
-    case 805: return DT_SINGLELINE | DT_VCENTER | DT_CENTER;
-    case 806: return DT_SINGLELINE | DT_VCENTER;
+    case ControlType::PushedValueText:
+    case ControlType::CountDisplay: return DT_SINGLELINE | DT_VCENTER | DT_RIGHT;
+    case ControlType::ParamValueText: return DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+    case ControlType::NameText: return DT_SINGLELINE | DT_VCENTER;
     default: return 0;
   }
 }
@@ -148,9 +150,9 @@ CSkinControl* MakeTextControl(const LayoutRecord& record) {
   const UINT format = TextFormatForCode(record.type);
   CParamText* text = nullptr;
   switch (record.type) {
-    case 801: text = new CPushedValueText(); break;
-    case 802: text = new CCountDisplay(); break;
-    case 805: {
+    case ControlType::PushedValueText: text = new CPushedValueText(); break;
+    case ControlType::CountDisplay: text = new CCountDisplay(); break;
+    case ControlType::ParamValueText: {
       auto* valueText = new CParamValueText();
       valueText->SetRange(record.min, record.max);
       text = valueText;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/ParamText.h"
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr int kFirstCode = 1400;
 constexpr int kFaceBitmap = 391;
 constexpr int kFaceFrameWidth = 17;
 constexpr int kFaceFrameHeight = 14;
@@ -26,6 +27,7 @@ constexpr PopupTextStyle kPopupTextStyles[] = {
     {100, 0, 92, 11, 4, 2, 117, 14},     // 1402
     {114, 0, 108, 11, 4, 2, 131, 14},    // 1403
 };
+static_assert(std::size(kPopupTextStyles) == ControlType::TemplateNameButton - ControlType::PopupTextBase + 1);
 
 constexpr const char* kTemperamentNames[] = {"Equal",    "Werckmeister", "Kirnberger", "Vallotti",
                                              "Meantone", "Pythagorean",  "Just Major", "Just Minor"};
@@ -35,7 +37,7 @@ constexpr const char* kKeySuffixes[] = {" - C",  " - C#", " - D",  " - Eb", " - 
 }  // namespace
 
 const PopupTextStyle* PopupTextStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::PopupTextBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kPopupTextStyles) / sizeof(kPopupTextStyles[0]))) return nullptr;
   return &kPopupTextStyles[row];
 }
@@ -156,7 +158,8 @@ BOOL CTemperamentButton::OnCommand(WPARAM wParam, LPARAM lParam) {
 CSkinControl* MakePopupTextButton(const LayoutRecord& record) {
   const PopupTextStyle* style = PopupTextStyleForCode(record.type);
   if (style == nullptr || style->width == 0) return nullptr;
-  CPopupTextButton* button = record.type == 1402 ? new CTemperamentButton() : new CPopupTextButton();
+  const bool temperament = record.type == ControlType::TemperamentButton;
+  CPopupTextButton* button = temperament ? new CTemperamentButton() : new CPopupTextButton();
   button->Init(record.id, record.x, record.y, record.min, record.max, *style);
   return button;
 }

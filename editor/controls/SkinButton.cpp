@@ -1,13 +1,15 @@
 #include "editor/controls/SkinButton.h"
 
+#include <iterator>
+
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/controls/SkinCache.h"
 #include "editor/controls/SkinImageList.h"
 
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 400;
 
 constexpr ButtonStyle kButtonStyles[] = {
     {0, 0, 0, 0, kBlue},       // 400
@@ -41,11 +43,12 @@ constexpr ButtonStyle kButtonStyles[] = {
     {500, 2, 46, 18, kBlue},   // 428
     {493, 2, 9, 9, kBlue},     // 429
 };
+static_assert(std::size(kButtonStyles) == ControlType::CheckBox - ControlType::ButtonBase + 1);
 
 }  // namespace
 
 const ButtonStyle* ButtonStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::ButtonBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kButtonStyles) / sizeof(kButtonStyles[0]))) return nullptr;
   return &kButtonStyles[row];
 }

@@ -1,8 +1,10 @@
 #include "editor/controls/SkinKnob.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
@@ -12,7 +14,6 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 100;
 // Knobs with a small range move one step per this many pixels of drag, others per two.
 constexpr int kSmallRange = 10;
 constexpr int kPixelsPerStepSmall = 10;
@@ -23,11 +24,12 @@ constexpr KnobStyle kKnobStyles[] = {
     {378, 64, 28, 28, kBlue},   // 101
     {379, 64, 28, 28, kBlue},   // 102
 };
+static_assert(std::size(kKnobStyles) == ControlType::BlueKnob - ControlType::KnobBase + 1);
 
 }  // namespace
 
 const KnobStyle* KnobStyleForCode(int code) {
-  return StyleRowForCode(kKnobStyles, kFirstCode, code);
+  return StyleRowForCode(kKnobStyles, ControlType::KnobBase, code);
 }
 
 CSkinControl* MakeKnob(const LayoutRecord& record) {

@@ -1,5 +1,8 @@
 #include "editor/controls/SkinLamp.h"
 
+#include <iterator>
+
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
@@ -9,7 +12,6 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 500;
 
 constexpr LampStyle kLampStyles[] = {
     {0, 0, 0, 0, kBlue},       // 500
@@ -19,23 +21,21 @@ constexpr LampStyle kLampStyles[] = {
     {374, 2, 6, 6, kBlue},     // 504
     {399, 2, 8, 12, kBlue},    // 505
 };
-
-constexpr int kActivityLampCode = 502;
-constexpr int kFirstPeakLampCode = 503;
-constexpr int kLastPeakLampCode = 504;
+static_assert(std::size(kLampStyles) == ControlType::ModifiedLamp - ControlType::LampBase + 1);
 
 }  // namespace
 
 const LampStyle* LampStyleForCode(int code) {
-  return StyleRowForCode(kLampStyles, kFirstCode, code);
+  return StyleRowForCode(kLampStyles, ControlType::LampBase, code);
 }
 
 CSkinControl* MakeLamp(const LayoutRecord& record) {
   const LampStyle* style = LampStyleForCode(record.type);
   if (style == nullptr) return nullptr;
   CSkinLamp* lamp = nullptr;
-  if (record.type == kActivityLampCode) lamp = new CActivityLamp();
-  else if (record.type >= kFirstPeakLampCode && record.type <= kLastPeakLampCode) lamp = new CPeakLamp();
+  const bool peak = record.type == ControlType::MasterPeakLamp || record.type == ControlType::PartPeakLamp;
+  if (record.type == ControlType::ActivityLamp) lamp = new CActivityLamp();
+  else if (peak) lamp = new CPeakLamp();
   else lamp = new CSkinLamp();
   lamp->Init(record.id, record.x, record.y, record.max, *style);
   return lamp;

@@ -1,8 +1,10 @@
 #include "editor/controls/SkinSlider.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinCache.h"
@@ -11,13 +13,13 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 300;
 
 constexpr SliderStyle kSliderStyles[] = {
     {0, 0, 0, 0, 0, 0, {0, 0}, {0, 0}, false, kBlue},                // 300
     {394, 20, 157, 393, 20, 38, {0, 119}, {0, 0}, true, kBlue},      // 301
     {396, 127, 13, 395, 27, 13, {0, 0}, {100, 0}, false, kBlue},     // 302
 };
+static_assert(std::size(kSliderStyles) == ControlType::HorizontalFader - ControlType::FaderBase + 1);
 
 // floor(a / b + 0.5) in integers, for any signs with b > 0.
 int64_t RoundedQuotient(int64_t a, int64_t b) {
@@ -29,7 +31,7 @@ int64_t RoundedQuotient(int64_t a, int64_t b) {
 }  // namespace
 
 const SliderStyle* SliderStyleForCode(int code) {
-  return StyleRowForCode(kSliderStyles, kFirstCode, code);
+  return StyleRowForCode(kSliderStyles, ControlType::FaderBase, code);
 }
 
 CSkinControl* MakeSlider(const LayoutRecord& record) {

@@ -1,8 +1,10 @@
 #include "editor/controls/SkinSwitch.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinCache.h"
@@ -10,36 +12,37 @@
 namespace {
 
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr int kFirstCode = 900;
 
-constexpr RECT kHotspots917[] = {{0, 0, 51, 11}, {63, 0, 102, 11}};
-constexpr RECT kHotspots918[] = {{0, 0, 60, 15},    {60, 0, 120, 15},  {120, 0, 180, 15}, {180, 0, 239, 15},
-                                 {239, 0, 298, 15}, {298, 0, 357, 15}, {357, 0, 414, 15}};
-constexpr RECT kHotspots919[] = {{0, 0, 59, 11}, {59, 0, 116, 11}, {116, 0, 168, 11}};
-constexpr RECT kHotspots920[] = {{0, 0, 66, 11}, {66, 0, 122, 11}};
-constexpr RECT kHotspots921[] = {{0, 0, 38, 10}, {0, 10, 38, 20}, {0, 20, 38, 30}};
-constexpr RECT kHotspots922[] = {{0, 0, 10, 11}, {12, 0, 22, 11}, {24, 0, 34, 11}, {36, 0, 46, 11}};
+constexpr RECT kPresetUserHotspots[] = {{0, 0, 51, 11}, {63, 0, 102, 11}};
+constexpr RECT kBankTabHotspots[] = {{0, 0, 60, 15},    {60, 0, 120, 15},  {120, 0, 180, 15}, {180, 0, 239, 15},
+                                     {239, 0, 298, 15}, {298, 0, 357, 15}, {357, 0, 414, 15}};
+constexpr RECT kReverbTypeHotspots[] = {{0, 0, 59, 11}, {59, 0, 116, 11}, {116, 0, 168, 11}};
+constexpr RECT kChorusDelayHotspots[] = {{0, 0, 66, 11}, {66, 0, 122, 11}};
+constexpr RECT kFilterTypeHotspots[] = {{0, 0, 38, 10}, {0, 10, 38, 20}, {0, 20, 38, 30}};
+constexpr RECT kOutputPairHotspots[] = {{0, 0, 10, 11}, {12, 0, 22, 11}, {24, 0, 34, 11}, {36, 0, 46, 11}};
 
 constexpr SwitchStyle Small(int bitmapId) { return {bitmapId, 4, 16, 16, nullptr, kBlue, false}; }
 
 constexpr SwitchStyle kSwitchStyles[] = {
     {0, 0, 0, 0, nullptr, kBlue, false},  // 900
+    // The tone group switches of parts 1 to 16.
     Small(415), Small(408), Small(409), Small(410), Small(411), Small(412), Small(413), Small(414),
     Small(400), Small(401), Small(402), Small(403), Small(404), Small(405), Small(406), Small(407),
-    {420, 2, 102, 11, kHotspots917, kBlue, true},
-    {416, 7, 414, 15, kHotspots918, kBlue, false},
-    {474, 3, 168, 11, kHotspots919, kBlue, false},
-    {476, 2, 122, 11, kHotspots920, kBlue, false},
-    {475, 3, 38, 30, kHotspots921, kBlue, false},
-    {482, 4, 46, 11, kHotspots922, kBlue, true},
+    {420, 2, 102, 11, kPresetUserHotspots, kBlue, true},
+    {416, 7, 414, 15, kBankTabHotspots, kBlue, false},
+    {474, 3, 168, 11, kReverbTypeHotspots, kBlue, false},
+    {476, 2, 122, 11, kChorusDelayHotspots, kBlue, false},
+    {475, 3, 38, 30, kFilterTypeHotspots, kBlue, false},
+    {482, 4, 46, 11, kOutputPairHotspots, kBlue, true},
     {512, 14, 365, 185, nullptr, kBlue, false},
 };
-static_assert(sizeof(kSwitchStyles) / sizeof(kSwitchStyles[0]) == 24, "one row per code 900..923");
+static_assert(std::size(kSwitchStyles) == ControlType::TemplatePictures - ControlType::SwitchBase + 1,
+              "one row per switch code");
 
 }  // namespace
 
 const SwitchStyle* SwitchStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::SwitchBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kSwitchStyles) / sizeof(kSwitchStyles[0]))) return nullptr;
   return &kSwitchStyles[row];
 }

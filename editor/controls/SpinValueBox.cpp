@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/ParamText.h"
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr int kFirstCode = 1000;
 constexpr size_t kTextSize = 256;
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -32,6 +33,7 @@ constexpr SelectorStyle kSelectorStyles[] = {
     {SmallUp(35), SmallDown(35), false, 1, 32, 9, 2, 2, 42, 12},
     {{434, 2, 14, 13, kBlue, 185, 1}, {435, 2, 14, 13, kBlue, 170, 1}, false, 8, 123, 13, 3, 1, 200, 15},
 };
+static_assert(std::size(kSelectorStyles) == ControlType::RhythmKeySelector - ControlType::SelectorBase + 1);
 
 // The rhythm key menu's note names, two characters each.
 constexpr const char* kNoteNames[] = {"C ", "C#", "D ", "Eb", "E ", "F ", "F#", "G ", "G#", "A ", "Bb", "B "};
@@ -50,7 +52,7 @@ ParamId WithPartAndKey(ParamId id, int part, int key) {
 }  // namespace
 
 const SelectorStyle* SelectorStyleForCode(int code) {
-  const int row = code - kFirstCode;
+  const int row = code - ControlType::SelectorBase;
   if (row < 0 || row >= static_cast<int>(sizeof(kSelectorStyles) / sizeof(kSelectorStyles[0]))) return nullptr;
   return &kSelectorStyles[row];
 }
@@ -266,11 +268,11 @@ CSkinControl* MakeSelector(const LayoutRecord& record) {
   CSpinValueBox* box = nullptr;
   int min = record.min;
   int max = record.max;
-  if (record.type == 1001) {
+  if (record.type == ControlType::PartSelector) {
     box = new CPartSelector();
     min = 0;
     max = kSelectablePartCount - 1;
-  } else if (record.type == 1005) {
+  } else if (record.type == ControlType::RhythmKeySelector) {
     // Keys name notes and menu items: never outside the MIDI key range.
     box = new CRhythmKeySelector();
     min = std::clamp(min, 0, kHighestKey);

@@ -2,6 +2,7 @@
 
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/PanelFace.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kCode = 1201;
 constexpr COLORREF kGridBackground = RGB(200, 200, 200);
 constexpr COLORREF kGridLines = RGB(200, 180, 100);
 constexpr int kGridLineWidth = 2;
@@ -21,7 +21,9 @@ constexpr ToneListStyle kToneListStyle = {12, 3, 138, 15, RGB(250, 100, 50), 2, 
 
 }  // namespace
 
-const ToneListStyle* ToneListStyleForCode(int code) { return code == kCode ? &kToneListStyle : nullptr; }
+const ToneListStyle* ToneListStyleForCode(int code) {
+  return code == ControlType::ToneList ? &kToneListStyle : nullptr;
+}
 
 CSkinControl* MakeToneList(const LayoutRecord& record) {
   const ToneListStyle* style = ToneListStyleForCode(record.type);

@@ -1,7 +1,10 @@
 #include "editor/controls/ToneNameField.h"
 
+#include <iterator>
+
 #include "common/ParamCatalogue.h"
 #include "controller/model/SynthModel.h"
+#include "editor/ControlType.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/MenuSource.h"
@@ -10,7 +13,6 @@
 
 namespace {
 
-constexpr int kFirstCode = 700;
 constexpr int kMaxNameLength = 20;
 constexpr size_t kNameBufferSize = 64;
 
@@ -18,12 +20,13 @@ constexpr ToneNameStyle kToneNameStyles[] = {
     {0, 0, {0, 0, 0, 0}, 0},     // 700
     {0, 2, {0, 0, 123, 13}, 0},  // 701
 };
+static_assert(std::size(kToneNameStyles) == ControlType::ToneNameField - ControlType::ToneNameBase + 1);
 
 }  // namespace
 
 const ToneNameStyle* ToneNameStyleForCode(int code) {
-  if (code != kFirstCode + 1) return nullptr;
-  return &kToneNameStyles[code - kFirstCode];
+  if (code != ControlType::ToneNameBase + 1) return nullptr;
+  return &kToneNameStyles[code - ControlType::ToneNameBase];
 }
 
 CSkinControl* MakeToneNameField(const LayoutRecord& record) {

@@ -1,6 +1,7 @@
 #include "editor/dialogs/CcAssignDlg.h"
 
 #include "common/ErrorBox.h"
+#include "common/MidiNumbers.h"
 #include "controller/model/ParamNamer.h"
 #include "controller/model/SynthModel.h"
 #include "platform/MessageBox.h"
@@ -12,8 +13,8 @@ namespace {
 constexpr uint32_t kInvalidController = 59;
 constexpr uint32_t kSelectChannel = 60;
 
-constexpr int32_t kHighestController = 119;
-constexpr int32_t kBankSelectLsb = 32;
+// The channel mode messages take no assignment.
+constexpr int32_t kHighestController = MidiCc::kFirstChannelMode - 1;
 constexpr int kNameSize = 128;
 const char* const kNoName = "(----------)";
 
@@ -26,7 +27,7 @@ CCcAssignDlg::CCcAssignDlg(CWnd* parent) : CDialog(IDD, parent) {}
 CCcAssignDlg::~CCcAssignDlg() { StopLearning(); }
 
 bool CCcAssignDlg::IsValidController(int32_t controller) {
-  return controller >= 1 && controller <= kHighestController && controller != kBankSelectLsb;
+  return controller >= 1 && controller <= kHighestController && controller != MidiCc::kBankSelectLsb;
 }
 
 void CCcAssignDlg::DoDataExchange(CDataExchange* dx) {
@@ -108,8 +109,8 @@ void CCcAssignDlg::OnChangeNumber() {
     m_muteEdit = 0;
     return;
   }
-  if (number == kBankSelectLsb) {
-    ShowController(m_controller < kBankSelectLsb ? kBankSelectLsb + 1 : kBankSelectLsb - 1);
+  if (number == MidiCc::kBankSelectLsb) {
+    ShowController(m_controller < MidiCc::kBankSelectLsb ? MidiCc::kBankSelectLsb + 1 : MidiCc::kBankSelectLsb - 1);
   } else if (!IsValidController(number)) {
     ShowController(m_controller);
     m_muteEdit = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ParamCatalogue.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/SkinCache.h"
 #include "editor/controls/SkinControl.h"
@@ -165,13 +166,13 @@ class LibraryPanelFixture : public LibraryModelFixture {
   // A part that plays a rhythm set from now on.
   void MakeRhythmPart(int part) {
     const auto p = static_cast<uint32_t>(part);
-    model.SetParam(MakeParamId(kGroupPart, 3, p), 6, kNotifyAll);
-    model.SetParam(MakeParamId(kGroupPart, 4, p), 0, kNotifyAll);
+    model.SetParam(MakeParamId(kGroupPart, PartParam::BankSelectLsb, p), 6, kNotifyAll);
+    model.SetParam(MakeParamId(kGroupPart, PartParam::Program, p), 0, kNotifyAll);
   }
   void MakeTonePart(int part, int program = 0) {
     const auto p = static_cast<uint32_t>(part);
-    model.SetParam(MakeParamId(kGroupPart, 3, p), 0, kNotifyAll);
-    model.SetParam(MakeParamId(kGroupPart, 4, p), program, kNotifyAll);
+    model.SetParam(MakeParamId(kGroupPart, PartParam::BankSelectLsb, p), 0, kNotifyAll);
+    model.SetParam(MakeParamId(kGroupPart, PartParam::Program, p), program, kNotifyAll);
   }
 
   static int RecordBox(void* context, const char* text, const char*, uint32_t) {

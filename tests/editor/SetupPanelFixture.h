@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "editor/ControlType.h"
 #include "editor/EditorMainWnd.h"
 #include "editor/controls/SkinControl.h"
 #include "tests/editor/PanelFixture.h"
@@ -43,7 +44,7 @@ class SetupPanelFixture : public PanelFixture {
       ASSERT_LT(n, controls.size()) << "record " << i;
       CSkinControl* control = controls[n++];
       // A static label's record holds its string, not an identifier.
-      if (record.type != 2000) {
+      if (record.type != ControlType::StaticLabel) {
         EXPECT_EQ(control->GetStoredParamId(), record.id) << "record " << i;
       }
       CRect rect;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controller/model/AudioPreview.h"
+#include "editor/ControlType.h"
 #include "editor/TemplateLayout.h"
 #include "editor/controls/ParamText.h"
 #include "platform/FileIo.h"
@@ -46,7 +47,8 @@ class TemplatePanelTest : public SetupPanelFixture {
 TEST_F(TemplatePanelTest, OpensOnTheFirstTemplateWithItsNameAndPicture) {
   OpenFromTheMixerPage();
   EXPECT_EQ(Panel().GetWindowId(), 11);
-  ExpectControlsWhereTheRecordsPutThem(Panel(), kTemplateLayout, {kTemplateNameType, kTemplatePictureType});
+  ExpectControlsWhereTheRecordsPutThem(Panel(), kTemplateLayout,
+                                       {ControlType::TemplateNameButton, ControlType::TemplatePictures});
   EXPECT_EQ(Panel().GetTemplate(), 0);
   EXPECT_EQ(Panel().NameButton().GetWindowText(), "Full Orchestra 1");
   EXPECT_EQ(Panel().Picture().GetValue(), 0);

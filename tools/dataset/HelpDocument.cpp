@@ -5,11 +5,12 @@
 #include <set>
 #include <vector>
 
-#include "common/ParamId.h"
+#include "common/ParamCatalogue.h"
 #include "controller/CcMap.h"
 #include "controller/model/ParamNamer.h"
 #include "editor/AboutLayout.h"
 #include "editor/ChorusLayout.h"
+#include "editor/ControlType.h"
 #include "editor/MainPageLayout.h"
 #include "editor/OutputAssignLayout.h"
 #include "editor/PartEditLayout.h"
@@ -57,63 +58,67 @@ std::string NameOf(ParamId id) {
 // What a control of a layout type code is, in the user's words; null for
 // codes that are no control of their own (page sets, labels).
 const char* KindOf(int32_t type) {
-  if (type == 101 || type == 102) return "knob";
-  if (type == 301 || type == 302) return "fader";
-  if (type == 404) return "button (HELP)";
-  if (type == 414) return "close button";
-  if (type == 416) return "store button (pick the slot from its menu)";
-  if (type == 417 || type == 405) return "on/off button";
-  if (type == 426) return "menu button";
-  if (type == 429) return "switch";
-  if (type >= 401 && type <= 428) return "button";
-  if (type >= 501 && type <= 505) return "lamp";
-  if (type == 701) return "tone name (click: tone menu; double-click: rename; wheel: next or previous tone)";
-  if (type >= 801 && type <= 806) return "value";
-  if (type >= 901 && type <= 923) return "selector";
-  if (type == 1001) return "part selector";
-  if (type >= 1002 && type <= 1004) return "value box (drag, wheel or double-click to type)";
-  if (type == 1005) return "rhythm key selector";
-  if (type == 1101 || type == 1102) return "level meter";
-  if (type == 1201) return "tone list (click: play that tone; double-click: keep it)";
-  if (type == 1401) return "preset menu";
-  if (type == 1402) return "temperament menu";
-  if (type == 1403) return "template menu";
+  if (type == ControlType::LightKnob || type == ControlType::BlueKnob) return "knob";
+  if (type == ControlType::VerticalFader || type == ControlType::HorizontalFader) return "fader";
+  if (type == ControlType::HelpButton) return "button (HELP)";
+  if (type == ControlType::CloseButton) return "close button";
+  if (type == ControlType::StoreButton) return "store button (pick the slot from its menu)";
+  if (type == ControlType::OnOffButton || type == ControlType::EffectSwitchButton) return "on/off button";
+  if (type == ControlType::MapMenuButton) return "menu button";
+  if (type == ControlType::CheckBox) return "switch";
+  if (type >= ControlType::EffectEditButton && type <= ControlType::AboutButton) return "button";
+  if (type >= ControlType::EffectLamp && type <= ControlType::ModifiedLamp) return "lamp";
+  if (type == ControlType::ToneNameField) {
+    return "tone name (click: tone menu; double-click: rename; wheel: next or previous tone)";
+  }
+  if (type >= ControlType::PushedValueText && type <= ControlType::NameText) return "value";
+  if (type >= ControlType::PartToneGroupSwitch && type <= ControlType::TemplatePictures) return "selector";
+  if (type == ControlType::PartSelector) return "part selector";
+  if (type >= ControlType::NarrowSpinBox && type <= ControlType::WideSpinBox) {
+    return "value box (drag, wheel or double-click to type)";
+  }
+  if (type == ControlType::RhythmKeySelector) return "rhythm key selector";
+  if (type == ControlType::MasterMeter || type == ControlType::PartMeter) return "level meter";
+  if (type == ControlType::ToneList) return "tone list (click: play that tone; double-click: keep it)";
+  if (type == ControlType::EffectPresetButton) return "preset menu";
+  if (type == ControlType::TemperamentButton) return "temperament menu";
+  if (type == ControlType::TemplateNameButton) return "template menu";
   return nullptr;
 }
 
 // The editor's commands (parameters of group 8) a button carries.
 const char* CommandOf(uint32_t command) {
   switch (command) {
-    case 0: return "resets every part";
-    case 3: return "opens this help";
-    case 5: return "opens the settings";
-    case 6: return "closes the panel";
-    case 7: return "opens the part's edit panel";
-    case 8: return "opens the about panel";
-    case 9: return "stores the part's tone into a user slot";
-    case 10: return "opens the scale tune panel";
-    case 11: return "loads reverb presets from a file";
-    case 12: return "saves the reverb presets to a file";
-    case 13: return "loads chorus presets from a file";
-    case 14: return "saves the chorus presets to a file";
-    case 17: return "opens the tone browser";
-    case 18: return "opens the performance templates";
-    case 19: return "opens output assign";
-    case 20: return "opens the reverb panel";
-    case 21: return "opens the chorus panel";
-    case 22: return "resets the effects";
-    case 24: return "plays the template's demo while held";
-    case 25: return "shows the preset or user bank";
-    case 26: return "shows another bank";
-    case 27: return "keeps the tone and closes";
-    case 28: return "goes back to the tone the part had";
-    case 29: return "applies the template to all 16 parts (asks first)";
-    case 30: return "loads user tones from a file (asks first)";
-    case 31: return "saves the user tones to a file";
-    case 32: return "loads a performance from a file (asks first)";
-    case 33: return "saves the performance (the whole set-up) to a file";
-    case 34: return "loads a control change map";
-    case 35: return "saves the control change map";
+    case EditorCommand::ResetAllParts: return "resets every part";
+    case EditorCommand::HelpDocument: return "opens this help";
+    case EditorCommand::SettingsPanel: return "opens the settings";
+    case EditorCommand::ClosePanel: return "closes the panel";
+    case EditorCommand::PartEditPanel: return "opens the part's edit panel";
+    case EditorCommand::AboutPanel: return "opens the about panel";
+    case EditorCommand::UserTonesChanged: return "stores the part's tone into a user slot";
+    case EditorCommand::ScaleTunePanel: return "opens the scale tune panel";
+    case EditorCommand::LoadReverbPresets: return "loads reverb presets from a file";
+    case EditorCommand::SaveReverbPresets: return "saves the reverb presets to a file";
+    case EditorCommand::LoadChorusPresets: return "loads chorus presets from a file";
+    case EditorCommand::SaveChorusPresets: return "saves the chorus presets to a file";
+    case EditorCommand::ToneBrowserPanel: return "opens the tone browser";
+    case EditorCommand::TemplatePanel: return "opens the performance templates";
+    case EditorCommand::OutputAssignPanel: return "opens output assign";
+    case EditorCommand::ReverbPanel: return "opens the reverb panel";
+    case EditorCommand::ChorusPanel: return "opens the chorus panel";
+    case EditorCommand::ResetAll: return "resets the effects";
+    case EditorCommand::DemoRecording: return "plays the template's demo while held";
+    case EditorCommand::BankLsb: return "shows the preset or user bank";
+    case EditorCommand::BankMsb: return "shows another bank";
+    case EditorCommand::KeepTone: return "keeps the tone and closes";
+    case EditorCommand::CancelTone: return "goes back to the tone the part had";
+    case EditorCommand::Apply: return "applies the template to all 16 parts (asks first)";
+    case EditorCommand::LoadUserTones: return "loads user tones from a file (asks first)";
+    case EditorCommand::SaveUserTones: return "saves the user tones to a file";
+    case EditorCommand::LoadPerformance: return "loads a performance from a file (asks first)";
+    case EditorCommand::SavePerformance: return "saves the performance (the whole set-up) to a file";
+    case EditorCommand::ControlChangeMapMenu: return "loads a control change map";
+    case EditorCommand::SaveControlChangeMap: return "saves the control change map";
     default: return "";
   }
 }
@@ -121,11 +126,11 @@ const char* CommandOf(uint32_t command) {
 // Part values that are shown, not set, and so have no parameter name.
 const char* ShownPartValue(uint32_t number) {
   switch (number) {
-    case 0x00: return "the part's tone";
-    case 0x05: return "program number";
-    case 0x27: return "lit when the part's settings were changed";
-    case 0x29: return "bank (P- preset, U- user)";
-    case 0x2A: return "tone group";
+    case PartParam::Name: return "the part's tone";
+    case PartParam::ProgramShown: return "program number";
+    case PartParam::Modified: return "lit when the part's settings were changed";
+    case PartParam::BankLabel: return "bank (P- preset, U- user)";
+    case PartParam::ToneGroup: return "tone group";
     default: return nullptr;
   }
 }
@@ -135,8 +140,11 @@ std::string WhatItSets(const LayoutRecord& r) {
   const uint32_t group = ParamGroupOf(id);
   if (group == kGroupEditorCommand) return CommandOf(ParamNumberOf(id));
   if (group == kGroupPart && ShownPartValue(ParamNumberOf(id)) != nullptr) return ShownPartValue(ParamNumberOf(id));
-  if (group == kGroupOutputAssign) return ParamNumberOf(id) == 0 ? "output routing on or off" : ParamNumberOf(id) == 1 ? "resets the assignments" : "output pair of the part";
-  if (group == kGroupMeters) return ParamNumberOf(id) == 8 ? "MIDI activity" : "level";
+  if (group == kGroupOutputAssign) {
+    if (ParamNumberOf(id) == OutputAssignParam::MultiOutput) return "output routing on or off";
+    return ParamNumberOf(id) == OutputAssignParam::ResetOutputs ? "resets the assignments" : "output pair of the part";
+  }
+  if (group == kGroupMeters) return ParamNumberOf(id) == MeterParam::MidiActivity ? "MIDI activity" : "level";
   if (group == kGroupNone) return "";
   // A rhythm key's control edits the key the panel shows: named as any key's.
   const ParamId named = group == kGroupRhythmKey ? MakeParamId(group, ParamNumberOf(id), 0, 60) : id;
@@ -144,7 +152,9 @@ std::string WhatItSets(const LayoutRecord& r) {
   if (const size_t key = text.find(" (C 4)"); group == kGroupRhythmKey && key != std::string::npos) text.erase(key, 6);
   text.erase(text.find_last_not_of(' ') + 1);
   if (text.empty()) return "";
-  if (r.max > r.min && (r.type < 501 || r.type > 505) && (r.type < 1101 || r.type > 1102)) {
+  const bool lamp = r.type >= ControlType::EffectLamp && r.type <= ControlType::ModifiedLamp;
+  const bool meter = r.type == ControlType::MasterMeter || r.type == ControlType::PartMeter;
+  if (r.max > r.min && !lamp && !meter) {
     text += " (" + std::to_string(r.min) + " to " + std::to_string(r.max) + ")";
   }
   return text;

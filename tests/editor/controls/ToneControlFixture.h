@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ParamCatalogue.h"
 #include "editor/Layout.h"
 #include "editor/SkinPanel.h"
 #include "editor/controls/MenuSource.h"
@@ -113,7 +114,7 @@ class ToneControlFixture : public LibraryModelFixture {
   int32_t PartParam(int part, uint32_t number) { return model.GetPartParam(static_cast<uint32_t>(part), number); }
   std::string PartToneName(int part) {
     char name[64] = {};
-    model.GetParamText(MakeParamId(kGroupPart, 0, static_cast<uint32_t>(part)), name, sizeof name);
+    model.GetParamText(MakeParamId(kGroupPart, PartParam::Name, static_cast<uint32_t>(part)), name, sizeof name);
     return name;
   }
 

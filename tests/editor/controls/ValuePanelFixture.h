@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/ParamCatalogue.h"
 #include "platform/MessageBox.h"
 #include "platform/ui/Menu.h"
 #include "tests/editor/PanelFixture.h"
@@ -112,4 +113,4 @@ class ValuePanelFixture : public PanelFixture {
   size_t m_step = 0;
 };
 
-constexpr ParamId kPartPan = MakeParamId(kGroupPart, 8);
+constexpr ParamId kPartPan = MakeParamId(kGroupPart, PartParam::Pan);
