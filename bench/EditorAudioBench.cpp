@@ -203,9 +203,11 @@ void BM_EditorHoldsOfTheEngineLock(benchmark::State& state) {
     state.counters["tone_store_us"] = longest([&](int i) { model.StoreUserTone(i % 16, 0, i % 4, kNotifyAll); });
     state.counters["user_tone_load_us"] =
         longest([&](int) { model.LoadUserToneFile(userTones.data(), userTones.size()); });
-    state.counters["program_select_us"] =
-        longest([&](int i) { model.SetParam(MakeParamId(kGroupPart, PartParam::Program, static_cast<uint32_t>(i % 16)), i % 8, kNotifyAll); });
-    state.counters["note_preview_us"] = longest([&](int i) { model.PreviewNote(static_cast<uint32_t>(i % 16), 60, i % 2); });
+    state.counters["program_select_us"] = longest([&](int i) {
+      model.SetParam(MakeParamId(kGroupPart, PartParam::Program, static_cast<uint32_t>(i % 16)), i % 8, kNotifyAll);
+    });
+    state.counters["note_preview_us"] =
+        longest([&](int i) { model.PreviewNote(static_cast<uint32_t>(i % 16), 60, i % 2); });
   }
   CEngineLock::SetHoldObserver(nullptr);
 }

@@ -118,8 +118,8 @@ void BM_VoiceBlock128(benchmark::State& state) {
     p->voiceCount = 4;
     for (int t = 0; t < kPartialCount; ++t) {
       p->partials[t] = BenchPartial(t);
-      p->partials[t].waveSlots[0].firstWave = {0, kWaveStart + 1000u * t, kWaveStart + 5000, kWaveStart + kWaveLength - 1,
-                                               0, 0.0f, 0.0f};
+      p->partials[t].waveSlots[0].firstWave = {
+          0, kWaveStart + 1000u * t, kWaveStart + 5000, kWaveStart + kWaveLength - 1, 0, 0.0f, 0.0f};
     }
     gens[i].PostCommand(GeneratorCommand::Start, 0);
   }

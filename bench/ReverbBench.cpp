@@ -25,7 +25,8 @@ void BM_ReverbBlock(benchmark::State& state) {
   EffectFrame* bus = stage.Bus(0);
   int n = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kEngineBlock; ++i, ++n) bus[i] = EffectFrame{0.0f, 0.0f, std::sin(0.01f * static_cast<float>(n % 4096)), 0.0f};
+    for (int i = 0; i < kEngineBlock; ++i, ++n)
+      bus[i] = EffectFrame{0.0f, 0.0f, std::sin(0.01f * static_cast<float>(n % 4096)), 0.0f};
     reverb->Process();
     benchmark::DoNotOptimize(bus[0].left);
   }

@@ -124,8 +124,8 @@ void BM_StreamRenderer(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   const double streamFrames = 2.0 * generators * 128;
-  state.counters["ns_per_voice_frame"] =
-      benchmark::Counter(streamFrames * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_voice_frame"] = benchmark::Counter(
+      streamFrames * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["ns_per_generator_frame"] = benchmark::Counter(
       generators * 128.0 * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -39,8 +39,8 @@ void CArchiveSectionReader::Close() {
 
 uint32_t CArchiveSectionReader::HeaderWord(uint32_t position) const {
   const uint8_t* at = m_header + position;
-  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-         static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+  return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+         static_cast<uint32_t>(at[3]) << 24;
 }
 
 uint32_t CArchiveSectionReader::GetGroupCount() const { return HeaderWord(kGroupCountPosition); }
@@ -87,8 +87,7 @@ bool CArchiveSectionReader::HeaderIsSound(uint64_t fileSize) const {
   return true;
 }
 
-void CArchiveSectionReader::Unpermute(uint8_t* destination, const uint8_t* source,
-                                      uint32_t length) const {
+void CArchiveSectionReader::Unpermute(uint8_t* destination, const uint8_t* source, uint32_t length) const {
   const uint8_t* table = m_header + kTablePosition;
   std::memset(destination, 0, length);
   for (uint32_t i = 0; i < length; ++i) {
@@ -96,8 +95,8 @@ void CArchiveSectionReader::Unpermute(uint8_t* destination, const uint8_t* sourc
   }
 }
 
-bool CArchiveSectionReader::ReadSection(uint32_t kind, uint8_t* destination, uint32_t group,
-                                        uint32_t offset, uint32_t length) {
+bool CArchiveSectionReader::ReadSection(uint32_t kind, uint8_t* destination, uint32_t group, uint32_t offset,
+                                        uint32_t length) {
   if (m_file == nullptr || destination == nullptr) return false;
   const uint64_t size = GetSectionSize(kind, group);
   if (offset > size) return false;

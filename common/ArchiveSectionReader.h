@@ -56,8 +56,7 @@ class CArchiveSectionReader {
   // Fills destination with `length` plain bytes of the section from `offset`
   // on (length 0: the rest of the section). The destination must hold them.
   // False when the range leaves the section or the file cannot be read.
-  bool ReadSection(uint32_t kind, uint8_t* destination, uint32_t group, uint32_t offset,
-                   uint32_t length);
+  bool ReadSection(uint32_t kind, uint8_t* destination, uint32_t group, uint32_t offset, uint32_t length);
   // The whole section into a vector sized to it.
   bool ReadSection(uint32_t kind, uint32_t group, std::vector<uint8_t>& out);
 

@@ -76,9 +76,9 @@ enum Number : uint32_t {
   VelDynamicsSens = 36,
   VelCurve = 37,
   PartOn = 38,
-  Modified = 39,    // the part's settings changed since they were loaded or stored
-  EqChanged = 40,   // a notification only: the part's equaliser changed
-  BankLabel = 41,   // text only
+  Modified = 39,   // the part's settings changed since they were loaded or stored
+  EqChanged = 40,  // a notification only: the part's equaliser changed
+  BankLabel = 41,  // text only
   ToneGroup = 42,
   Category = 43,
   SoloRetrigger = 44,
@@ -220,7 +220,7 @@ enum Number : uint32_t {
   OutputAssignPanel = 19,
   ReverbPanel = 20,
   ChorusPanel = 21,
-  ResetAll = 22,  // the master, the parts and the effects to their start state
+  ResetAll = 22,       // the master, the parts and the effects to their start state
   PhrasePreview = 23,  // on part pp: value >= 1 starts it, below 1 stops it
   DemoRecording = 24,  // posted straight to the template panel
   BankLsb = 25,        // the tone browser's bank switches post these straight to it
@@ -238,6 +238,7 @@ enum Number : uint32_t {
 };
 
 // The commands the model only broadcasts.
+// clang-format off
 inline constexpr Number kPanelCommands[] = {
     HelpDocument,      Reserved4,         SettingsPanel,     ClosePanel,        PartEditPanel,
     AboutPanel,        UserTonesChanged,  ScaleTunePanel,    LoadReverbPresets, SaveReverbPresets,
@@ -246,6 +247,7 @@ inline constexpr Number kPanelCommands[] = {
     Apply,             LoadUserTones,     SaveUserTones,     LoadPerformance,   SavePerformance,
     ControlChangeMapMenu, SaveControlChangeMap,
 };
+// clang-format on
 
 constexpr bool IsPanelCommand(uint32_t command) {
   for (const Number panelCommand : kPanelCommands) {
@@ -387,18 +389,12 @@ inline constexpr ParamInfo kRhythmKeyParamInfo[] = {
 
 // Values outside -63..63 are clamped.
 inline constexpr ParamInfo kScaleTuneParamInfo[] = {
-    {ScaleTuneParam::C, "Scale Tune C  %s", -63, 63},
-    {ScaleTuneParam::CSharp, "Scale Tune C# %s", -63, 63},
-    {ScaleTuneParam::D, "Scale Tune D  %s", -63, 63},
-    {ScaleTuneParam::EFlat, "Scale Tune Eb %s", -63, 63},
-    {ScaleTuneParam::E, "Scale Tune E  %s", -63, 63},
-    {ScaleTuneParam::F, "Scale Tune F  %s", -63, 63},
-    {ScaleTuneParam::FSharp, "Scale Tune F# %s", -63, 63},
-    {ScaleTuneParam::G, "Scale Tune G  %s", -63, 63},
-    {ScaleTuneParam::GSharp, "Scale Tune G# %s", -63, 63},
-    {ScaleTuneParam::A, "Scale Tune A  %s", -63, 63},
-    {ScaleTuneParam::BFlat, "Scale Tune Bb %s", -63, 63},
-    {ScaleTuneParam::B, "Scale Tune B  %s", -63, 63},
+    {ScaleTuneParam::C, "Scale Tune C  %s", -63, 63},      {ScaleTuneParam::CSharp, "Scale Tune C# %s", -63, 63},
+    {ScaleTuneParam::D, "Scale Tune D  %s", -63, 63},      {ScaleTuneParam::EFlat, "Scale Tune Eb %s", -63, 63},
+    {ScaleTuneParam::E, "Scale Tune E  %s", -63, 63},      {ScaleTuneParam::F, "Scale Tune F  %s", -63, 63},
+    {ScaleTuneParam::FSharp, "Scale Tune F# %s", -63, 63}, {ScaleTuneParam::G, "Scale Tune G  %s", -63, 63},
+    {ScaleTuneParam::GSharp, "Scale Tune G# %s", -63, 63}, {ScaleTuneParam::A, "Scale Tune A  %s", -63, 63},
+    {ScaleTuneParam::BFlat, "Scale Tune Bb %s", -63, 63},  {ScaleTuneParam::B, "Scale Tune B  %s", -63, 63},
     ParamInfo{ScaleTuneParam::TemperamentApplied},
 };
 

@@ -31,8 +31,7 @@ class CWaveRom {
   // One file of any size from 1 byte up to 32 pages into a block of its size.
   bool LoadFile(const std::string& path);
   // The ROM section of a group the base data file counts; one progress step per page.
-  bool LoadFromArchive(const std::string& archivePath, uint32_t group,
-                       CLoadingWindow* progress = nullptr);
+  bool LoadFromArchive(const std::string& archivePath, uint32_t group, CLoadingWindow* progress = nullptr);
 
   // Every loader is false when a block is held already.
   const uint8_t* GetData() const { return m_data.get(); }

@@ -132,17 +132,10 @@ int32_t CCcMap::WriteBlock(uint8_t* buffer) const {
 
 int32_t CCcMap::SelectPresetMap(int32_t index) {
   switch (index) {
-    case kMinimumMap:
-      Clear();
-      return 1;
-    case kNormalMap:
-      LoadNormalMap();
-      return 1;
-    case kLogicMap:
-      LoadLogicMap();
-      return 1;
-    default:
-      return 0;
+    case kMinimumMap: Clear(); return 1;
+    case kNormalMap: LoadNormalMap(); return 1;
+    case kLogicMap: LoadLogicMap(); return 1;
+    default: return 0;
   }
 }
 

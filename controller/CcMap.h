@@ -56,7 +56,5 @@ class CCcMap {
   std::atomic<uint32_t> m_bankMode{0};
 
  private:
-  void Set(int32_t channel, int32_t controller, ParamId id) {
-    SetRaw(channel * kControllers + controller, id);
-  }
+  void Set(int32_t channel, int32_t controller, ParamId id) { SetRaw(channel * kControllers + controller, id); }
 };

@@ -83,14 +83,9 @@ int32_t CCcMapManager::IsAssignableParam(ParamId id) {
 
 void CCcMapManager::ReportParamChange(ParamId id, int32_t value) {
   switch (GetOutputMode()) {
-    case SystemParam::kRecordControlChange:
-      EchoControlChange(id, value);
-      return;
-    case SystemParam::kRecordHostAutomation:
-      ReportHostAutomation(id, value);
-      return;
-    default:
-      return;
+    case SystemParam::kRecordControlChange: EchoControlChange(id, value); return;
+    case SystemParam::kRecordHostAutomation: ReportHostAutomation(id, value); return;
+    default: return;
   }
 }
 

@@ -37,8 +37,7 @@ void CPitchBendState::SetValue(int32_t value) {
 // 8191 steps above the centre and 8192 at and below it, so that both ends
 // reach the full range.
 void CPitchBendState::Recompute() {
-  m_rangeCents = static_cast<float>(m_rangeSemitones) * 100.0f +
-                 static_cast<float>(m_rangeFine) * 100.0f * 0.0078125f;
+  m_rangeCents = static_cast<float>(m_rangeSemitones) * 100.0f + static_cast<float>(m_rangeFine) * 100.0f * 0.0078125f;
   const int32_t offset = m_value - MidiValue::kCentre14;
   const float divisor = offset >= 1 ? 8191.0f : 8192.0f;
   m_currentCents = m_rangeCents * static_cast<float>(offset) / divisor;

@@ -43,9 +43,7 @@ void CMidiChannel::ParseMessage(uint32_t status, uint32_t data1, uint32_t data2)
   const int32_t d2 = static_cast<int32_t>(data2);
   if (status < MidiStatus::kNoteOff) return;
   switch (kind) {
-    case MidiStatus::kNoteOff:
-      OnNoteOff(d1, d2);
-      break;
+    case MidiStatus::kNoteOff: OnNoteOff(d1, d2); break;
     case MidiStatus::kNoteOn:
       if (d2 == 0) {
         OnNoteOff(d1, 64);
@@ -53,18 +51,10 @@ void CMidiChannel::ParseMessage(uint32_t status, uint32_t data1, uint32_t data2)
         OnNoteOn(d1, d2);
       }
       break;
-    case MidiStatus::kControlChange:
-      ParseControlChange(d1, d2);
-      break;
-    case MidiStatus::kProgramChange:
-      OnProgramChange(d1);
-      break;
-    case MidiStatus::kChannelPressure:
-      OnChannelPressure(d1);
-      break;
-    case MidiStatus::kPitchBend:
-      OnPitchBend(d2 * 128 + d1);
-      break;
+    case MidiStatus::kControlChange: ParseControlChange(d1, d2); break;
+    case MidiStatus::kProgramChange: OnProgramChange(d1); break;
+    case MidiStatus::kChannelPressure: OnChannelPressure(d1); break;
+    case MidiStatus::kPitchBend: OnPitchBend(d2 * 128 + d1); break;
     default:  // polyphonic key pressure and system messages
       break;
   }
@@ -81,9 +71,7 @@ void CMidiChannel::ParseControlChange(int32_t controller, int32_t value) {
     if (ApplyMap(controller, value)) return;
   }
   switch (controller) {
-    case kBankSelectMsb:
-      BankSelectMsb(value);
-      return;
+    case kBankSelectMsb: BankSelectMsb(value); return;
     case kBankSelectLsb:
       if (m_controller != nullptr && m_controller->GetCcMap().m_bankMode.load(std::memory_order_relaxed) == 1) return;
       OnControlChange(kBankSelectLsb, value);
@@ -104,15 +92,9 @@ void CMidiChannel::ParseControlChange(int32_t controller, int32_t value) {
       m_rpnMsb = static_cast<uint8_t>(value);
       m_dataEntryTarget = 1;
       return;
-    case kDataEntryMsb:
-      DataEntry(value, 1);
-      return;
-    case kDataEntryLsb:
-      DataEntry(value, 0);
-      return;
-    default:
-      OnControlChange(controller, value);
-      return;
+    case kDataEntryMsb: DataEntry(value, 1); return;
+    case kDataEntryLsb: DataEntry(value, 0); return;
+    default: OnControlChange(controller, value); return;
   }
 }
 
@@ -134,7 +116,8 @@ bool CMidiChannel::ApplyMap(int32_t controller, int32_t value) {
 // Bank mode 1 folds one controller 0 over all 14 banks: 0..6 are MSB 0 with
 // LSB 0..6, 7..13 MSB 1 with LSB 0..6.
 void CMidiChannel::BankSelectMsb(int32_t value) {
-  const bool folded = m_controller != nullptr && m_controller->GetCcMap().m_bankMode.load(std::memory_order_relaxed) == 1;
+  const bool folded =
+      m_controller != nullptr && m_controller->GetCcMap().m_bankMode.load(std::memory_order_relaxed) == 1;
   if (!folded) {
     OnControlChange(kBankSelectMsb, value);
     return;

@@ -26,16 +26,18 @@ constexpr uint32_t kGlideSourceBlocks = 8;
 
 // Velocity curves -2, -1, +1 and +2 (curve 0 is the identity).
 constexpr uint8_t kVelocityCurves[4][128] = {
-    {0,  1,  1,  1,  2,  2,  2,  3,  3,  4,  4,  5,   5,   6,   6,   7,   7,   8,   8,   9,   9,   10,  11,  11,  12,  12,
-     13, 14, 14, 15, 16, 16, 17, 18, 18, 19, 20, 20,  21,  22,  23,  24,  24,  25,  26,  27,  28,  28,  29,  30,  31,  32,
-     33, 34, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,  44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  55,  56,  57,  58,
-     59, 60, 61, 63, 64, 65, 66, 67, 69, 70, 71, 72,  73,  75,  76,  77,  79,  80,  81,  83,  84,  85,  87,  88,  89,  91,
-     92, 94, 95, 96, 98, 99, 101, 102, 104, 105, 107, 108, 110, 111, 113, 114, 116, 117, 119, 121, 122, 124, 125, 127},
-    {0,  1,  1,  2,  3,  3,  4,  5,  5,  6,  7,  7,   8,   9,   9,   10,  11,  11,  12,  13,  14,  14,  15,  16,  17,  17,
-     18, 19, 20, 21, 21, 22, 23, 24, 25, 25, 26, 27,  28,  29,  30,  31,  31,  32,  33,  34,  35,  36,  37,  38,  39,  39,
-     40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  66,
-     67, 68, 69, 70, 71, 72, 73, 74, 76, 77, 78, 79,  80,  81,  82,  84,  85,  86,  87,  88,  90,  91,  92,  93,  94,  96,
-     97, 98, 99, 101, 102, 103, 104, 106, 107, 108, 110, 111, 112, 114, 115, 116, 118, 119, 120, 122, 123, 124, 126, 127},
+    {0,   1,   1,   1,   2,   2,   2,   3,   3,   4,   4,   5,   5,   6,   6,   7,   7,   8,  8,  9,  9,  10,
+     11,  11,  12,  12,  13,  14,  14,  15,  16,  16,  17,  18,  18,  19,  20,  20,  21,  22, 23, 24, 24, 25,
+     26,  27,  28,  28,  29,  30,  31,  32,  33,  34,  34,  35,  36,  37,  38,  39,  40,  41, 42, 43, 44, 45,
+     46,  47,  48,  49,  50,  51,  52,  53,  55,  56,  57,  58,  59,  60,  61,  63,  64,  65, 66, 67, 69, 70,
+     71,  72,  73,  75,  76,  77,  79,  80,  81,  83,  84,  85,  87,  88,  89,  91,  92,  94, 95, 96, 98, 99,
+     101, 102, 104, 105, 107, 108, 110, 111, 113, 114, 116, 117, 119, 121, 122, 124, 125, 127},
+    {0,   1,   1,   2,   3,   3,   4,   5,   5,   6,   7,   7,   8,   9,   9,   10,  11,  11, 12, 13,  14,  14,
+     15,  16,  17,  17,  18,  19,  20,  21,  21,  22,  23,  24,  25,  25,  26,  27,  28,  29, 30, 31,  31,  32,
+     33,  34,  35,  36,  37,  38,  39,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49, 50, 51,  52,  53,
+     54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  66,  67,  68,  69,  70,  71,  72, 73, 74,  76,  77,
+     78,  79,  80,  81,  82,  84,  85,  86,  87,  88,  90,  91,  92,  93,  94,  96,  97,  98, 99, 101, 102, 103,
+     104, 106, 107, 108, 110, 111, 112, 114, 115, 116, 118, 119, 120, 122, 123, 124, 126, 127},
     {0,   1,   3,   4,   5,   7,   8,   9,   11,  12,  13,  15,  16,  17,  19,  20,  21,  23,  24,  25,  26,  28,
      29,  30,  31,  33,  34,  35,  36,  37,  39,  40,  41,  42,  43,  45,  46,  47,  48,  49,  50,  51,  53,  54,
      55,  56,  57,  58,  59,  60,  61,  63,  64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,
@@ -124,7 +126,8 @@ void CPart::SetReceiveChannel(uint32_t channel) {
   AllSoundOff();
   ResetControllers();
   m_params.SetReceiveChannel(channel);
-  if (channel != CPartParams::kChannelOff && router != nullptr) router->AttachListener(this, static_cast<int32_t>(channel));
+  if (channel != CPartParams::kChannelOff && router != nullptr)
+    router->AttachListener(this, static_cast<int32_t>(channel));
   if (channel == CPartParams::kChannelOff) {
     m_params.SetPartOff(1);
     return;
@@ -443,12 +446,8 @@ void CPart::OnControlChange(int32_t controller, int32_t value) {
   const int v = value & 127;
   const uint16_t bank = m_state.GetBank();
   switch (controller) {
-    case MidiCc::kBankSelectMsb:
-      m_state.SetBank(static_cast<uint16_t>(v * 128 + (bank & 127)));
-      return;
-    case MidiCc::kBankSelectLsb:
-      m_state.SetBank(static_cast<uint16_t>((bank & 0x3F80) + v));
-      return;
+    case MidiCc::kBankSelectMsb: m_state.SetBank(static_cast<uint16_t>(v * 128 + (bank & 127))); return;
+    case MidiCc::kBankSelectLsb: m_state.SetBank(static_cast<uint16_t>((bank & 0x3F80) + v)); return;
     case MidiCc::kModulation:
       if (!IsTonePart()) return;
       m_state.SetControllerValue(MidiCc::kModulation, v);
@@ -458,25 +457,14 @@ void CPart::OnControlChange(int32_t controller, int32_t value) {
       m_state.SetControllerValue(MidiCc::kExpression, v);
       MarkDirtyBits(kDirtyLevel);
       return;
-    case MidiCc::kHold:
-      m_pedals.OnHold(v);
-      return;
-    case MidiCc::kSostenuto:
-      m_pedals.OnSostenuto(v);
-      return;
-    case MidiCc::kAllSoundOff:
-      AllSoundOff();
-      return;
-    case MidiCc::kResetAllControllers:
-      ResetControllers();
-      return;
-    case MidiCc::kLocalControl:
-      return;
+    case MidiCc::kHold: m_pedals.OnHold(v); return;
+    case MidiCc::kSostenuto: m_pedals.OnSostenuto(v); return;
+    case MidiCc::kAllSoundOff: AllSoundOff(); return;
+    case MidiCc::kResetAllControllers: ResetControllers(); return;
+    case MidiCc::kLocalControl: return;
     case MidiCc::kAllNotesOff:
     case MidiCc::kOmniOff:
-    case MidiCc::kOmniOn:
-      AllNotesOff();
-      return;
+    case MidiCc::kOmniOn: AllNotesOff(); return;
     case MidiCc::kMonoOn:
     case MidiCc::kPolyOn:
       AllSoundOff();
@@ -484,9 +472,7 @@ void CPart::OnControlChange(int32_t controller, int32_t value) {
       m_params.MarkModified();
       NotifyPart(PartParam::SoloSwitch);
       return;
-    default:
-      m_state.SetControllerValue(controller, v);
-      return;
+    default: m_state.SetControllerValue(controller, v); return;
   }
 }
 
@@ -609,14 +595,10 @@ int CPart::GetRhythmKeyValue(RhythmKeyField field, int key) const {
   if (IsTonePart() || !IsRhythmKey(key)) return -1;
   const CRhythmKey& rk = *m_rhythmSet.Key(key - kFirstRhythmKey);
   switch (field) {
-    case kKeyLevel:
-      return static_cast<int>(rk.GetLevel());
-    case kKeyPan:
-      return static_cast<int>(rk.GetPan());
-    case kKeyChorusSend:
-      return static_cast<int>(rk.GetChorusSend());
-    case kKeyReverbSend:
-      return static_cast<int>(rk.GetReverbSend());
+    case kKeyLevel: return static_cast<int>(rk.GetLevel());
+    case kKeyPan: return static_cast<int>(rk.GetPan());
+    case kKeyChorusSend: return static_cast<int>(rk.GetChorusSend());
+    case kKeyReverbSend: return static_cast<int>(rk.GetReverbSend());
   }
   return -1;
 }
@@ -650,9 +632,7 @@ bool CPart::SetSoloRetrigger(int value) {
   return true;
 }
 
-bool CPart::IsLinkedLegatoTone() const {
-  return IsTonePart() && m_patch.Common().GetSoloRetrigger() != 0;
-}
+bool CPart::IsLinkedLegatoTone() const { return IsTonePart() && m_patch.Common().GetSoloRetrigger() != 0; }
 
 bool CPart::IsPedalTone() const {
   if (!IsTonePart()) return false;
@@ -681,7 +661,8 @@ void CPart::SetLfoClockPeriod(int tone, int lfo, float period) {
   SharedLfoClock* clock = GetLfoClock(tone, lfo);
   if (clock == nullptr) return;
   clock->period = period;
-  const double increment = 4294967296.0 * static_cast<double>(clock->block) / (static_cast<double>(period) * clock->rate);
+  const double increment =
+      4294967296.0 * static_cast<double>(clock->block) / (static_cast<double>(period) * clock->rate);
   clock->increment = increment > 0.0 && increment < 4294967296.0 ? static_cast<uint32_t>(increment) : 0;
 }
 

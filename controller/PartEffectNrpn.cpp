@@ -36,32 +36,22 @@ constexpr EffectNrpnRow kReverbType1Rows[] = {
     {0x46, 0, 127, ReverbParam::Type1DelayFeedback, 3, 0},
 };
 constexpr EffectNrpnRow kReverbRows[] = {
-    {0x43, 0, 125, ReverbParam::PreDly, 0, 0},
-    {0x44, 0, 127, ReverbParam::Time, 1, 0},
-    {0x45, 0, 7, ReverbParam::Size, 2, 0},
-    {0x46, 0, 20, ReverbParam::HighCut, 3, 0},
-    {0x47, 0, 127, ReverbParam::Density, 4, 0},
-    {0x48, 0, 127, ReverbParam::Diffusion, 5, 0},
-    {0x49, 0, 19, ReverbParam::LfDampFreq, 6, 0},
-    {0x4A, 0, 36, ReverbParam::LfDampGain, 7, 0},
-    {0x4B, 0, 5, ReverbParam::HfDampFreq, 8, 0},
-    {0x4C, 0, 36, ReverbParam::HfDampGain, 9, 0},
+    {0x43, 0, 125, ReverbParam::PreDly, 0, 0},    {0x44, 0, 127, ReverbParam::Time, 1, 0},
+    {0x45, 0, 7, ReverbParam::Size, 2, 0},        {0x46, 0, 20, ReverbParam::HighCut, 3, 0},
+    {0x47, 0, 127, ReverbParam::Density, 4, 0},   {0x48, 0, 127, ReverbParam::Diffusion, 5, 0},
+    {0x49, 0, 19, ReverbParam::LfDampFreq, 6, 0}, {0x4A, 0, 36, ReverbParam::LfDampGain, 7, 0},
+    {0x4B, 0, 5, ReverbParam::HfDampFreq, 8, 0},  {0x4C, 0, 36, ReverbParam::HfDampGain, 9, 0},
 };
 constexpr EffectNrpnRow kChorusRows[] = {
-    {0x54, 0, 127, ChorusParam::Rate, 0, 0},
-    {0x55, 0, 127, ChorusParam::Depth, 1, 0},
-    {0x56, 0, 127, ChorusParam::Feedback, 2, 0},
-    {0x57, 0, 90, ChorusParam::Phase, 3, 0},
-    {0x58, 0, 125, ChorusParam::PreDly, 4, 0},
-    {0x59, 0, 2, ChorusParam::FilterType, 5, 0},
+    {0x54, 0, 127, ChorusParam::Rate, 0, 0},      {0x55, 0, 127, ChorusParam::Depth, 1, 0},
+    {0x56, 0, 127, ChorusParam::Feedback, 2, 0},  {0x57, 0, 90, ChorusParam::Phase, 3, 0},
+    {0x58, 0, 125, ChorusParam::PreDly, 4, 0},    {0x59, 0, 2, ChorusParam::FilterType, 5, 0},
     {0x5A, 0, 16, ChorusParam::CutoffFreq, 6, 0},
 };
 // The delay's three times (0x54..0x56) come as MSB and LSB and are not here.
 constexpr EffectNrpnRow kDelayRows[] = {
-    {0x57, 0, 17, ChorusParam::DelayHfDamp, 3, 0},
-    {0x58, 15, 113, ChorusParam::DelayFeedback, 4, 15},
-    {0x59, 0, 127, ChorusParam::DelayLevelCenter, 5, 0},
-    {0x5A, 0, 127, ChorusParam::DelayLevelLeft, 6, 0},
+    {0x57, 0, 17, ChorusParam::DelayHfDamp, 3, 0},       {0x58, 15, 113, ChorusParam::DelayFeedback, 4, 15},
+    {0x59, 0, 127, ChorusParam::DelayLevelCenter, 5, 0}, {0x5A, 0, 127, ChorusParam::DelayLevelLeft, 6, 0},
     {0x5B, 0, 127, ChorusParam::DelayLevelRight, 7, 0},
 };
 // Delay times by LSB 0x54 + i: centre, left, right.
@@ -119,8 +109,7 @@ void CPartEffectNrpn::Reverb(int lsb, int value) {
       engine->GetPresetBanks().ApplyReverb(value);
       NotifyEdited(MakeParamId(kGroupReverb, ReverbParam::Preset), kReverbEdited);
       return;
-    default:
-      break;
+    default: break;
   }
   const EffectNrpnRow* row =
       reverb.GetType() == 1 ? FindRow(kReverbType1Rows, lsb, value) : FindRow(kReverbRows, lsb, value);
@@ -161,8 +150,7 @@ void CPartEffectNrpn::Chorus(int lsb, int value) {
       engine->GetPresetBanks().ApplyChorus(value);
       NotifyEdited(MakeParamId(kGroupChorus, ChorusParam::Preset), kChorusEdited);
       return;
-    default:
-      break;
+    default: break;
   }
   const bool delay = chorus.GetType() == kDelayType;
   const EffectNrpnRow* row = delay ? FindRow(kDelayRows, lsb, value) : FindRow(kChorusRows, lsb, value);

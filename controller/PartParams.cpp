@@ -23,8 +23,8 @@ void PutU16(uint8_t* p, uint32_t v) {
 }
 void PutF32(uint8_t* p, float v) { PutU32(p, std::bit_cast<uint32_t>(v)); }
 uint32_t GetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 uint32_t GetU16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8); }
 float GetF32(const uint8_t* p) { return std::bit_cast<float>(GetU32(p)); }
@@ -202,10 +202,20 @@ void CPartParams::CopySettings(const CPartParams& source) {
 
 int32_t CPartParams::Pack(uint8_t* buffer) const {
   uint8_t* p = buffer;
-  const int8_t singles[] = {m_character,   m_coarseTune,   m_cutoff,      m_resonance,
-                            static_cast<int8_t>(m_bendRange), m_vibratoRate, m_vibratoDepth,
-                            m_vibratoDelay, m_tremoloRate, m_tremoloDepth, m_envAttack,
-                            m_envDecay,    m_envRelease,   m_velocityDynamicsSens,
+  const int8_t singles[] = {m_character,
+                            m_coarseTune,
+                            m_cutoff,
+                            m_resonance,
+                            static_cast<int8_t>(m_bendRange),
+                            m_vibratoRate,
+                            m_vibratoDepth,
+                            m_vibratoDelay,
+                            m_tremoloRate,
+                            m_tremoloDepth,
+                            m_envAttack,
+                            m_envDecay,
+                            m_envRelease,
+                            m_velocityDynamicsSens,
                             m_velocityCurve};
   p[0] = m_modified != 0 ? 1 : 0;
   p[1] = Byte(singles[0]);
@@ -244,10 +254,20 @@ int32_t CPartParams::Pack(uint8_t* buffer) const {
 
 int32_t CPartParams::Unpack(const uint8_t* buffer, int32_t /*version*/) {
   const uint8_t* p = buffer;
-  CRelaxedValue<int8_t>* singles[] = {&m_character,   &m_coarseTune,   &m_cutoff,       &m_resonance,
-                                      &m_vibratoRate, &m_vibratoDepth, &m_vibratoDelay, &m_tremoloRate,
-                                      &m_tremoloDepth, &m_envAttack,   &m_envDecay,     &m_envRelease,
-                                      &m_velocityDynamicsSens, &m_velocityCurve};
+  CRelaxedValue<int8_t>* singles[] = {&m_character,
+                                      &m_coarseTune,
+                                      &m_cutoff,
+                                      &m_resonance,
+                                      &m_vibratoRate,
+                                      &m_vibratoDepth,
+                                      &m_vibratoDelay,
+                                      &m_tremoloRate,
+                                      &m_tremoloDepth,
+                                      &m_envAttack,
+                                      &m_envDecay,
+                                      &m_envRelease,
+                                      &m_velocityDynamicsSens,
+                                      &m_velocityCurve};
   m_modified = p[0] != 0 ? 1 : 0;
   *singles[0] = Signed(p[1]);
   m_poly = p[2];
@@ -321,13 +341,33 @@ void CPartParams::WriteImage(uint8_t* image) const {
   PutU32(image + kImgProgram, m_program);
   PutU32(image + kImgSameKeyCut, m_sameKeyCut);
   PutU32(image + kImgModified, m_modified);
-  const uint8_t bytes[27] = {
-      Byte(m_character),  m_poly,        m_partOff,       Byte(m_coarseTune),   Byte(m_cutoff),
-      Byte(m_resonance),  m_bendRange,   m_volume,        Byte(m_pan),          Byte(m_vibratoRate),
-      Byte(m_vibratoDepth), Byte(m_vibratoDelay), Byte(m_tremoloRate), Byte(m_tremoloDepth),
-      Byte(m_envAttack),  Byte(m_envDecay), Byte(m_envRelease), Byte(m_velocityDynamicsSens),
-      Byte(m_velocityCurve), m_eqSwitch, Byte(m_eqLowGain), Byte(m_eqMidGain), m_eqMidFreq,
-      m_eqMidQ,           Byte(m_eqHighGain), m_reverbSend, m_chorusSend};
+  const uint8_t bytes[27] = {Byte(m_character),
+                             m_poly,
+                             m_partOff,
+                             Byte(m_coarseTune),
+                             Byte(m_cutoff),
+                             Byte(m_resonance),
+                             m_bendRange,
+                             m_volume,
+                             Byte(m_pan),
+                             Byte(m_vibratoRate),
+                             Byte(m_vibratoDepth),
+                             Byte(m_vibratoDelay),
+                             Byte(m_tremoloRate),
+                             Byte(m_tremoloDepth),
+                             Byte(m_envAttack),
+                             Byte(m_envDecay),
+                             Byte(m_envRelease),
+                             Byte(m_velocityDynamicsSens),
+                             Byte(m_velocityCurve),
+                             m_eqSwitch,
+                             Byte(m_eqLowGain),
+                             Byte(m_eqMidGain),
+                             m_eqMidFreq,
+                             m_eqMidQ,
+                             Byte(m_eqHighGain),
+                             m_reverbSend,
+                             m_chorusSend};
   std::memcpy(image + kImgBytes, bytes, sizeof bytes);
   PutF32(image + kImgModDepthCents, m_modDepthCents);
   image[kImgModDepthBytes] = m_modDepthSemitones;
@@ -581,9 +621,7 @@ bool CPartParams::SetVibratoDepth(int32_t offset) { return SetOffset(m_vibratoDe
 bool CPartParams::SetVibratoDelay(int32_t offset) { return SetOffset(m_vibratoDelay, offset, -63, 63); }
 bool CPartParams::SetTremoloRate(int32_t offset) { return SetOffset(m_tremoloRate, offset, -63, 63); }
 bool CPartParams::SetTremoloDepth(int32_t offset) { return SetOffset(m_tremoloDepth, offset, -63, 63); }
-bool CPartParams::SetVelocityDynamicsSens(int32_t offset) {
-  return SetOffset(m_velocityDynamicsSens, offset, -63, 63);
-}
+bool CPartParams::SetVelocityDynamicsSens(int32_t offset) { return SetOffset(m_velocityDynamicsSens, offset, -63, 63); }
 bool CPartParams::SetVelocityCurve(int32_t curve) { return SetOffset(m_velocityCurve, curve, -2, 2); }
 bool CPartParams::SetEnvAttack(int32_t offset) { return SetOffset(m_envAttack, offset, -63, 63); }
 bool CPartParams::SetEnvDecay(int32_t offset) { return SetOffset(m_envDecay, offset, -63, 63); }
@@ -673,9 +711,7 @@ bool CPartParams::SetRhythmKeyStereoOff(int32_t key, int32_t flag) {
   return SetFlag(m_rhythmKeyStereoOff[i], flag);
 }
 
-bool CPartParams::SetVelocitySwitchSens(int32_t offset) {
-  return SetOffset(m_velocitySwitchSens, offset, -63, 63);
-}
+bool CPartParams::SetVelocitySwitchSens(int32_t offset) { return SetOffset(m_velocitySwitchSens, offset, -63, 63); }
 
 // A name longer than 31 characters is refused like any other out-of-range value.
 bool CPartParams::SetName(const char* name) {
@@ -704,14 +740,10 @@ bool CPartParams::SetKeyRangeLower(int32_t key) {
 bool CPartParams::SetRandomModDepth(int32_t offset) { return SetOffset(m_randomModDepth, offset, -63, 63); }
 bool CPartParams::SetRandomModRate(int32_t offset) { return SetOffset(m_randomModRate, offset, -63, 63); }
 bool CPartParams::SetStereoOff(int32_t flag) { return SetFlag(m_stereoOff, flag); }
-bool CPartParams::SetVelocityAttackSens(int32_t offset) {
-  return SetOffset(m_velocityAttackSens, offset, -63, 63);
-}
+bool CPartParams::SetVelocityAttackSens(int32_t offset) { return SetOffset(m_velocityAttackSens, offset, -63, 63); }
 bool CPartParams::SetModWheelOff(int32_t flag) { return SetFlag(m_modWheelOff, flag); }
 
-int32_t CPartParams::GetScaleTune(int32_t note) const {
-  return InRange(note, 0, 11) ? m_scaleTune[note].Load() : 0;
-}
+int32_t CPartParams::GetScaleTune(int32_t note) const { return InRange(note, 0, 11) ? m_scaleTune[note].Load() : 0; }
 
 int32_t CPartParams::GetRhythmKeyCoarse(int32_t key) const {
   int32_t i = 0;

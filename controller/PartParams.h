@@ -26,9 +26,7 @@ class CPartParams : public CParamBlock, public IPartDefaults {
   void ResetFields();
   void CopySettings(const CPartParams& source);
   // The library's records are all part parameter records.
-  void CopySettings(const IPartDefaults& source) override {
-    CopySettings(static_cast<const CPartParams&>(source));
-  }
+  void CopySettings(const IPartDefaults& source) override { CopySettings(static_cast<const CPartParams&>(source)); }
 
   // Packed form: returns the bytes written or read (441); the buffer must hold them.
   int32_t Pack(uint8_t* buffer) const override;

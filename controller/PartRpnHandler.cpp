@@ -55,8 +55,7 @@ void CPartRpnHandler::OnRpn(int msb, int lsb, int value, int isMsb) {
       RpnModulationDepth(value, isMsb);
       NotifyPart(PartParam::ModDepth);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -124,8 +123,7 @@ void CPartRpnHandler::NrpnRhythmKey(int msb, int key, int value) {
       m_part.SetRhythmKeyValue(CPart::kKeyChorusSend, key, value);
       Notify(MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstChoSend, part, k));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -176,9 +174,7 @@ void CPartRpnHandler::NrpnMaster(int lsb, int value) {
       master.SetVolume(value);
       Notify(MakeParamId(kGroupSystem, SystemParam::MasterVolume));
       return;
-    case MidiNrpn::kMasterTune:
-      ApplyMasterTune14(Complete14(master.GetTuneValue14(), value, 1));
-      return;
+    case MidiNrpn::kMasterTune: ApplyMasterTune14(Complete14(master.GetTuneValue14(), value, 1)); return;
     case MidiNrpn::kKeyShift: {
       const int shift = value - MidiValue::kCentre;
       if (shift >= -kMaxKeyShift && shift <= kMaxKeyShift) master.SetKeyShift(shift);
@@ -190,11 +186,8 @@ void CPartRpnHandler::NrpnMaster(int lsb, int value) {
       CPart::MarkDirtyAll(controller, kDirtyPitch);
       Notify(MakeParamId(kGroupSystem, SystemParam::ScaleTuningSwitch));
       return;
-    case MidiNrpn::kSystemReset:
-      controller->ResetAll();
-      return;
-    default:
-      return;
+    case MidiNrpn::kSystemReset: controller->ResetAll(); return;
+    default: return;
   }
 }
 

@@ -7,16 +7,11 @@ namespace {
 
 CPartParams* DefaultsOf(CPatchLibrary& library, const ProgramRef& ref) {
   switch (ref.kind) {
-    case ProgramRef::kPresetPatch:
-      return PartParamsOf(library.GetPresetPatchPartParams(ref.index));
-    case ProgramRef::kUserPatch:
-      return PartParamsOf(library.GetUserPatchPartParams(ref.index));
-    case ProgramRef::kPresetRhythm:
-      return PartParamsOf(library.GetPresetRhythmPartParams(ref.index));
-    case ProgramRef::kUserRhythm:
-      return PartParamsOf(library.GetUserRhythmPartParams(ref.index));
-    default:
-      return nullptr;
+    case ProgramRef::kPresetPatch: return PartParamsOf(library.GetPresetPatchPartParams(ref.index));
+    case ProgramRef::kUserPatch: return PartParamsOf(library.GetUserPatchPartParams(ref.index));
+    case ProgramRef::kPresetRhythm: return PartParamsOf(library.GetPresetRhythmPartParams(ref.index));
+    case ProgramRef::kUserRhythm: return PartParamsOf(library.GetUserRhythmPartParams(ref.index));
+    default: return nullptr;
   }
 }
 

@@ -7,10 +7,10 @@
 #include "common/ParamCatalogue.h"
 #include "controller/PartParamsTable.h"
 #include "controller/SynthTable.h"
+#include "controller/model/SynthModel.h"
 #include "engine/EngineLock.h"
 #include "engine/Generator.h"
 #include "engine/SynthEngine.h"
-#include "controller/model/SynthModel.h"
 #include "platform/ProcessWideLock.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchLibrary.h"
@@ -31,7 +31,9 @@ constexpr int kFirstTemplate = 1;
 constexpr size_t kMaxPathLength = 255;
 constexpr size_t kMaxBaseDataPathLength = 1024;
 
-std::string Limited(const std::string& text, size_t length) { return text.size() > length ? text.substr(0, length) : text; }
+std::string Limited(const std::string& text, size_t length) {
+  return text.size() > length ? text.substr(0, length) : text;
+}
 }  // namespace
 
 CSynthController::CSynthController() {

@@ -48,8 +48,8 @@ std::array<double, 128> MonotoneCurve(const std::vector<Anchor>& a) {
 
 // Velocity curve k at velocities 32, 64 and 96; every curve runs from 255 at
 // velocity 0 down to 0 at 127 (curve 1, 254 - 2v, has a formula).
-const int kVelocityRows[7][3] = {
-    {190, 126, 62}, {233, 194, 123}, {252, 240, 191}, {122, 65, 27}, {62, 31, 13}, {241, 123, 13}, {144, 127, 110}};
+const int kVelocityRows[7][3] = {{190, 126, 62}, {233, 194, 123}, {252, 240, 191}, {122, 65, 27},
+                                 {62, 31, 13},   {241, 123, 13},  {144, 127, 110}};
 
 std::array<std::array<uint8_t, 128>, 7> BuildVelocityCurves() {
   std::array<std::array<uint8_t, 128>, 7> curves{};
@@ -69,7 +69,8 @@ std::array<std::array<uint8_t, 128>, 7> BuildVelocityCurves() {
 // them t + 103 grows geometrically (the known rows fit that within a few
 // milliseconds), so the rows between are interpolated on log(t + 103).
 const uint32_t kTimeFirstRows[8] = {0, 2, 7, 13, 20, 25, 31, 37};
-const uint32_t kTimeEighthRows[16] = {0, 43, 106, 194, 322, 505, 766, 1141, 1677, 2445, 3546, 5122, 7380, 10614, 15246, 21880};
+const uint32_t kTimeEighthRows[16] = {0,    43,   106,  194,  322,  505,   766,   1141,
+                                      1677, 2445, 3546, 5122, 7380, 10614, 15246, 21880};
 constexpr double kTimeOffset = 103.0;
 
 std::array<uint32_t, 128> BuildTimes() {
@@ -91,8 +92,8 @@ std::array<uint32_t, 128> BuildTimes() {
 // LFO periods: every eighth entry and entry 127; the known rows fall by a
 // near-constant ratio per eight entries, so the rest is log-linear between
 // them, rounded to 0.1 ms as the known rows are.
-const float kLfoPeriodRows[16] = {20.48f, 13.6533f, 9.2304f, 6.1826f, 4.201f, 2.8248f, 1.9107f, 1.2926f,
-                                  0.8738f, 0.5904f, 0.3991f, 0.2698f, 0.1823f, 0.1233f, 0.0833f, 0.0563f};
+const float kLfoPeriodRows[16] = {20.48f,  13.6533f, 9.2304f, 6.1826f, 4.201f,  2.8248f, 1.9107f, 1.2926f,
+                                  0.8738f, 0.5904f,  0.3991f, 0.2698f, 0.1823f, 0.1233f, 0.0833f, 0.0563f};
 
 std::array<float, 128> BuildLfoPeriods() {
   std::array<float, 128> p{};
@@ -113,8 +114,8 @@ std::array<float, 128> BuildLfoPeriods() {
 // about every sixteen entries), so the rest is linear between them, rounded
 // to the millisecond as the known rows are.
 const float kPortaFirstRows[5] = {0.0f, 0.003f, 0.007f, 0.012f, 0.015f};
-const float kPortaEighthRows[16] = {0.0f,  0.031f, 0.064f, 0.096f, 0.129f, 0.194f, 0.259f, 0.389f,
-                                    0.519f, 0.784f, 1.043f, 1.578f, 2.105f, 3.243f, 4.8f,  10.0f};
+const float kPortaEighthRows[16] = {0.0f,   0.031f, 0.064f, 0.096f, 0.129f, 0.194f, 0.259f, 0.389f,
+                                    0.519f, 0.784f, 1.043f, 1.578f, 2.105f, 3.243f, 4.8f,   10.0f};
 
 std::array<float, 128> BuildPortamentoTimes() {
   std::array<float, 128> p{};
@@ -298,10 +299,13 @@ float SyncedTime(int v, int tempo) {
   if (v < 128) return static_cast<float>(kSyncedBaseMs[v]) * 0.001f;
   if (v >= 150) return 0.0f;
   // Note lengths in beats and the beat kind: 0 plain, 1 triplet, 2 dotted.
-  static const struct { double beats; int kind; } kNotes[22] = {
-      {1.0 / 16, 1}, {1.0 / 16, 0}, {1.0 / 8, 1}, {1.0 / 8, 0}, {1.0 / 4, 1}, {1.0 / 8, 2}, {1.0 / 4, 0}, {1.0 / 2, 1},
-      {1.0 / 4, 2},  {1.0 / 2, 0},  {1.0, 1},     {1.0 / 2, 2}, {1.0, 0},     {2.0, 1},     {1.0, 2},     {2.0, 0},
-      {4.0, 1},      {2.0, 2},      {4.0, 0},     {8.0, 1},     {4.0, 2},     {8.0, 0}};
+  static const struct {
+    double beats;
+    int kind;
+  } kNotes[22] = {{1.0 / 16, 1}, {1.0 / 16, 0}, {1.0 / 8, 1}, {1.0 / 8, 0}, {1.0 / 4, 1}, {1.0 / 8, 2},
+                  {1.0 / 4, 0},  {1.0 / 2, 1},  {1.0 / 4, 2}, {1.0 / 2, 0}, {1.0, 1},     {1.0 / 2, 2},
+                  {1.0, 0},      {2.0, 1},      {1.0, 2},     {2.0, 0},     {4.0, 1},     {2.0, 2},
+                  {4.0, 0},      {8.0, 1},      {4.0, 2},     {8.0, 0}};
   const auto& note = kNotes[v - 128];
   const double factor = note.kind == 1 ? 2.0 / 3.0 : (note.kind == 2 ? 1.5 : 1.0);
   return static_cast<float>(note.beats * BeatLength(tempo) * factor);
@@ -350,9 +354,12 @@ float PortamentoTimeForInterval(int v, float intervalCents, float centsPerKey) {
 float RandomSpread(int v) {
   if (v < 0 || v > 31) return 0.0f;
   float spread = 0.0f;
-  if (v <= 10) spread = static_cast<float>(v);
-  else if (v <= 19) spread = 20.0f + 10.0f * (v - 11);
-  else if (v <= 30) spread = 200.0f + 100.0f * (v - 20);
+  if (v <= 10)
+    spread = static_cast<float>(v);
+  else if (v <= 19)
+    spread = 20.0f + 10.0f * (v - 11);
+  else if (v <= 30)
+    spread = 200.0f + 100.0f * (v - 20);
   const float r = static_cast<float>(NextRandom() & 0xFFFFu);
   return (r / 65535.0f - 0.5f) * spread * 2.0f;
 }

@@ -23,11 +23,11 @@ using namespace VoiceValues;
 namespace {
 
 // LFO depths in tenths of a cent (pitch) or cutoff units (filter).
-constexpr uint16_t kLfoDepth[64] = {
-    0,    1,    6,    13,   25,   37,   50,   74,   100,  125,  150,  182,  217,  250,  296,  340,
-    387,  436,  500,  545,  604,  666,  700,  799,  870,  944,  1000, 1102, 1200, 1271, 1360, 1452,
-    1500, 1646, 1750, 1851, 2000, 2069, 2182, 2299, 2418, 2500, 2666, 2795, 2926, 3000, 3198, 3339,
-    3500, 3629, 3779, 4000, 4087, 4246, 4408, 4500, 4740, 4911, 5000, 5262, 5500, 5625, 5811, 6000};
+constexpr uint16_t kLfoDepth[64] = {0,    1,    6,    13,   25,   37,   50,   74,   100,  125,  150,  182,  217,
+                                    250,  296,  340,  387,  436,  500,  545,  604,  666,  700,  799,  870,  944,
+                                    1000, 1102, 1200, 1271, 1360, 1452, 1500, 1646, 1750, 1851, 2000, 2069, 2182,
+                                    2299, 2418, 2500, 2666, 2795, 2926, 3000, 3198, 3339, 3500, 3629, 3779, 4000,
+                                    4087, 4246, 4408, 4500, 4740, 4911, 5000, 5262, 5500, 5625, 5811, 6000};
 
 constexpr float kLfoPanScale = 520.1111f;
 
@@ -147,8 +147,7 @@ void CVoice::PostGeneratorCommand(CSynthEngine* engine, CGenerator* generator, G
   generator->PostCommand(command, 0);
 }
 
-void CVoice::PostLinkedStart(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command,
-                             CGenerator* other) {
+void CVoice::PostLinkedStart(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command, CGenerator* other) {
   if (generator == nullptr) return;
   CEngineLock lock(engine);
   generator->PostCommand(command, reinterpret_cast<uintptr_t>(other));
@@ -355,12 +354,15 @@ void CVoice::SetupTone(int t) {
 
   int alternate = Val(partial.GetAlternatePanDepth()) - 64;
   if (m_alternation != 0) alternate = -alternate;
-  const int random = static_cast<int>((static_cast<int>(Random16()) - 32768) * Val(partial.GetRandomPanDepth()) / 32767);
+  const int random =
+      static_cast<int>((static_cast<int>(Random16()) - 32768) * Val(partial.GetRandomPanDepth()) / 32767);
   m_panOffsets[t] = (Val(partial.GetPanKeyfollow()) - 64) * (m_tunedKey - 60) * 63 / 180 + alternate + random;
 
   pp.levelFactor = 1.0f;
   pp.panGain = 1.0f;
-  m_glideOn = (Val(common.GetPortamentoSwitch()) != 0 && (Val(common.GetPortamentoMode()) == 0 || m_legatoPortamento != 0)) ? 1 : 0;
+  m_glideOn =
+      (Val(common.GetPortamentoSwitch()) != 0 && (Val(common.GetPortamentoMode()) == 0 || m_legatoPortamento != 0)) ? 1
+                                                                                                                    : 0;
   UpdatePan(t);
 
   SetupPitchEnvelope(t);
@@ -425,8 +427,10 @@ void CVoice::SetupPitchEnvelope(int t) {
   for (int k = 0; k < 5; ++k) pp.pitchEnvLevels[k] = SynthTable::SignedValue(Val(partial.GetPitchEnvLevel(k)) - 64);
   pp.pitchEnvTimes[0] = SynthTable::TimeValue(Clamp(Val(partial.GetPitchEnvTime(0)) + s.envAttack, 0, 127), m_velocity,
                                               Val(partial.GetPitchEnvTime1VelocitySens()) - 64, m);
-  pp.pitchEnvTimes[1] = SynthTable::TimeValue(Clamp(Val(partial.GetPitchEnvTime(1)) + s.envDecay, 0, 127), m_velocity, 0, m);
-  pp.pitchEnvTimes[2] = SynthTable::TimeValue(Clamp(Val(partial.GetPitchEnvTime(2)) + s.envDecay, 0, 127), m_velocity, 0, m);
+  pp.pitchEnvTimes[1] =
+      SynthTable::TimeValue(Clamp(Val(partial.GetPitchEnvTime(1)) + s.envDecay, 0, 127), m_velocity, 0, m);
+  pp.pitchEnvTimes[2] =
+      SynthTable::TimeValue(Clamp(Val(partial.GetPitchEnvTime(2)) + s.envDecay, 0, 127), m_velocity, 0, m);
   pp.pitchEnvTimes[3] = SynthTable::TimeValue(Clamp(Val(partial.GetPitchEnvTime(3)) + s.envRelease, 0, 127), m_velocity,
                                               Val(partial.GetPitchEnvTime4VelocitySens()) - 64, m);
   m_legatoOffsets[t] = 0.0f;
@@ -448,11 +452,14 @@ void CVoice::SetupFilter(int t) {
   for (int k = 0; k < 5; ++k) pp.filterEnvLevels[k] = SynthTable::LinearValue(Val(partial.GetFilterEnvLevel(k)));
   const int shift = AttackShift(m_velocity, s.velocityAttackSens);
   const int attack = Clamp(Clamp(Val(partial.GetFilterEnvTime(0)) + s.envAttack, 0, 127) + shift, 0, 127);
-  pp.filterEnvTimes[0] = SynthTable::TimeValue(attack, m_velocity, Val(partial.GetFilterEnvTime1VelocitySens()) - 64, m);
-  pp.filterEnvTimes[1] = SynthTable::TimeValue(Clamp(Val(partial.GetFilterEnvTime(1)) + s.envDecay, 0, 127), m_velocity, 0, m);
-  pp.filterEnvTimes[2] = SynthTable::TimeValue(Clamp(Val(partial.GetFilterEnvTime(2)) + s.envDecay, 0, 127), m_velocity, 0, m);
-  pp.filterEnvTimes[3] = SynthTable::TimeValue(Clamp(Val(partial.GetFilterEnvTime(3)) + s.envRelease, 0, 127), m_velocity,
-                                               Val(partial.GetFilterEnvTime4VelocitySens()) - 64, m);
+  pp.filterEnvTimes[0] =
+      SynthTable::TimeValue(attack, m_velocity, Val(partial.GetFilterEnvTime1VelocitySens()) - 64, m);
+  pp.filterEnvTimes[1] =
+      SynthTable::TimeValue(Clamp(Val(partial.GetFilterEnvTime(1)) + s.envDecay, 0, 127), m_velocity, 0, m);
+  pp.filterEnvTimes[2] =
+      SynthTable::TimeValue(Clamp(Val(partial.GetFilterEnvTime(2)) + s.envDecay, 0, 127), m_velocity, 0, m);
+  pp.filterEnvTimes[3] = SynthTable::TimeValue(Clamp(Val(partial.GetFilterEnvTime(3)) + s.envRelease, 0, 127),
+                                               m_velocity, Val(partial.GetFilterEnvTime4VelocitySens()) - 64, m);
 
   m_cutoffTerms[t] = static_cast<float>((Val(partial.GetCutoffKeyfollow()) - 64) * (m_tunedKey - 60) * 10) +
                      SynthTable::DepthCurveCents(m_velocity, Val(partial.GetCutoffVelocitySens()) - 64,
@@ -494,8 +501,10 @@ void CVoice::SetupAmplitude(int t) {
   const int shift = AttackShift(m_velocity, s.velocityAttackSens);
   const int attack = Clamp(Clamp(Val(partial.GetAmpEnvTime(0)) + s.envAttack, 0, 127) + shift, 0, 127);
   pp.ampEnvTimes[0] = SynthTable::TimeValue(attack, m_velocity, Val(partial.GetAmpEnvTime1VelocitySens()) - 64, m);
-  pp.ampEnvTimes[1] = SynthTable::TimeValue(Clamp(Val(partial.GetAmpEnvTime(1)) + s.envDecay, 0, 127), m_velocity, 0, m);
-  pp.ampEnvTimes[2] = SynthTable::TimeValue(Clamp(Val(partial.GetAmpEnvTime(2)) + s.envDecay, 0, 127), m_velocity, 0, m);
+  pp.ampEnvTimes[1] =
+      SynthTable::TimeValue(Clamp(Val(partial.GetAmpEnvTime(1)) + s.envDecay, 0, 127), m_velocity, 0, m);
+  pp.ampEnvTimes[2] =
+      SynthTable::TimeValue(Clamp(Val(partial.GetAmpEnvTime(2)) + s.envDecay, 0, 127), m_velocity, 0, m);
   pp.ampEnvTimes[3] = SynthTable::TimeValue(Clamp(Val(partial.GetAmpEnvTime(3)) + s.envRelease, 0, 127), m_velocity,
                                             Val(partial.GetAmpEnvTime4VelocitySens()) - 64, m);
   UpdateLevel(t);
@@ -584,7 +593,8 @@ void CVoice::Retrigger(int key, int velocity) {
     }
     pp.pitch = PartialPitch(t);
     pp.pitchEnvDepth = static_cast<float>((Val(partial.GetPitchEnvDepth()) - 64) * 100);
-    pp.filterEnvDepth = FilterEnvDepth(t, ScaleDepth(Val(partial.GetFilterEnvVelocitySens()) - 64, m_settings.velocityDynamicsSens));
+    pp.filterEnvDepth =
+        FilterEnvDepth(t, ScaleDepth(Val(partial.GetFilterEnvVelocitySens()) - 64, m_settings.velocityDynamicsSens));
     const int sens = ScaleDepth(Val(partial.GetLevelVelocitySens()) - 64, m_settings.velocityDynamicsSens);
     const float v = SynthTable::VelocityScale(m_velocity, sens, Val(partial.GetLevelVelocityCurve()));
     m_velocityLevelFactors[t] = v * v;
@@ -628,7 +638,8 @@ void CVoice::UpdatePan(int t) {
   const CPatchCommon& common = m_patch->Common();
   const CPatchPartial& partial = m_patch->Partial(t);
   // The record pans are centred on 64, the part pan on 0.
-  m_params->partials[t].pan = PanFromOffset(Val(partial.GetPan()) + Val(common.GetPan()) + m_panOffsets[t] + m_settings.pan - 128);
+  m_params->partials[t].pan =
+      PanFromOffset(Val(partial.GetPan()) + Val(common.GetPan()) + m_panOffsets[t] + m_settings.pan - 128);
 }
 
 void CVoice::UpdateLfos(int t, int j) {
@@ -640,7 +651,8 @@ void CVoice::UpdateLfos(int t, int j) {
   const int delayKeyfollow = Val(partial.GetLfoDelayKeyfollow(j)) - 64;
   const int rateOffset = j == 0 ? s.vibratoRate : s.randomModRate;
   const int depthOffset = j == 0 ? s.vibratoDepth : s.randomModDepth;
-  const int delay = j == 0 ? ScaleTowardLimit(Val(partial.GetLfoDelayTime(j)), s.vibratoDelay) : Val(partial.GetLfoDelayTime(j));
+  const int delay =
+      j == 0 ? ScaleTowardLimit(Val(partial.GetLfoDelayTime(j)), s.vibratoDelay) : Val(partial.GetLfoDelayTime(j));
   lfo.delayTime = SynthTable::LfoTime(delay, m_tunedKey, delayKeyfollow);
   lfo.period = SynthTable::LfoPeriod(LfoRateIndex(Val(partial.GetLfoRate(j)), rateOffset), s.tempo) *
                (1.0f - static_cast<float>(Val(partial.GetLfoRateDetune(j))) * m_lfoRandom[t][j] / 256.0f);
@@ -653,8 +665,7 @@ void CVoice::UpdateLfos(int t, int j) {
   if (j != 0) return;
   depths[kLfoDepthAmplitude] = static_cast<float>(Val(partial.GetLfoAmpDepth(j)) - 64) / 63.0f;
   depths[kLfoDepthPan] = static_cast<float>(Val(partial.GetLfoPanDepth(j)) - 64) * kLfoPanScale;
-  depths[kLfoDepthPitchUnfaded] =
-      s.modWheelOff != 0 ? 0.0f : s.modDepthRange * static_cast<float>(s.cc1) / 127.0f;
+  depths[kLfoDepthPitchUnfaded] = s.modWheelOff != 0 ? 0.0f : s.modDepthRange * static_cast<float>(s.cc1) / 127.0f;
 }
 
 void CVoice::UpdateTone(int t, uint32_t bits) {
@@ -662,9 +673,8 @@ void CVoice::UpdateTone(int t, uint32_t bits) {
   if (bits & kDirtyLevel) UpdateLevel(t);
   if (bits & kDirtyPitch) UpdatePitch(t);
   if (bits & (kDirtyCutoff | kDirtyResonance)) {
-    m_params->partials[t].filterEnvDepth =
-        FilterEnvDepth(t, ScaleDepth(m_patch->Partial(t).GetFilterEnvVelocitySens() - 64,
-                                     m_settings.velocityDynamicsSens));
+    m_params->partials[t].filterEnvDepth = FilterEnvDepth(
+        t, ScaleDepth(m_patch->Partial(t).GetFilterEnvVelocitySens() - 64, m_settings.velocityDynamicsSens));
     UpdateFilter(t);
   }
   if (bits & kDirtyPan) UpdatePan(t);

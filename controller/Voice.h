@@ -29,7 +29,7 @@ enum VoiceDirtyBits : uint32_t {
 struct PartVoiceSettings {
   int partIndex = 0;
   int coarseTune = 0;
-  float fineTune = 0.0f;  // cents
+  float fineTune = 0.0f;   // cents
   float pitchBend = 0.0f;  // cents
   int scaleTune[12] = {};
   int character = 0;
@@ -90,8 +90,7 @@ class CVoice {
   void MoveToListTail(CVoiceList* list);
 
   static void PostGeneratorCommand(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command);
-  static void PostLinkedStart(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command,
-                              CGenerator* other);
+  static void PostLinkedStart(CSynthEngine* engine, CGenerator* generator, GeneratorCommand command, CGenerator* other);
 
   void Stop();
   void Release();
@@ -145,7 +144,10 @@ class CVoice {
   CVoice* GetLinkedVoice() const { return m_linkedVoice; }
   float GetLfoRandomFactor(int partial, int lfo) const { return m_lfoRandom[partial][lfo]; }
 
-  void SetKey(int key) { m_key = key; m_currentKey = key; }
+  void SetKey(int key) {
+    m_key = key;
+    m_currentKey = key;
+  }
   void SetVelocity(int velocity) { m_velocity = velocity; }
   void SetLegatoPortamento(uint32_t flag) { m_legatoPortamento = flag; }
   void SetLinkedVoice(CVoice* voice) { m_linkedVoice = voice; }

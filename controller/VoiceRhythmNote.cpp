@@ -56,15 +56,14 @@ bool CVoice::StartRhythmNote() {
   return true;
 }
 
-int CVoice::RhythmKeyCoarse(int k) const {
-  return m_settings.rhythmKeyCoarse[k];
-}
+int CVoice::RhythmKeyCoarse(int k) const { return m_settings.rhythmKeyCoarse[k]; }
 
 void CVoice::SetupRhythmPitch(int k) {
   const CRhythmKey& key = *m_rhythm->Key(k);
   PartialParams& pp = m_params->partials[0];
   pp.pitchEnvDepth = static_cast<float>((Val(key.GetField(CRhythmKey::kPitchEnvDepth)) - 64) * 100);
-  for (int i = 0; i < 5; ++i) pp.pitchEnvLevels[i] = SynthTable::SignedValue(Val(key.GetField(CRhythmKey::kPitchEnvLevels + i)) - 64);
+  for (int i = 0; i < 5; ++i)
+    pp.pitchEnvLevels[i] = SynthTable::SignedValue(Val(key.GetField(CRhythmKey::kPitchEnvLevels + i)) - 64);
   pp.pitchEnvTimes[0] = SynthTable::TimeValue(Val(key.GetField(CRhythmKey::kPitchEnvTimes)), m_velocity,
                                               Val(key.GetField(CRhythmKey::kPitchEnvTime1VelocitySens)) - 64, 1.0f);
   pp.pitchEnvTimes[1] = SynthTable::TimeValue(Val(key.GetField(CRhythmKey::kPitchEnvTimes + 1)), m_velocity, 0, 1.0f);
@@ -77,17 +76,19 @@ void CVoice::SetupRhythmPitch(int k) {
 void CVoice::UpdateRhythmPitch(int k) {
   const CRhythmKey& key = *m_rhythm->Key(k);
   const int partFine = m_settings.rhythmKeyFine[k];
-  m_params->partials[0].pitch =
-      static_cast<float>(partFine + Val(key.GetField(CRhythmKey::kFineTune)) - 64);
+  m_params->partials[0].pitch = static_cast<float>(partFine + Val(key.GetField(CRhythmKey::kFineTune)) - 64);
 }
 
 void CVoice::SetupRhythmFilter(int k) {
   const CRhythmKey& key = *m_rhythm->Key(k);
   PartialParams& pp = m_params->partials[0];
-  const int sens = ScaleDepth(Val(key.GetField(CRhythmKey::kFilterEnvVelocitySens)) - 64, m_settings.velocityDynamicsSens);
-  pp.filterEnvDepth = SynthTable::VelocityScale(m_velocity, sens, Val(key.GetField(CRhythmKey::kFilterEnvVelocityCurve))) *
-                      static_cast<float>(Val(key.GetField(CRhythmKey::kFilterEnvDepth)) - 64) * kFilterEnvDepthScale;
-  for (int i = 0; i < 5; ++i) pp.filterEnvLevels[i] = SynthTable::LinearValue(Val(key.GetField(CRhythmKey::kFilterEnvLevels + i)));
+  const int sens =
+      ScaleDepth(Val(key.GetField(CRhythmKey::kFilterEnvVelocitySens)) - 64, m_settings.velocityDynamicsSens);
+  pp.filterEnvDepth =
+      SynthTable::VelocityScale(m_velocity, sens, Val(key.GetField(CRhythmKey::kFilterEnvVelocityCurve))) *
+      static_cast<float>(Val(key.GetField(CRhythmKey::kFilterEnvDepth)) - 64) * kFilterEnvDepthScale;
+  for (int i = 0; i < 5; ++i)
+    pp.filterEnvLevels[i] = SynthTable::LinearValue(Val(key.GetField(CRhythmKey::kFilterEnvLevels + i)));
   pp.filterEnvTimes[0] = SynthTable::TimeValue(Val(key.GetField(CRhythmKey::kFilterEnvTimes)), m_velocity,
                                                Val(key.GetField(CRhythmKey::kFilterEnvTime1VelocitySens)) - 64, 1.0f);
   pp.filterEnvTimes[1] = SynthTable::TimeValue(Val(key.GetField(CRhythmKey::kFilterEnvTimes + 1)), m_velocity, 0, 1.0f);
@@ -98,8 +99,8 @@ void CVoice::SetupRhythmFilter(int k) {
   pp.cutoffValue = static_cast<uint8_t>(Val(key.GetField(CRhythmKey::kCutoff)));
   m_cutoffTerms[0] = SynthTable::DepthCurveCents(m_velocity, Val(key.GetField(CRhythmKey::kCutoffVelocitySens)) - 64,
                                                  Val(key.GetField(CRhythmKey::kCutoffVelocityCurve)));
-  m_resonanceFactors[0] =
-      static_cast<uint32_t>(SynthTable::VelocityScaleQ15(m_velocity, Val(key.GetField(CRhythmKey::kResonanceVelocitySens)) - 64));
+  m_resonanceFactors[0] = static_cast<uint32_t>(
+      SynthTable::VelocityScaleQ15(m_velocity, Val(key.GetField(CRhythmKey::kResonanceVelocitySens)) - 64));
   UpdateRhythmFilter(k);
 }
 
@@ -119,10 +120,12 @@ void CVoice::SetupRhythmAmplitude(int k) {
   pp.ampEnvLevels[0] = 0.0f;
   for (int i = 0; i < 3; ++i) pp.ampEnvLevels[i + 1] = SynthTable::FractionValue(Val(key.GetAmpEnvLevel(i)));
   pp.ampEnvLevels[4] = 0.0f;
-  pp.ampEnvTimes[0] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(0)), m_velocity, Val(key.GetField(CRhythmKey::kAmpEnvTime1VelocitySens)) - 64, 1.0f);
+  pp.ampEnvTimes[0] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(0)), m_velocity,
+                                            Val(key.GetField(CRhythmKey::kAmpEnvTime1VelocitySens)) - 64, 1.0f);
   pp.ampEnvTimes[1] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(1)), m_velocity, 0, 1.0f);
   pp.ampEnvTimes[2] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(2)), m_velocity, 0, 1.0f);
-  pp.ampEnvTimes[3] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(3)), m_velocity, Val(key.GetField(CRhythmKey::kAmpEnvTime4VelocitySens)) - 64, 1.0f);
+  pp.ampEnvTimes[3] = SynthTable::TimeValue(Val(key.GetAmpEnvTime(3)), m_velocity,
+                                            Val(key.GetField(CRhythmKey::kAmpEnvTime4VelocitySens)) - 64, 1.0f);
   UpdateRhythmLevel(k);
 }
 
@@ -130,8 +133,8 @@ void CVoice::UpdateRhythmLevel(int k) {
   const CRhythmKey& key = *m_rhythm->Key(k);
   PartialParams& pp = m_params->partials[0];
   const PartVoiceSettings& s = m_settings;
-  const float base = static_cast<float>(Val(key.GetLevel())) * static_cast<float>(s.cc11) * static_cast<float>(s.volume) /
-                     (127.0f * 127.0f * 127.0f);
+  const float base = static_cast<float>(Val(key.GetLevel())) * static_cast<float>(s.cc11) *
+                     static_cast<float>(s.volume) / (127.0f * 127.0f * 127.0f);
   const int perKey = s.rhythmKeyLevel[k];
   pp.level = base * base * (1.0f + static_cast<float>(perKey - 64) / 64.0f) * m_velocityLevelFactors[0];
   pp.reverbSend = LevelCurve(Val(key.GetReverbSend())) * static_cast<float>(s.reverbSend) / 127.0f;

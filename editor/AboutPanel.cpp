@@ -72,7 +72,8 @@ CAboutPanel::CAboutPanel() {
 CAboutPanel::~CAboutPanel() { DestroyIfOpen(); }
 
 bool CAboutPanel::CreateControls(const LayoutHeader* header) {
-  if (header != nullptr) m_textColour = ReadableTextColour(CSkinCache::GetBitmap(static_cast<int>(header->bitmapId)), *header);
+  if (header != nullptr)
+    m_textColour = ReadableTextColour(CSkinCache::GetBitmap(static_cast<int>(header->bitmapId)), *header);
   const int height = std::atoi(LoadString(kFontHeightString).c_str());
   m_font.Create(LoadString(kFontFaceString).c_str(), height, m_textColour, false, 0, kFontWeight);
   return BuildControls(header);

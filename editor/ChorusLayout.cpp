@@ -10,7 +10,8 @@
 namespace {
 
 constexpr LayoutRecord kHead[] = {
-    {ControlType::ChorusDelaySwitch, 15, 42, MakeParamId(kGroupChorus, ChorusParam::Type), 0, 1, 2},  // 1 chorus, 2 delay
+    {ControlType::ChorusDelaySwitch, 15, 42, MakeParamId(kGroupChorus, ChorusParam::Type), 0, 1,
+     2},  // 1 chorus, 2 delay
     {ControlType::ModifiedLamp, 367, 42, MakeParamId(kGroupChorus, ChorusParam::PresetEdited), 0, 0, 1},
     {ControlType::EffectPresetButton, 376, 41, MakeParamId(kGroupChorus, ChorusParam::Preset), 0, 0, 0},
     // Store into a user slot.

@@ -60,8 +60,10 @@ void CChorusPanel::Relayout() {
   m_ready = false;
   ShowWindow(SW_HIDE);
   // The old page's controls are deleted once no handler runs in them.
-  if (ChooseLayout()) CreateWindows();
-  else CSkinPanel::RefreshAll();
+  if (ChooseLayout())
+    CreateWindows();
+  else
+    CSkinPanel::RefreshAll();
   m_ready = true;
   SetWindowPos(nullptr, 0, 0, m_width, m_height, SWP_NOMOVE | SWP_NOZORDER);
   ShowWindow(SW_SHOW);

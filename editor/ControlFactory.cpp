@@ -2,11 +2,11 @@
 
 #include "editor/ControlType.h"
 #include "editor/Layout.h"
-#include "editor/controls/SkinButton.h"
 #include "editor/controls/HelpButton.h"
 #include "editor/controls/LevelMeter.h"
 #include "editor/controls/ParamText.h"
 #include "editor/controls/PopupTextButton.h"
+#include "editor/controls/SkinButton.h"
 #include "editor/controls/SkinButtons.h"
 #include "editor/controls/SkinKnob.h"
 #include "editor/controls/SkinLamp.h"

@@ -27,9 +27,9 @@ enum Code : int32_t {
   BrowseButton = 403,  // opens the tone browser
   HelpButton = 404,
   EffectSwitchButton = 405,  // CCycleButton: an effect on or off
-  ResetButton = 406,     // also the part edit panel's scale tune button
-  DropdownButton = 407,  // has a style row; no layout uses it
-  OpenButton = 408,      // opens a panel from the main page
+  ResetButton = 406,         // also the part edit panel's scale tune button
+  DropdownButton = 407,      // has a style row; no layout uses it
+  OpenButton = 408,          // opens a panel from the main page
   ArrowDownButton = 409,
   ArrowUpButton = 410,
   OkButton = 411,

@@ -31,8 +31,7 @@ bool IsRefreshedPartParam(uint32_t number) {
 }
 
 // The level meters and peak lamps, and the MIDI activity lamp, of the tick.
-void UpdateMeter(CSkinControl& control, uint32_t number, int32_t left, int32_t right, int32_t part,
-                 uint32_t activity) {
+void UpdateMeter(CSkinControl& control, uint32_t number, int32_t left, int32_t right, int32_t part, uint32_t activity) {
   switch (number) {
     case MeterParam::MasterLevelLeft:
     case MeterParam::MasterPeakLeft: control.SetValue(left); return;
@@ -124,9 +123,7 @@ void CEditorMainWnd::OnParameterChanged(int32_t paramId) {
     case kGroupSystem:
     case kGroupPart:
     case kGroupEditorCommand:
-    case kGroupEverything:
-      PostMessage(WM_EDITOR_NOTIFY, NOTIFY_PARAM_CHANGED, static_cast<LPARAM>(id));
-      return;
+    case kGroupEverything: PostMessage(WM_EDITOR_NOTIFY, NOTIFY_PARAM_CHANGED, static_cast<LPARAM>(id)); return;
     default: return;
   }
 }
@@ -147,8 +144,10 @@ void CEditorMainWnd::OnParamNotify(ParamId id) {
       if (number == SystemParam::MasterVolume || number == SystemParam::PolyphonyLimit) Refresh(id);
       return;
     case kGroupPart:
-      if (IsRefreshedPartParam(number)) Refresh(id);
-      else if (number == PartParam::Program) RefreshPartToneName(ParamPartOf(id));
+      if (IsRefreshedPartParam(number))
+        Refresh(id);
+      else if (number == PartParam::Program)
+        RefreshPartToneName(ParamPartOf(id));
       return;
     case kGroupEditorCommand: ExecuteCommand(number, ParamPartOf(id), ParamKeyOf(id)); return;
     case kGroupEverything: RefreshAll(); return;
@@ -200,13 +199,13 @@ void CEditorMainWnd::OnTick() {
     const ParamId id = control->GetStoredParamId();
     const uint32_t number = ParamNumberOf(id);
     switch (ParamGroupOf(id)) {
-      case kGroupMeters:
-        UpdateMeter(*control, number, left, right, parts[ParamPartOf(id) & 0x0F], activity);
-        break;
+      case kGroupMeters: UpdateMeter(*control, number, left, right, parts[ParamPartOf(id) & 0x0F], activity); break;
       case kGroupSystem:
         if (!readVoices) break;
-        if (number == SystemParam::VoicesInUse) control->SetValue(voices);
-        else if (number == SystemParam::PeakVoices) control->SetValue(peak);
+        if (number == SystemParam::VoicesInUse)
+          control->SetValue(voices);
+        else if (number == SystemParam::PeakVoices)
+          control->SetValue(peak);
         break;
       default: break;
     }

@@ -39,9 +39,7 @@ void CEffectMiniPanel::OnParameterChanged(int32_t paramId) {
     case kGroupReverb:
     case kGroupChorus:
     case kGroupEditorCommand:
-    case kGroupEverything:
-      PostMessage(WM_EDITOR_NOTIFY, NOTIFY_PARAM_CHANGED, static_cast<LPARAM>(id));
-      return;
+    case kGroupEverything: PostMessage(WM_EDITOR_NOTIFY, NOTIFY_PARAM_CHANGED, static_cast<LPARAM>(id)); return;
     default: return;
   }
 }
@@ -55,12 +53,16 @@ void CEffectMiniPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   const uint32_t number = ParamNumberOf(id);
   switch (ParamGroupOf(id)) {
     case kGroupReverb:
-      if (number == ReverbParam::Type || number == ReverbParam::Preset) RefreshAll();
-      else Refresh(id);
+      if (number == ReverbParam::Type || number == ReverbParam::Preset)
+        RefreshAll();
+      else
+        Refresh(id);
       return;
     case kGroupChorus:
-      if (number == ChorusParam::Type || number == ChorusParam::Preset) RefreshAll();
-      else Refresh(id);
+      if (number == ChorusParam::Type || number == ChorusParam::Preset)
+        RefreshAll();
+      else
+        Refresh(id);
       return;
     case kGroupEverything: RefreshAll(); return;
     default: return;

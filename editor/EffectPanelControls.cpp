@@ -19,8 +19,7 @@ CSkinControl* MakeEffectPanelControl(const LayoutRecord& record) {
     case ControlType::FilterTypeSwitch:
     case ControlType::NarrowSpinBox:
     case ControlType::SpinBox:
-    case ControlType::WideSpinBox:
-      return MakeLayoutControl(record);
+    case ControlType::WideSpinBox: return MakeLayoutControl(record);
     default: return nullptr;
   }
 }

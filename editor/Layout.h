@@ -11,8 +11,8 @@ struct LayoutRecord {
   int32_t y;     // top edge
   uint32_t id;   // the control's ParamId (a string resource id for static labels)
   uint32_t reserved;
-  int32_t min;   // lower bound (a static label's width)
-  int32_t max;   // upper bound, a lamp's threshold (a static label's height)
+  int32_t min;  // lower bound (a static label's width)
+  int32_t max;  // upper bound, a lamp's threshold (a static label's height)
 };
 
 // One panel or page: its window id, its face bitmap and its controls in order.

@@ -1,5 +1,5 @@
-#include "editor/Layout.h"
 #include "editor/ControlType.h"
+#include "editor/Layout.h"
 #include "editor/MainPageLayout.h"
 #include "editor/SettingsLayout.h"
 

@@ -34,7 +34,8 @@ constexpr PartRowRecord kPartRow[] = {
     {ControlType::ToneNameField, 70, 12, MakeParamId(kGroupPart, PartParam::Name), 0, 0},  // the tone name
     {ControlType::ArrowUpButton, 205, 4, MakeParamId(kGroupPart, PartParam::ToneInc), 0, 0},
     {ControlType::ArrowDownButton, 205, 17, MakeParamId(kGroupPart, PartParam::ToneDec), 0, 0},
-    {ControlType::BrowseButton, 225, 7, MakeParamId(kGroupEditorCommand, EditorCommand::ToneBrowserPanel), 0, 0},  // for the part
+    {ControlType::BrowseButton, 225, 7, MakeParamId(kGroupEditorCommand, EditorCommand::ToneBrowserPanel), 0,
+     0},  // for the part
     {ControlType::ParamValueText, 258, 18, MakeParamId(kGroupPart, PartParam::Volume), 0, 127},
     {ControlType::HorizontalFader, 287, 15, MakeParamId(kGroupPart, PartParam::Volume), 0, 127},
     // The part's meter and peak lamp read the same meter.
@@ -65,7 +66,8 @@ constexpr LayoutRecord kOnceRecords[] = {
     {ControlType::MasterPeakLamp, 674, 358, MakeParamId(kGroupMeters, MeterParam::MasterLevelRight), 0, 0, 504},
     {ControlType::ActivityLamp, 574, 370, MakeParamId(kGroupMeters, MeterParam::MidiActivity), 0, 0, 1},
     {ControlType::ResetButton, 573, 481, MakeParamId(kGroupEditorCommand, EditorCommand::ResetAllParts), 0, 0, 0},
-    {ControlType::ResetButton, 573, 523, MakeParamId(kGroupEditorCommand, EditorCommand::ResetAll), 0, 0, 0},  // reset the effects
+    {ControlType::ResetButton, 573, 523, MakeParamId(kGroupEditorCommand, EditorCommand::ResetAll), 0, 0,
+     0},  // reset the effects
 };
 constexpr int kOnceCount = static_cast<int>(std::size(kOnceRecords));
 
@@ -92,7 +94,8 @@ constexpr auto kMainPageRecords = BuildMainPage();
 static_assert(kMainPageRecords.size() == kMainPageRecordCount);
 
 constexpr LayoutRecord kChorusPageRecords[] = {
-    {ControlType::EffectLamp, 19, 14, MakeParamId(kGroupChorus, ChorusParam::Switch), 0, 0, 1},  // the lamps of both switches
+    {ControlType::EffectLamp, 19, 14, MakeParamId(kGroupChorus, ChorusParam::Switch), 0, 0,
+     1},  // the lamps of both switches
     {ControlType::EffectLamp, 83, 14, MakeParamId(kGroupReverb, ReverbParam::Switch), 0, 0, 1},
     {ControlType::EffectSwitchButton, 6, 32, MakeParamId(kGroupChorus, ChorusParam::Switch), 0, 0, 1},
     {ControlType::EffectEditButton, 89, 32, MakeParamId(kGroupEditorCommand, EditorCommand::ChorusPanel), 0, 0, 0},
@@ -106,7 +109,8 @@ constexpr LayoutRecord kChorusPageRecords[] = {
 static_assert(std::size(kChorusPageRecords) == 10);
 
 constexpr LayoutRecord kReverbPageRecords[] = {
-    {ControlType::EffectLamp, 19, 14, MakeParamId(kGroupChorus, ChorusParam::Switch), 0, 0, 1},  // the lamps of both switches
+    {ControlType::EffectLamp, 19, 14, MakeParamId(kGroupChorus, ChorusParam::Switch), 0, 0,
+     1},  // the lamps of both switches
     {ControlType::EffectLamp, 83, 14, MakeParamId(kGroupReverb, ReverbParam::Switch), 0, 0, 1},
     {ControlType::EffectSwitchButton, 6, 32, MakeParamId(kGroupReverb, ReverbParam::Switch), 0, 0, 1},
     {ControlType::EffectEditButton, 89, 32, MakeParamId(kGroupEditorCommand, EditorCommand::ReverbPanel), 0, 0, 0},

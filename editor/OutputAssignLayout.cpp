@@ -14,7 +14,8 @@ constexpr int32_t kRowPitch = 19;
 
 constexpr LayoutRecord kFixedRecords[] = {
     {ControlType::CloseButton, 416, 14, MakeParamId(kGroupEditorCommand, EditorCommand::ClosePanel), 0, 0, 0},
-    {ControlType::OnOffButton, 133, 47, MakeParamId(kGroupOutputAssign, OutputAssignParam::MultiOutput), 0, 0, 1},  // output routing on/off
+    {ControlType::OnOffButton, 133, 47, MakeParamId(kGroupOutputAssign, OutputAssignParam::MultiOutput), 0, 0,
+     1},  // output routing on/off
     // Reset the assignments.
     {ControlType::SmallResetButton, 385, 44, MakeParamId(kGroupOutputAssign, OutputAssignParam::ResetOutputs), 0, 0, 1},
 };
@@ -32,7 +33,8 @@ struct PartColumnRecord {
 
 constexpr PartColumnRecord kPartRecords[] = {
     {ControlType::NameText, 36, 245, 91, MakeParamId(kGroupPart, PartParam::Name), 0, 0},  // tone name
-    {ControlType::OutputPairSwitch, 168, 378, 92, MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput), 0, 3},  // output pair
+    {ControlType::OutputPairSwitch, 168, 378, 92, MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput), 0,
+     3},  // output pair
 };
 
 constexpr LayoutRecord PartRecord(const PartColumnRecord& row, int part) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 bool IsPanelKind(int32_t type) {
   switch (type) {
     case ControlType::CloseButton:

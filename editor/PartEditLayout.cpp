@@ -19,7 +19,8 @@ constexpr LayoutRecord kHeaderRows[] = {
     {ControlType::BankLabelText, 85, 42, MakeParamId(kGroupPart, PartParam::BankLabel), 0, 0, 0},
     {ControlType::ProgramNumberText, 85, 48, MakeParamId(kGroupPart, PartParam::ProgramShown), 0, 1, 128},
     {ControlType::ModifiedLamp, 105, 42, MakeParamId(kGroupPart, PartParam::Modified), 0, 0, 1},
-    {ControlType::ToneNameField, 115, 42, MakeParamId(kGroupPart, PartParam::Name), 0, 0, 0},  // the tone name, which pops the tone menu
+    {ControlType::ToneNameField, 115, 42, MakeParamId(kGroupPart, PartParam::Name), 0, 0,
+     0},  // the tone name, which pops the tone menu
     {ControlType::StereoButton, 251, 42, MakeParamId(kGroupPart, PartParam::Stereo), 0, 0, 2},
     {ControlType::ArrowUpButton, 296, 34, MakeParamId(kGroupPart, PartParam::ToneInc), 0, 0, 0},
     {ControlType::ArrowDownButton, 296, 47, MakeParamId(kGroupPart, PartParam::ToneDec), 0, 0, 0},
@@ -32,7 +33,8 @@ constexpr LayoutRecord kHeaderRows[] = {
     {ControlType::HorizontalFader, 83, 74, MakeParamId(kGroupPart, PartParam::Volume), 0, 0, 127},
     {ControlType::NarrowSpinBox, 53, 76, MakeParamId(kGroupPart, PartParam::Volume), 0, 0, 127},
     {ControlType::PartMeter, 80, 68, MakeParamId(kGroupMeters, MeterParam::PartLevel), 0, 0, 500},
-    {ControlType::PartPeakLamp, 202, 67, MakeParamId(kGroupMeters, MeterParam::PartLevel), 0, 0, 504},  // the peak lamp reads the level meter
+    {ControlType::PartPeakLamp, 202, 67, MakeParamId(kGroupMeters, MeterParam::PartLevel), 0, 0,
+     504},  // the peak lamp reads the level meter
     {ControlType::BlueKnob, 225, 63, MakeParamId(kGroupPart, PartParam::Pan), 0, -63, 63},
     {ControlType::NarrowSpinBox, 257, 79, MakeParamId(kGroupPart, PartParam::Pan), 0, -63, 63},
     {ControlType::LightKnob, 291, 63, MakeParamId(kGroupPart, PartParam::ReverbSend), 0, 0, 127},
@@ -98,10 +100,12 @@ constexpr LayoutRecord kToneRows[] = {
 
 constexpr LayoutRecord kRhythmRows[] = {
     // The selected rhythm key.
-    {ControlType::RhythmKeySelector, 16, 135, MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstName), 0, kRhythmEditLowKey, kRhythmEditHighKey},
+    {ControlType::RhythmKeySelector, 16, 135, MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstName), 0,
+     kRhythmEditLowKey, kRhythmEditHighKey},
     {ControlType::StereoButton, 144, 137, MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstStereo), 0, 0, 2},
     // Selects the key by playing it.
-    {ControlType::OnOffButton, 226, 133, MakeParamId(kGroupRhythmKey, RhythmKeyParam::KeyFollow), 0, kRhythmEditLowKey, kRhythmEditHighKey},
+    {ControlType::OnOffButton, 226, 133, MakeParamId(kGroupRhythmKey, RhythmKeyParam::KeyFollow), 0, kRhythmEditLowKey,
+     kRhythmEditHighKey},
     {ControlType::LightKnob, 23, 195, MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstLevel), 0, 0, 127},
     {ControlType::NarrowSpinBox, 25, 224, MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstLevel), 0, 0, 127},
     {ControlType::BlueKnob, 63, 195, MakeParamId(kGroupRhythmKey, RhythmKeyParam::InstPan), 0, -63, 63},

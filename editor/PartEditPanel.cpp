@@ -47,8 +47,7 @@ bool IsPageKind(int32_t type) {
     case ControlType::SpinBox:
     case ControlType::RhythmKeySelector:
     case ControlType::MasterMeter:
-    case ControlType::PartMeter:
-      return true;
+    case ControlType::PartMeter: return true;
     default: return false;
   }
 }
@@ -89,7 +88,9 @@ CSkinControl* CPartEditPanel::MakeControl(const LayoutRecord& record) {
   return MakeLayoutControl(record);
 }
 
-const LayoutHeader* CPartEditPanel::PageFor(bool rhythm) const { return rhythm ? &kRhythmEditLayout : &kToneEditLayout; }
+const LayoutHeader* CPartEditPanel::PageFor(bool rhythm) const {
+  return rhythm ? &kRhythmEditLayout : &kToneEditLayout;
+}
 
 bool CPartEditPanel::ShownPartChangedKind() const {
   return m_model != nullptr && (m_model->IsRhythmPart(m_part) != 0) != m_isRhythm;
@@ -190,8 +191,10 @@ void CPartEditPanel::UpdateLamps(int level, uint32_t activity) {
     const ParamId id = control->GetStoredParamId();
     if (ParamGroupOf(id) != kGroupMeters) continue;
     const uint32_t number = ParamNumberOf(id);
-    if (number == MeterParam::PartLevel || number == MeterParam::PartPeak) control->SetValue(level);
-    else if (number == MeterParam::MidiActivity) control->SetValue(active ? 1 : 0);
+    if (number == MeterParam::PartLevel || number == MeterParam::PartPeak)
+      control->SetValue(level);
+    else if (number == MeterParam::MidiActivity)
+      control->SetValue(active ? 1 : 0);
   }
 }
 
@@ -290,8 +293,10 @@ void CPartEditPanel::OnEditorNotify(WPARAM wParam, LPARAM) {
       if (ParamNumberOf(id) == EditorCommand::ClosePanel) Close();
       return;
     case kGroupEverything:
-      if (ShownPartChangedKind()) Rebuild(m_part);
-      else RefreshAll();
+      if (ShownPartChangedKind())
+        Rebuild(m_part);
+      else
+        RefreshAll();
       return;
     default: return;
   }
@@ -309,8 +314,10 @@ void CPartEditPanel::OnParamNotify(ParamId id) {
     RefreshBound(id);
     return;
   }
-  if (ShownPartChangedKind()) Rebuild(m_part);
-  else RefreshAll();
+  if (ShownPartChangedKind())
+    Rebuild(m_part);
+  else
+    RefreshAll();
 }
 
 void CPartEditPanel::OnRhythmKeyNotify(ParamId id) {

@@ -48,8 +48,8 @@ static_assert(ScaleTuneParam::C == 0);
 
 constexpr LayoutRecord KeyRecord(int note) {
   const NoteRecord& row = kNoteRecords[note];
-  return LayoutRecord{row.keyType, row.keyX, kKeyY, NoteId(note) | static_cast<uint32_t>(kScaleTuneFirstKey + note), 0,
-                      0, 1};
+  return LayoutRecord{row.keyType, row.keyX, kKeyY, NoteId(note) | static_cast<uint32_t>(kScaleTuneFirstKey + note),
+                      0,           0,        1};
 }
 
 constexpr auto BuildRecords() {

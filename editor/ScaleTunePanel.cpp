@@ -55,8 +55,8 @@ CSkinControl* CScaleTunePanel::MakeControl(const LayoutRecord& record) {
   const int entry = EntryOfNote(static_cast<int>(ParamKeyOf(record.id)) - kScaleTuneFirstKey);
   if (entry < 0) return control;
   m_keyHotspots[entry].button = static_cast<CScaleKeyButton*>(control);
-  m_keyHotspots[entry].rect = CRect(control->X(), control->Y(), control->X() + control->Width(),
-                                    control->Y() + control->Height());
+  m_keyHotspots[entry].rect =
+      CRect(control->X(), control->Y(), control->X() + control->Width(), control->Y() + control->Height());
   return control;
 }
 
@@ -99,8 +99,10 @@ void CScaleTunePanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
       if (ParamNumberOf(id) == PartParam::Program) RefreshClearingTemperament();
       return;
     case kGroupScaleTune:
-      if (ParamNumberOf(id) == ScaleTuneParam::TemperamentApplied) RefreshAll();
-      else RefreshPartParam(id);
+      if (ParamNumberOf(id) == ScaleTuneParam::TemperamentApplied)
+        RefreshAll();
+      else
+        RefreshPartParam(id);
       return;
     default: return;
   }

@@ -37,8 +37,10 @@ static_assert(std::size(kFilesRecords) == kFilesPageRecordCount);
 // Static labels carry a string id, and their width and height in min and max.
 constexpr LayoutRecord kOptionsRecords[] = {
     {ControlType::StaticLabel, 30, 30, 53, 0, 150, 15},  // "Control Change Map"
-    {ControlType::MapMenuButton, 186, 26, MakeParamId(kGroupEditorCommand, EditorCommand::ControlChangeMapMenu), 0, 0, 0},  // the map menu
-    {ControlType::MapSaveButton, 230, 26, MakeParamId(kGroupEditorCommand, EditorCommand::SaveControlChangeMap), 0, 0, 0},
+    {ControlType::MapMenuButton, 186, 26, MakeParamId(kGroupEditorCommand, EditorCommand::ControlChangeMapMenu), 0, 0,
+     0},  // the map menu
+    {ControlType::MapSaveButton, 230, 26, MakeParamId(kGroupEditorCommand, EditorCommand::SaveControlChangeMap), 0, 0,
+     0},
     {ControlType::CheckBox, 35, 55, MakeParamId(kGroupSystem, SystemParam::ToneRemain), 0, 0, 1},
     {ControlType::StaticLabel, 55, 53, 61, 0, 220, 15},
     {ControlType::CheckBox, 35, 73, MakeParamId(kGroupSystem, SystemParam::EnablePhrasePreview), 0, 0, 1},

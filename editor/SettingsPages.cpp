@@ -78,8 +78,10 @@ void CSettingsPages::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   if (wParam == NOTIFY_TICK || wParam == NOTIFY_PART_SWITCHED) return;
   if (wParam == NOTIFY_PARAM_CHANGED) {
     const ParamId id = static_cast<ParamId>(lParam);
-    if (ParamGroupOf(id) == kGroupEverything) RefreshAll();
-    else Refresh(id);
+    if (ParamGroupOf(id) == kGroupEverything)
+      RefreshAll();
+    else
+      Refresh(id);
     return;
   }
   // Posted by the page's own file buttons: (identifier, value).
@@ -93,8 +95,10 @@ void CSettingsPages::ExecuteFileCommand(uint32_t command) {
     if (entry.command != command) continue;
     if (entry.page != m_currentPage) return;
     CUserFileIo files(*m_model, this);
-    if (entry.save) files.Save(entry.kind);
-    else files.Load(entry.kind);
+    if (entry.save)
+      files.Save(entry.kind);
+    else
+      files.Load(entry.kind);
     return;
   }
 }

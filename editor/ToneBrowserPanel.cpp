@@ -113,9 +113,12 @@ void CToneBrowserPanel::SelectPart(int part) {
 
 void CToneBrowserPanel::RefreshControl(CSkinControl* control) {
   const ParamId id = control->GetStoredParamId();
-  if (id == kToneBrowserBankLsbCommand) control->SetValue(static_cast<int>(m_bankLsb));
-  else if (id == kToneBrowserBankMsbCommand) control->SetValue(static_cast<int>(m_bankMsb));
-  else control->Refresh();
+  if (id == kToneBrowserBankLsbCommand)
+    control->SetValue(static_cast<int>(m_bankLsb));
+  else if (id == kToneBrowserBankMsbCommand)
+    control->SetValue(static_cast<int>(m_bankMsb));
+  else
+    control->Refresh();
 }
 
 void CToneBrowserPanel::RefreshAll() {
@@ -137,9 +140,7 @@ void CToneBrowserPanel::OnParameterChanged(int32_t paramId) {
       if (ParamNumberOf(id) == EditorCommand::Apply) return;
       [[fallthrough]];
     case kGroupPart:
-    case kGroupEverything:
-      PostMessage(WM_EDITOR_NOTIFY, static_cast<WPARAM>(id), 0);
-      return;
+    case kGroupEverything: PostMessage(WM_EDITOR_NOTIFY, static_cast<WPARAM>(id), 0); return;
     default: return;
   }
 }
@@ -166,8 +167,10 @@ void CToneBrowserPanel::OnEditorNotify(WPARAM wParam, LPARAM lParam) {
   const ParamId id = static_cast<ParamId>(wParam);
   switch (ParamGroupOf(id)) {
     case kGroupPart:
-      if (ParamNumberOf(id) == PartParam::Program) m_toneList.Refresh();
-      else if (ParamNumberOf(id) == PartParam::ShowPart) SelectPart(static_cast<int>(ParamPartOf(id)));
+      if (ParamNumberOf(id) == PartParam::Program)
+        m_toneList.Refresh();
+      else if (ParamNumberOf(id) == PartParam::ShowPart)
+        SelectPart(static_cast<int>(ParamPartOf(id)));
       return;
     case kGroupEditorCommand: OnCommand(ParamNumberOf(id), static_cast<int>(lParam)); return;
     case kGroupEverything: RefreshAll(); return;

@@ -23,7 +23,8 @@ void CZelThread::InitInstance() {
   SetCurrentThreadPriority(THREAD_PRIORITY_IDLE);
   while (m_stop.Wait(m_intervalMs) == WAIT_TIMEOUT) {
     // PostMessage drops the tick when the target's window is gone.
-    if (m_target != nullptr && m_target->GetSafeHwnd() != nullptr) m_target->PostMessage(WM_EDITOR_NOTIFY, NOTIFY_TICK, 0);
+    if (m_target != nullptr && m_target->GetSafeHwnd() != nullptr)
+      m_target->PostMessage(WM_EDITOR_NOTIFY, NOTIFY_TICK, 0);
   }
   SetCurrentThreadPriority(THREAD_PRIORITY_NORMAL);
   m_done.SetEvent();

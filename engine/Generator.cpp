@@ -29,7 +29,8 @@ bool CGenerator::Init(CWaveMemory* waveMemory, uint32_t index, uint32_t rate, ui
                       IEngineClient* controller) {
   // The streams of this index must exist in the wave memory.
   if (waveMemory == nullptr || waveMemory->Streams() == nullptr) return false;
-  if (static_cast<uint64_t>(index) * kStreamsPerGenerator + kStreamsPerGenerator > waveMemory->GetStreamCount()) return false;
+  if (static_cast<uint64_t>(index) * kStreamsPerGenerator + kStreamsPerGenerator > waveMemory->GetStreamCount())
+    return false;
   if (block == 0) return false;
   m_waveMemory = waveMemory;
   m_index = index;
@@ -102,33 +103,18 @@ bool CGenerator::PostCommand(GeneratorCommand command, uintptr_t argument) {
 
 void CGenerator::ApplyMerge(CommandMerge merge, uintptr_t argument) {
   switch (merge.action) {
-    case MergeAction::Keep:
-      return;
-    case MergeAction::SetCode:
-      m_command = merge.code;
-      return;
-    case MergeAction::Post:
-      Post(merge.code, argument);
-      return;
-    case MergeAction::PostStored:
-      Post(merge.code, m_argument);
-      return;
-    case MergeAction::PostBare:
-      Post(merge.code, 0);
-      return;
+    case MergeAction::Keep: return;
+    case MergeAction::SetCode: m_command = merge.code; return;
+    case MergeAction::Post: Post(merge.code, argument); return;
+    case MergeAction::PostStored: Post(merge.code, m_argument); return;
+    case MergeAction::PostBare: Post(merge.code, 0); return;
     case MergeAction::Touch:
       m_status |= kStatusPending;
       m_argument = argument;
       return;
-    case MergeAction::ReleaseAfterGlide:
-      m_releaseAfterGlide = m_forcedRelease != 0 ? 2 : 1;
-      return;
-    case MergeAction::Drop:
-      DropPending();
-      return;
-    case MergeAction::DropTakeOver:
-      DropPendingTakeOver(argument);
-      return;
+    case MergeAction::ReleaseAfterGlide: m_releaseAfterGlide = m_forcedRelease != 0 ? 2 : 1; return;
+    case MergeAction::Drop: DropPending(); return;
+    case MergeAction::DropTakeOver: DropPendingTakeOver(argument); return;
   }
 }
 
@@ -153,12 +139,9 @@ int32_t CGenerator::GetVoiceCount() const {
   if ((m_status & kStatusPending) == 0) return sounding ? static_cast<int32_t>(m_inUse->voiceCount) : 0;
   const GeneratorCommandTraits& traits = TraitsOf(m_command);
   switch (sounding ? traits.soundingVoices : traits.silentVoices) {
-    case VoiceCountSource::PendingBlock:
-      return static_cast<int32_t>(m_pending->voiceCount);
-    case VoiceCountSource::InUseBlock:
-      return static_cast<int32_t>(m_inUse->voiceCount);
-    case VoiceCountSource::Nothing:
-      break;
+    case VoiceCountSource::PendingBlock: return static_cast<int32_t>(m_pending->voiceCount);
+    case VoiceCountSource::InUseBlock: return static_cast<int32_t>(m_inUse->voiceCount);
+    case VoiceCountSource::Nothing: break;
   }
   return 0;
 }
@@ -189,30 +172,20 @@ void CGenerator::UpdateBlock() {
       }
       RunPerBlockUpdate();
       return;
-    case CommandStep::Start:
-      RunStart(command.released);
-      return;
+    case CommandStep::Start: RunStart(command.released); return;
     case CommandStep::Release:
       if (!sounding) return;
       RunRelease(m_forcedRelease != 0);
       return;
-    case CommandStep::Resume:
-      RunResume();
-      return;
-    case CommandStep::TakeOver:
-      RunTakeOver(command.released);
-      return;
+    case CommandStep::Resume: RunResume(); return;
+    case CommandStep::TakeOver: RunTakeOver(command.released); return;
     case CommandStep::Stop:
       if (sounding) FadeOutStreams();
       m_status = 0;
       m_command = GeneratorCommand::Clear;
       return;
-    case CommandStep::Glide:
-      RunGlide();
-      return;
-    case CommandStep::FadeThen:
-      RunFadeThen(command.then);
-      return;
+    case CommandStep::Glide: RunGlide(); return;
+    case CommandStep::FadeThen: RunFadeThen(command.then); return;
   }
 }
 
@@ -242,8 +215,7 @@ void CGenerator::InitDelayState(int t) {
   d.mode = p.delayMode <= kDelayNone ? p.delayMode : kDelayNone;
   // Mode 3 does not use the delay time: a count would only re-run the
   // key-on start of streams that may have ended by then.
-  const uint32_t count =
-      d.mode == kDelayNone ? 0 : TruncToU32(static_cast<double>(p.delayTime) * d.blocksPerSecond);
+  const uint32_t count = d.mode == kDelayNone ? 0 : TruncToU32(static_cast<double>(p.delayTime) * d.blocksPerSecond);
   d.keyOnCount = count;
   d.keyOffCount = (d.mode == kDelayKeyOnCancel || d.mode == kDelayNone) ? 0 : count;
 }
@@ -327,7 +299,8 @@ void CGenerator::SetUpSlotStreams(int t, int s) {
     ds->accumulator = 0;
     ds->romIndex = w.romIndex;
     ds->position = Position(w.start);
-    ds->loopLength = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(w.end) - w.loopStart, INT32_MIN, INT32_MAX));
+    ds->loopLength =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(w.end) - w.loopStart, INT32_MIN, INT32_MAX));
     ds->endPosition = Position(w.end);
     ds->direction = 1;
     ds->loopMode = w.loopMode;
@@ -403,8 +376,8 @@ void CGenerator::RunTakeOver(bool released) {
   }
   const bool other = linked != this;
   std::swap(m_pending, m_inUse);
-  m_status = static_cast<uint16_t>((linked->m_status & ~kStatusPending) | kStatusSounding |
-                                   (released ? kStatusReleased : 0));
+  m_status =
+      static_cast<uint16_t>((linked->m_status & ~kStatusPending) | kStatusSounding | (released ? kStatusReleased : 0));
   if (other) {
     // Own streams leave their lists before their records are overwritten,
     // since a record names the part list it sits in.

@@ -94,9 +94,8 @@ void CGenerator::UpdatePartial(int t) {
     --d.keyOffCount;
   }
   if (d.cancelled == 0) {
-    const bool waiting = d.mode != kDelayNone &&
-                         ((d.released != 0 && d.keyOffCount > 0) ||
-                          (d.released == 0 && (d.mode == kDelayKeyOff || d.keyOnCount > 0)));
+    const bool waiting = d.mode != kDelayNone && ((d.released != 0 && d.keyOffCount > 0) ||
+                                                  (d.released == 0 && (d.mode == kDelayKeyOff || d.keyOnCount > 0)));
     if (waiting) return;
     if (d.released == 0 && d.startedAtKeyOn == 0 && d.keyOnCount == 0) {
       d.startedAtKeyOn = 1;
@@ -230,7 +229,8 @@ FilterCoefficients CGenerator::CalcFilterTypes1To4(uint32_t cutoffValue, int32_t
   return c;
 }
 
-FilterCoefficients CGenerator::CalcFilterType5(uint32_t cutoffValue, int32_t cutoffOffset, int32_t envelopeAmount) const {
+FilterCoefficients CGenerator::CalcFilterType5(uint32_t cutoffValue, int32_t cutoffOffset,
+                                               int32_t envelopeAmount) const {
   int64_t s = int64_t(kCutoffScale[std::min<uint32_t>(cutoffValue, 127)]) + cutoffOffset;
   int32_t w = 0;
   if (envelopeAmount < 0) {
@@ -245,7 +245,8 @@ FilterCoefficients CGenerator::CalcFilterType5(uint32_t cutoffValue, int32_t cut
   return c;
 }
 
-FilterCoefficients CGenerator::CalcFilterType6(uint32_t cutoffValue, int32_t cutoffOffset, int32_t envelopeAmount) const {
+FilterCoefficients CGenerator::CalcFilterType6(uint32_t cutoffValue, int32_t cutoffOffset,
+                                               int32_t envelopeAmount) const {
   const int64_t s = int64_t(kCutoffScale[std::min<uint32_t>(cutoffValue, 127)]) + cutoffOffset + envelopeAmount;
   FilterCoefficients c{CutoffFromTable(s), 0};
   if (c.f < 16385) {

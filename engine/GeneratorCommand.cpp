@@ -191,7 +191,8 @@ constexpr std::array<CommandMerge, kMergeCells> SpreadMergeRows() {
 }
 
 constexpr std::array<CommandMerge, kMergeCells> kMerges = SpreadMergeRows();
-static_assert(std::none_of(kMerges.begin(), kMerges.end(), [](const CommandMerge& m) { return m.code == kUnmatched.code; }),
+static_assert(std::none_of(kMerges.begin(), kMerges.end(),
+                           [](const CommandMerge& m) { return m.code == kUnmatched.code; }),
               "a merge row for every posted command and state");
 
 }  // namespace

@@ -7,8 +7,8 @@
 // while pending and the block step that carries it out (TraitsOf).
 
 enum class GeneratorCommand : int32_t {
-  Clear = 0,             // clear the pending command
-  Start = 1,             // start the pending parameters
+  Clear = 0,  // clear the pending command
+  Start = 1,  // start the pending parameters
   Release = 2,
   ForcedRelease = 3,     // a release that also ends envelopes without sustain
   StartReleased = 4,     // start and release at once
@@ -33,20 +33,20 @@ enum class VoiceCountSource : uint8_t { Nothing, PendingBlock, InUseBlock };
 enum class CommandStep : uint8_t {
   BlockUpdate,  // nothing posted: a sounding note's block update; a silent patch ticks its glides
   Start,
-  Release,      // a silent generator ignores it
+  Release,  // a silent generator ignores it
   Resume,
   TakeOver,
   Stop,
   Glide,
-  FadeThen,     // fade the sounding note out, then post `then`
+  FadeThen,  // fade the sounding note out, then post `then`
 };
 
 struct GeneratorCommandTraits {
   GeneratorCommand command;
   CommandStep step;
-  bool released;          // the note is released at once
-  bool linked;            // the argument is the linked generator
-  GeneratorCommand then;  // FadeThen: what follows the fade
+  bool released;                    // the note is released at once
+  bool linked;                      // the argument is the linked generator
+  GeneratorCommand then;            // FadeThen: what follows the fade
   VoiceCountSource silentVoices;    // while pending on a silent generator
   VoiceCountSource soundingVoices;  // while pending on a sounding one
 };
@@ -86,4 +86,3 @@ struct CommandMerge {
 // enumeration is a Touch.
 CommandMerge MergeCommand(GeneratorCommand posted, bool selfLinked, bool sounding, bool pending,
                           GeneratorCommand pendingCommand);
-

@@ -38,7 +38,7 @@ enum : uint32_t {
 
 // LFO depth slots (PartialParams::lfo1Depths, lfo2Depths).
 enum : int {
-  kLfoDepthPitch = 0,        // on the faded output
+  kLfoDepthPitch = 0,  // on the faded output
   kLfoDepthFilter = 1,
   kLfoDepthAmplitude = 2,
   kLfoDepthPan = 3,
@@ -53,13 +53,13 @@ enum : uint32_t {
 };
 
 struct LfoParams {
-  uint32_t waveform;  // 0..10
-  float period;       // seconds per cycle
-  uint32_t offset;    // 0..4: -0.5, -0.25, 0, +0.25, +0.5
+  uint32_t waveform;      // 0..10
+  float period;           // seconds per cycle
+  uint32_t offset;        // 0..4: -0.5, -0.25, 0, +0.25, +0.5
   SharedLfoClock* clock;  // null: the phase restarts at every note
-  uint32_t fadeMode;  // kLfoFade...
-  float delayTime;    // seconds
-  float fadeTime;     // seconds
+  uint32_t fadeMode;      // kLfoFade...
+  float delayTime;        // seconds
+  float fadeTime;         // seconds
 };
 
 // One wave of a slot: addresses are sample positions in the wave ROM.

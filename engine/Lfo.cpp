@@ -105,32 +105,25 @@ float CLfo::WaveformValue(uint32_t h) const {
       }
       return static_cast<float>(static_cast<int16_t>(v)) / 16384.0f;
     }
-    case 2:
-      return static_cast<float>(static_cast<int32_t>(h / 4) - 0x2000) / 16384.0f;
-    case 3:
-      return static_cast<float>(0x2000 - static_cast<int32_t>(h / 4)) / 16384.0f;
-    case 4:
-      return h < 0x8000u ? 0.5f : -0.5f;
+    case 2: return static_cast<float>(static_cast<int32_t>(h / 4) - 0x2000) / 16384.0f;
+    case 3: return static_cast<float>(0x2000 - static_cast<int32_t>(h / 4)) / 16384.0f;
+    case 4: return h < 0x8000u ? 0.5f : -0.5f;
     case 5: {
       const int32_t a = static_cast<int16_t>(m_previousRandom);
       const int32_t c = static_cast<int16_t>(m_random);
       const int64_t line = ((static_cast<int64_t>((c - a) >> 2) * h) >> 16) + (a >> 2);
       return static_cast<float>(line) / 16384.0f;
     }
-    case 6:
-      return m_cycles == 0 ? -static_cast<float>((0xFFFFu - h) / 8) / 16384.0f : 0.0f;
-    case 7:
-      return m_cycles == 0 ? static_cast<float>((0xFFFFu - h) / 8) / 16384.0f : 0.0f;
+    case 6: return m_cycles == 0 ? -static_cast<float>((0xFFFFu - h) / 8) / 16384.0f : 0.0f;
+    case 7: return m_cycles == 0 ? static_cast<float>((0xFFFFu - h) / 8) / 16384.0f : 0.0f;
     case 8:
       if (h <= 0x2000u || h >= 0xE000u) return Signed16(h) / 16384.0f;
       if (h <= 0x6000u) return 0.5f;
       if (h < 0xA000u) return static_cast<float>(0x8000 - static_cast<int32_t>(h)) / 16384.0f;
       return -0.5f;
     case 9:
-    case 10:
-      return static_cast<float>(static_cast<int16_t>(m_previousRandom) >> 2) / 16384.0f;
-    default:
-      return 0.0f;  // the patch field holds 0..10 only
+    case 10: return static_cast<float>(static_cast<int16_t>(m_previousRandom) >> 2) / 16384.0f;
+    default: return 0.0f;  // the patch field holds 0..10 only
   }
 }
 

@@ -19,7 +19,8 @@ void CLinearRamp::Start(float from, float to, float seconds) {
   // A glide shorter than one block would wrap the increment to almost
   // nothing and glide for ages; it takes one block instead. Every glide
   // moves by at least one step per block, so it always ends.
-  uint32_t increment = TruncToU32(static_cast<double>(m_block) / (static_cast<double>(seconds) * m_rate) * 4294967296.0);
+  uint32_t increment =
+      TruncToU32(static_cast<double>(m_block) / (static_cast<double>(seconds) * m_rate) * 4294967296.0);
   if (increment == 0) increment = 1;
   m_increment = increment;
   m_active = 1;

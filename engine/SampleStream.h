@@ -7,10 +7,10 @@
 // per-frame delta; the generator writes targets and deltas, the renderer ramps
 // the current values and sets them to their targets at the end of the block.
 struct SampleStream {
-  uint8_t active;    // 1 while the stream is in its part's list
-  uint8_t kind;      // the note's kind; the renderer does not read it
+  uint8_t active;  // 1 while the stream is in its part's list
+  uint8_t kind;    // the note's kind; the renderer does not read it
   uint8_t unused0;
-  uint8_t part;      // 0..15: the part list that holds the stream
+  uint8_t part;        // 0..15: the part list that holds the stream
   uint32_t loopField;  // (loop start - start) x 4096, kept for the generator
   uint32_t unused1;
   uint32_t phase;       // bits 15-24 ring slot, bits 0-14 fraction; modulo 2^25

@@ -44,9 +44,7 @@ inline void AdvancePosition(StreamDecoderState& s) {
   uint32_t length = static_cast<uint32_t>(s.loopLength);
   switch (s.loopMode) {
     case kLoopForward:
-    case kLoopOneShot:
-      p = p == end ? p - length : p + 1;
-      break;
+    case kLoopOneShot: p = p == end ? p - length : p + 1; break;
     case kLoopAlternating:
       if (s.direction == 1 && p == end) {
         s.direction = -1;
@@ -56,18 +54,13 @@ inline void AdvancePosition(StreamDecoderState& s) {
         p += static_cast<uint32_t>(s.direction);
       }
       break;
-    case kLoopBackward:
-      p = p == end ? p + length : p - 1;
-      break;
-    default:
-      break;
+    case kLoopBackward: p = p == end ? p + length : p - 1; break;
+    default: break;
   }
   s.position = static_cast<int32_t>(p);
 }
 
-inline bool DecodesSamples(uint32_t loopMode) {
-  return loopMode <= kLoopOneShot || loopMode == kLoopBackward;
-}
+inline bool DecodesSamples(uint32_t loopMode) { return loopMode <= kLoopOneShot || loopMode == kLoopBackward; }
 
 // What a build brings to the decoder: Build::ToFloat (its integer-to-float
 // conversion); Build::DecodeGroups (bytes, shifts, high, groups,
@@ -181,8 +174,8 @@ uint32_t DecodeInPage(const uint8_t* rom, uint32_t romSize, uint32_t first, uint
   // sample has no shift byte after it, so it is read only for the rest.)
   const uint32_t next = (high >> 4) + groups;
   bytes += 16 * groups;
-  return Build::DecodeOneShift(bytes, Nibble(shifts[next >> 1], (next & 1) << 4), rest, accumulator,
-                               out + 16 * groups, romSize - static_cast<uint32_t>(bytes - rom));
+  return Build::DecodeOneShift(bytes, Nibble(shifts[next >> 1], (next & 1) << 4), rest, accumulator, out + 16 * groups,
+                               romSize - static_cast<uint32_t>(bytes - rom));
 }
 
 // `count` samples upwards from `first`, the last of them inside the image,
@@ -234,8 +227,8 @@ uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom
   uint32_t end = static_cast<uint32_t>(s.endPosition);
   uint32_t length = static_cast<uint32_t>(s.loopLength);
   uint32_t accumulator = static_cast<uint32_t>(s.accumulator);
-  bool upwards = s.loopMode == kLoopForward || s.loopMode == kLoopOneShot ||
-                 (s.loopMode == kLoopAlternating && s.direction == 1);
+  bool upwards =
+      s.loopMode == kLoopForward || s.loopMode == kLoopOneShot || (s.loopMode == kLoopAlternating && s.direction == 1);
   bool downwards = s.loopMode == kLoopBackward || (s.loopMode == kLoopAlternating && s.direction == -1);
   if (!upwards && !downwards) {
     // An alternating state without a direction: the position stays.
@@ -259,12 +252,8 @@ uint32_t DecodeSegment(StreamDecoderState& s, uint32_t limit, const uint8_t* rom
       s.direction = -s.direction;  // the turning sample is decoded again
       s.position = static_cast<int32_t>(turn);
       break;
-    case kLoopBackward:
-      s.position = static_cast<int32_t>(end + length);
-      break;
-    default:
-      s.position = static_cast<int32_t>(end - length);
-      break;
+    case kLoopBackward: s.position = static_cast<int32_t>(end + length); break;
+    default: s.position = static_cast<int32_t>(end - length); break;
   }
   return count;
 }

@@ -35,8 +35,8 @@ struct Decoder3dNow {
                                uint32_t accumulator, float* out) {
     return stream_decoder::DecodeGroupsScalar(bytes, shifts, high, groups, accumulator, out);
   }
-  static uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator,
-                                 float* out, uint32_t /*readable*/) {
+  static uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator, float* out,
+                                 uint32_t /*readable*/) {
     return stream_decoder::DecodeOneShift<Decoder3dNow>(bytes, shift, count, accumulator, out);
   }
 };
@@ -179,7 +179,8 @@ void FilterPairs(StreamLanes& lanes, uint32_t q, uint32_t frames, Pair* signal) 
   constexpr uint32_t kLanes = 2 * kCount;
   std::array<Lane, kLanes> lane = [&]<size_t... kLane>(std::index_sequence<kLane...>) {
     return std::array<Lane, kLanes>{Lane(lanes, q + kLane)...};
-  }(std::make_index_sequence<kLanes>());
+  }
+  (std::make_index_sequence<kLanes>());
   uint32_t f = 0;
   for (; f + 2 <= frames; f += 2) {
     for (uint32_t k = 0; k < kLanes; ++k) {
@@ -202,8 +203,8 @@ constexpr std::array<std::array<FilterRun, 2>, 2> FilterRunsOf() {
 }
 template <uint32_t kCount>
 constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> FilterRunTable() {
-  return {FilterRunsOf<kCount, FilterMode::kOff>(),  FilterRunsOf<kCount, FilterMode::kLow>(),
-          FilterRunsOf<kCount, FilterMode::kBand>(), FilterRunsOf<kCount, FilterMode::kHigh>(),
+  return {FilterRunsOf<kCount, FilterMode::kOff>(),     FilterRunsOf<kCount, FilterMode::kLow>(),
+          FilterRunsOf<kCount, FilterMode::kBand>(),    FilterRunsOf<kCount, FilterMode::kHigh>(),
           FilterRunsOf<kCount, FilterMode::kLowHigh>(), FilterRunsOf<kCount, FilterMode::kMixed>()};
 }
 // [pairs 1, 2][mode][ramp filter][ramp amplitude]
@@ -223,7 +224,7 @@ void FilterChunk(StreamLanes& lanes, uint32_t q, uint32_t frames, const PacketPl
   for (uint32_t k = 0; k < pairs; ++k) {
     const PacketPlan& plan = plans[k];
     kFilterRuns[0][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](lanes, q + 2 * k, frames,
-                                                                                         signal + k * kFrames);
+                                                                                          signal + k * kFrames);
   }
 }
 
@@ -253,7 +254,7 @@ void AccumulatePair(StreamLanes& lanes, uint32_t q, uint32_t frames, const Pair*
 using AccumulateRun = void (*)(StreamLanes&, uint32_t, uint32_t, const Pair*, float*);
 // [ramp gains][first pair of the group]
 constexpr AccumulateRun kAccumulateRuns[2][2] = {{&AccumulatePair<false, false>, &AccumulatePair<false, true>},
-                                                  {&AccumulatePair<true, false>, &AccumulatePair<true, true>}};
+                                                 {&AccumulatePair<true, false>, &AccumulatePair<true, true>}};
 
 }  // namespace
 

@@ -27,16 +27,11 @@ Selection SelectionOf(uint32_t filterType) {
   switch (filterType) {
     case 1:
     case 5:
-    case 6:
-      return {0, kAllOnes, 0, 0, FilterMode::kLow};
-    case 2:
-      return {0, 0, kAllOnes, 0, FilterMode::kBand};
-    case 3:
-      return {0, 0, 0, kAllOnes, FilterMode::kHigh};
-    case 4:
-      return {0, kAllOnes, 0, kAllOnes, FilterMode::kLowHigh};
-    default:
-      return {kAllOnes, 0, 0, 0, FilterMode::kOff};
+    case 6: return {0, kAllOnes, 0, 0, FilterMode::kLow};
+    case 2: return {0, 0, kAllOnes, 0, FilterMode::kBand};
+    case 3: return {0, 0, 0, kAllOnes, FilterMode::kHigh};
+    case 4: return {0, kAllOnes, 0, kAllOnes, FilterMode::kLowHigh};
+    default: return {kAllOnes, 0, 0, 0, FilterMode::kOff};
   }
 }
 
@@ -134,7 +129,7 @@ void CStreamRendererBase::BuildGroups(const StreamRenderTargets& targets) {
     m_groupUsed[group] = 1;
     m_groups[group].AppendAll(list);
     m_partRuns[group][m_partRunCount[group]++] = {static_cast<uint8_t>(part),
-                                                   static_cast<uint16_t>(m_groups[group].Count())};
+                                                  static_cast<uint16_t>(m_groups[group].Count())};
   }
 }
 
@@ -188,8 +183,8 @@ uint32_t CStreamRendererBase::PackLanes(uint32_t group) {
     m_laneStreams[lane] = static_cast<uint16_t>(index);
     while (!spare && lane >= run->end) ++run;
     m_lanePart[lane] = spare ? 0 : run->part;
-    PackLane(m_lanes->PacketOf(lane), lane % LanePacket::kWidth, s, m_decoderStates[index].ring, spare ? 0 : s.filterType,
-             m_framesPerBlock);
+    PackLane(m_lanes->PacketOf(lane), lane % LanePacket::kWidth, s, m_decoderStates[index].ring,
+             spare ? 0 : s.filterType, m_framesPerBlock);
   }
   return lanes;
 }

@@ -85,10 +85,10 @@ enum class FilterMode : uint8_t { kOff, kLow, kBand, kHigh, kLowHigh, kMixed };
 // delta is 0 in every lane keeps its value, so its ramp can be left out.
 struct PacketPlan {
   FilterMode filter = FilterMode::kMixed;
-  bool rampFilter = true;     // frequency or damping
+  bool rampFilter = true;  // frequency or damping
   bool rampAmplitude = true;
-  bool rampGains = true;      // left, right, reverb send or chorus send
-  bool steadySteps = false;   // every lane keeps its one step (LanePacket::step)
+  bool rampGains = true;     // left, right, reverb send or chorus send
+  bool steadySteps = false;  // every lane keeps its one step (LanePacket::step)
 };
 
 // A lane keeps one increment for the whole block when its countdown stays on
@@ -139,8 +139,8 @@ class CStreamRendererBase {
 
   // Init steps both builds share; reallocate says whether an existing work
   // area is replaced (SSE) or kept (3DNow!).
-  bool InitCommon(CWaveMemory* waveMemory, COutputStage* outputStage, const uint8_t* eqSwitches,
-                  LevelMeters* meters, size_t alignment, bool reallocate, const char* allocationMessage);
+  bool InitCommon(CWaveMemory* waveMemory, COutputStage* outputStage, const uint8_t* eqSwitches, LevelMeters* meters,
+                  size_t alignment, bool reallocate, const char* allocationMessage);
 
   StreamRenderTargets TargetsFromOutputStage() const;
   void RaiseMeters() const;
@@ -149,7 +149,9 @@ class CStreamRendererBase {
   template <typename Build>
   void DecodeAll();
 
-  size_t AccumulatorBytes() const { return static_cast<size_t>(kGroups) * kMaxFrames * kSends * m_laneWidth * sizeof(float); }
+  size_t AccumulatorBytes() const {
+    return static_cast<size_t>(kGroups) * kMaxFrames * kSends * m_laneWidth * sizeof(float);
+  }
   float* Accumulator(uint32_t group) const {
     return m_accumulators + static_cast<size_t>(group) * kMaxFrames * kSends * m_laneWidth;
   }

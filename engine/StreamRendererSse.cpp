@@ -66,8 +66,8 @@ struct DecoderSse {
   // all sixteen bytes of a group inside the image) the group's sums are taken
   // whole, and only `count` of them kept: the sums of the bytes past the run
   // come after those of the run.
-  static uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator,
-                                 float* out, uint32_t readable) {
+  static uint32_t DecodeOneShift(const uint8_t* bytes, uint32_t shift, uint32_t count, uint32_t accumulator, float* out,
+                                 uint32_t readable) {
     if (count < 8 || !Scaled(shift) || readable < 16) {
       return stream_decoder::DecodeOneShift<DecoderSse>(bytes, shift, count, accumulator, out);
     }
@@ -206,7 +206,8 @@ void PlanCountdownReads(LanePacket& p, uint32_t frames, PacketReads& reads) {
 
 // The kernel row at a byte offset (a multiple of 16) into the table.
 inline __m128 KernelRow(uint32_t byteOffset) {
-  return _mm_load_ps(reinterpret_cast<const float*>(reinterpret_cast<const char*>(kInterpolationKernel.row) + byteOffset));
+  return _mm_load_ps(
+      reinterpret_cast<const float*>(reinterpret_cast<const char*>(kInterpolationKernel.row) + byteOffset));
 }
 
 // The four products of a frame, one row per lane, summed per lane as
@@ -354,9 +355,10 @@ struct FilterLanes {
       if constexpr (kMode == FilterMode::kBand) return band;
       if constexpr (kMode == FilterMode::kHigh) return high;
       if constexpr (kMode == FilterMode::kLowHigh) return _mm_add_ps(low, high);
-      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(p.hearInput)), _mm_and_ps(low, LoadMask(p.hearLow))),
-                                   _mm_and_ps(band, LoadMask(p.hearBand))),
-                        _mm_and_ps(high, LoadMask(p.hearHigh)));
+      return _mm_add_ps(
+          _mm_add_ps(_mm_add_ps(_mm_and_ps(x, LoadMask(p.hearInput)), _mm_and_ps(low, LoadMask(p.hearLow))),
+                     _mm_and_ps(band, LoadMask(p.hearBand))),
+          _mm_and_ps(high, LoadMask(p.hearHigh)));
     }
   }
 
@@ -417,8 +419,8 @@ constexpr std::array<std::array<FilterRun, 2>, 2> FilterRunsOf() {
 }
 template <uint32_t kCount>
 constexpr std::array<std::array<std::array<FilterRun, 2>, 2>, 6> FilterRunTable() {
-  return {FilterRunsOf<kCount, FilterMode::kOff>(), FilterRunsOf<kCount, FilterMode::kLow>(),
-          FilterRunsOf<kCount, FilterMode::kBand>(), FilterRunsOf<kCount, FilterMode::kHigh>(),
+  return {FilterRunsOf<kCount, FilterMode::kOff>(),     FilterRunsOf<kCount, FilterMode::kLow>(),
+          FilterRunsOf<kCount, FilterMode::kBand>(),    FilterRunsOf<kCount, FilterMode::kHigh>(),
           FilterRunsOf<kCount, FilterMode::kLowHigh>(), FilterRunsOf<kCount, FilterMode::kMixed>()};
 }
 constexpr std::array<std::array<std::array<std::array<FilterRun, 2>, 2>, 6>, 4> kFilterRuns = {
@@ -441,7 +443,8 @@ PacketPlan Joined(const PacketPlan* plans, uint32_t count) {
 // flight at once are quicker than fewer in cheaper modes of their own.
 void RunFilter(LanePacket* packets, uint32_t frames, const PacketPlan* plans, uint32_t count, float* signal) {
   const PacketPlan plan = Joined(plans, count);
-  kFilterRuns[count - 1][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](packets, frames, signal);
+  kFilterRuns[count - 1][static_cast<size_t>(plan.filter)][plan.rampFilter][plan.rampAmplitude](packets, frames,
+                                                                                                signal);
 }
 
 // The packets whose output is not complete yet, runs of up to four side by side.
@@ -535,7 +538,8 @@ void AccumulateChunk(LanePacket* packets, uint32_t frames, const PacketPlan* pla
   for (uint32_t k = 0; k < count; first = false) {
     if (plans[k].rampGains) {
       const float* in = signal + k * kSignalFloats;
-      first ? AccumulateRamping<true>(packets[k], frames, in, acc) : AccumulateRamping<false>(packets[k], frames, in, acc);
+      first ? AccumulateRamping<true>(packets[k], frames, in, acc)
+            : AccumulateRamping<false>(packets[k], frames, in, acc);
       ++k;
       continue;
     }

@@ -80,8 +80,8 @@ bool CSynthEngine::InitUnits() {
   const uint8_t* switches = m_partEq.Switches();
   if (!m_rendererSse.Init(&m_waveMemory, &m_outputStage, switches, &m_levelMeters)) return false;
   if (!m_renderer3dNow.Init(&m_waveMemory, &m_outputStage, switches, &m_levelMeters)) return false;
-  const uint8_t* groupUsed = (m_cpuFlags & kCpuSse) != 0 ? m_rendererSse.GroupUsedFlags()
-                                                          : m_renderer3dNow.GroupUsedFlags();
+  const uint8_t* groupUsed =
+      (m_cpuFlags & kCpuSse) != 0 ? m_rendererSse.GroupUsedFlags() : m_renderer3dNow.GroupUsedFlags();
   if (!m_partEq.Open(GetInternalRate(), m_blockLength, groupUsed, &m_outputStage, &m_levelMeters)) return false;
   if (!m_chorus.Open(&m_outputStage)) return false;
   if (!m_reverb.Open(&m_outputStage)) return false;

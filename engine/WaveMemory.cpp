@@ -65,9 +65,7 @@ std::vector<std::vector<std::string>> ReadRomFileLists(const CRegistryKey& key) 
 std::string LoadingCaption() { return std::string("Loading ") + kProductCaption + "..."; }
 
 // A ROM that does not load refuses the instance; the user learns which file.
-void ShowRomFailedBox(const std::string& path) {
-  ShowErrorBox(("can not load ROM file [" + path + "]").c_str());
-}
+void ShowRomFailedBox(const std::string& path) { ShowErrorBox(("can not load ROM file [" + path + "]").c_str()); }
 
 // No ROM named at all loads nothing and succeeds: every wave then plays
 // silence, since the decoder reads nothing outside a bound image.

@@ -264,8 +264,8 @@ bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, int
   const int fd = CreateTemporary(target, temp, error);
   if (fd < 0) return false;
   errno = 0;
-  bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), size) && TakeOverAttributes(fd, exists ? &info : nullptr) &&
-            fsync(fd) == 0;
+  bool ok = WriteAll(fd, static_cast<const uint8_t*>(bytes), size) &&
+            TakeOverAttributes(fd, exists ? &info : nullptr) && fsync(fd) == 0;
   if (!ok) error = errno != 0 ? errno : EIO;
   // Renamed while still open and locked: closing first would let another
   // save's clean-up take the finished temporary for stale.

@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include <xmmintrin.h>
+#include <cstdint>
 
 // Saves the SSE control state, turns on flush-to-zero and denormals-are-zero
 // for a signal loop, and puts the state back when the loop is done, so no

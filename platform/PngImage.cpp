@@ -77,10 +77,8 @@ bool IsAcceptedForm(png_structp png, png_infop info) {
     case PNG_COLOR_TYPE_RGB:
     case PNG_COLOR_TYPE_PALETTE:
     case PNG_COLOR_TYPE_GRAY_ALPHA:
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-      return true;
-    default:
-      return false;
+    case PNG_COLOR_TYPE_RGB_ALPHA: return true;
+    default: return false;
   }
 }
 
@@ -131,8 +129,10 @@ bool ReadPng(png_structp png, png_infop info, PngReadJob* job) {
   png_read_info(png, info);
   if (!IsAcceptedForm(png, info)) return false;
   const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE;
-  if (indexed) TakePalette(png, info, job);
-  else ExpandToRgba(png, info);
+  if (indexed)
+    TakePalette(png, info, job);
+  else
+    ExpandToRgba(png, info);
   png_read_update_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);

@@ -28,8 +28,7 @@ bool EventQueue::IsMergeable(const QueuedMidiEvent& entry) {
     case MidiCc::kDataEntryLsb:
     case MidiCc::kPortamentoControl:  // read by the next note
       return false;
-    default:
-      break;
+    default: break;
   }
   // Hold, portamento, sostenuto, soft, legato and hold 2 are switches;
   // increment, decrement and the parameter numbers act in order; from 120 on

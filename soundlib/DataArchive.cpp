@@ -104,8 +104,7 @@ bool CDataArchive::Build(const std::string& target, const DataArchiveDescription
     PutWord(header + kRomEntries + 8 * g, rom[g].offset);
     PutWord(header + kRomEntries + 8 * g + 4, rom[g].size);
   }
-  ok = ok && fseeko(file, 0, SEEK_SET) == 0 &&
-       std::fwrite(header, 1, kHeaderSize, file) == kHeaderSize;
+  ok = ok && fseeko(file, 0, SEEK_SET) == 0 && std::fwrite(header, 1, kHeaderSize, file) == kHeaderSize;
   ok = (std::fclose(file) == 0) && ok;
   if (!ok) std::remove(target.c_str());
   return ok;

@@ -43,14 +43,12 @@ class CDataArchive : public CArchiveSectionReader {
 
   // stored[(i & ~255) + T[i & 255]] = plain[i]; false, doing nothing, unless
   // length is a whole number of blocks.
-  static bool PermuteBlocks(uint8_t* destination, const uint8_t* source, uint32_t length,
-                            const uint8_t table[256]);
+  static bool PermuteBlocks(uint8_t* destination, const uint8_t* source, uint32_t length, const uint8_t table[256]);
 
   // Writes a base data file from the description's files. False when the table
   // is not a permutation, a group count is above 5, a ROM file is not exactly
   // 1,048,576 bytes, or a file cannot be read or written.
-  static bool Build(const std::string& target, const DataArchiveDescription& description,
-                    IArchiveProgress* progress);
+  static bool Build(const std::string& target, const DataArchiveDescription& description, IArchiveProgress* progress);
 
  private:
   struct SectionEntry {
@@ -58,6 +56,6 @@ class CDataArchive : public CArchiveSectionReader {
     uint32_t size = 0;
   };
 
-  static bool WriteSection(std::FILE* file, const std::string& path, const uint8_t table[256],
-                           uint64_t& nextOffset, SectionEntry& entry, bool romFile);
+  static bool WriteSection(std::FILE* file, const std::string& path, const uint8_t table[256], uint64_t& nextOffset,
+                           SectionEntry& entry, bool romFile);
 };

@@ -32,9 +32,7 @@ class CFieldBlock {
   static bool InBlock(int index) { return index >= 0 && index < N; }
 
   // An 8-bit value held as two nibbles, high first.
-  uint32_t GetNibblePair(int index) const {
-    return (m_data[index] & 15u) * 16u + (m_data[index + 1] & 15u);
-  }
+  uint32_t GetNibblePair(int index) const { return (m_data[index] & 15u) * 16u + (m_data[index + 1] & 15u); }
   void SetNibblePair(int index, uint32_t value) {
     m_data[index] = static_cast<uint8_t>((value >> 4) & 15u);
     m_data[index + 1] = static_cast<uint8_t>(value & 15u);
@@ -75,8 +73,8 @@ class CFieldBlock {
 };
 
 // Plain named accessors over one working byte.
-#define BELV_FIELD(Name, index)                             \
-  uint32_t Get##Name() const { return m_data[index]; }      \
+#define BELV_FIELD(Name, index)                        \
+  uint32_t Get##Name() const { return m_data[index]; } \
   void Set##Name(uint32_t value) { m_data[index] = static_cast<uint8_t>(value); }
 #define BELV_GETTER(Name, index) \
   uint32_t Get##Name() const { return m_data[index]; }

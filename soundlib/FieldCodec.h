@@ -11,7 +11,7 @@
 struct FieldDescriptor {
   uint16_t byteOffset;  // byte of the packed block in which the field begins
   int8_t width;
-  uint8_t bitOffset;    // 0..7, counted from the most significant bit
+  uint8_t bitOffset;  // 0..7, counted from the most significant bit
   uint16_t zeroPoint;
   uint16_t defaultValue;  // packed value written when a value does not fit
   uint16_t minimum;
@@ -65,6 +65,5 @@ class CFieldCodec {
 
  private:
   enum class Store { Centred, IfValid };
-  static int PackWith(uint8_t* packed, const FieldDescriptor* rows, const uint8_t* working, int count,
-                      Store store);
+  static int PackWith(uint8_t* packed, const FieldDescriptor* rows, const uint8_t* working, int count, Store store);
 };

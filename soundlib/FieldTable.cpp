@@ -66,8 +66,8 @@ class BlockWriter {
 
  private:
   static constexpr FieldDescriptor Row(int bit, int width, int zero, int fallback, int minimum, int maximum) {
-    return FieldDescriptor{static_cast<uint16_t>(bit / 8), static_cast<int8_t>(width),
-                           static_cast<uint8_t>(bit % 8), static_cast<uint16_t>(zero),
+    return FieldDescriptor{static_cast<uint16_t>(bit / 8),  static_cast<int8_t>(width),
+                           static_cast<uint8_t>(bit % 8),   static_cast<uint16_t>(zero),
                            static_cast<uint16_t>(fallback), static_cast<uint16_t>(minimum),
                            static_cast<uint16_t>(maximum)};
   }
@@ -89,26 +89,26 @@ constexpr void ControlRow(BlockWriter& w, std::array<int, 9> fresh) {
 
 constexpr void PatchCommon(BlockWriter& w) {
   w.Name("INIT PATCH  ");
-  w.Field(7, 0, 127, 0);       // category
-  w.Field(1, 0, 1, 0);         // switch 13
-  w.Field(7, 0, 127, 127);     // level
-  w.Field(7, 0, 127, 64);      // pan
-  w.Field(1, 0, 1, 0);         // switch 16
-  w.Field(7, 16, 112, 64, 64); // coarse tune
-  w.Field(7, 14, 114, 64, 64); // fine tune
-  w.Field(3, 1, 7, 64, 4);     // octave shift
-  w.Field(2, 0, 3, 0);         // stretch tune depth
-  w.Field(7, 0, 127, 0);       // value 21
-  w.Field(1, 0, 1, 1);         // switch 22
-  w.Fields(6, 1, 0, 1, 0);     // switch 23, solo retrigger, portamento switch, mode, type, start
-  w.Field(7, 0, 127, 20);      // portamento time
-  w.Field(1, 0, 1, 0);         // switch 30
-  w.Split(8, 20, 250, 120);    // value 31
-  w.Field(1, 0, 1, 0);         // switch 33
+  w.Field(7, 0, 127, 0);        // category
+  w.Field(1, 0, 1, 0);          // switch 13
+  w.Field(7, 0, 127, 127);      // level
+  w.Field(7, 0, 127, 64);       // pan
+  w.Field(1, 0, 1, 0);          // switch 16
+  w.Field(7, 16, 112, 64, 64);  // coarse tune
+  w.Field(7, 14, 114, 64, 64);  // fine tune
+  w.Field(3, 1, 7, 64, 4);      // octave shift
+  w.Field(2, 0, 3, 0);          // stretch tune depth
+  w.Field(7, 0, 127, 0);        // value 21
+  w.Field(1, 0, 1, 1);          // switch 22
+  w.Fields(6, 1, 0, 1, 0);      // switch 23, solo retrigger, portamento switch, mode, type, start
+  w.Field(7, 0, 127, 20);       // portamento time
+  w.Field(1, 0, 1, 0);          // switch 30
+  w.Split(8, 20, 250, 120);     // value 31
+  w.Field(1, 0, 1, 0);          // switch 33
   w.Signed7({64, 64, 64, 64, 64});
-  w.Field(4, 0, 13, 13);       // value 39
-  w.Field(1, 0, 1, 0);         // switch 40
-  w.Fields(2, 6, 0, 48, 2);    // values 41, 42
+  w.Field(4, 0, 13, 13);     // value 39
+  w.Field(1, 0, 1, 0);       // switch 40
+  w.Fields(2, 6, 0, 48, 2);  // values 41, 42
   ControlRow(w, {98, 9, 74, 0, 64, 0, 64, 0, 64});
   ControlRow(w, {99, 4, 64, 2, 64, 0, 64, 0, 64});
   ControlRow(w, {100, 4, 64, 2, 64, 0, 64, 0, 64});
@@ -155,23 +155,23 @@ constexpr void PartialRanges(BlockWriter& w) {
   w.Field(2, 0, 2, 1);  // velocity range mode
   for (int p = 0; p < 4; ++p) {
     w.Field(1, 0, 1, p == 0 ? 1 : 0, 0, 0);  // partial on
-    w.Values7({0, 127, 0, 0});                // key range low, high, fades
-    w.Field(7, 1, 127, 1);                    // velocity range low
-    w.Field(7, 1, 127, 127);                  // velocity range high
-    w.Values7({0, 0});                        // velocity fades
+    w.Values7({0, 127, 0, 0});               // key range low, high, fades
+    w.Field(7, 1, 127, 1);                   // velocity range low
+    w.Field(7, 1, 127, 127);                 // velocity range high
+    w.Values7({0, 0});                       // velocity fades
   }
   w.Pad(kPartialRangesPacked);
 }
 
 constexpr void Lfo(BlockWriter& w) {
-  w.Field(4, 0, 10, 1);     // waveform
-  w.Split(8, 0, 149, 92);   // rate
-  w.Field(3, 0, 4, 2);      // offset
-  w.Values7({0, 0});        // rate detune, delay time
-  w.Keyfollow();            // delay keyfollow
-  w.Field(2, 0, 3, 0);      // fade mode
-  w.Field(7, 0, 127, 0);    // fade time
-  w.Field(1, 0, 1, 0);      // key trigger
+  w.Field(4, 0, 10, 1);    // waveform
+  w.Split(8, 0, 149, 92);  // rate
+  w.Field(3, 0, 4, 2);     // offset
+  w.Values7({0, 0});       // rate detune, delay time
+  w.Keyfollow();           // delay keyfollow
+  w.Field(2, 0, 3, 0);     // fade mode
+  w.Field(7, 0, 127, 0);   // fade time
+  w.Field(1, 0, 1, 0);     // key trigger
   w.Signed7({64, 64, 64, 64});
 }
 
@@ -188,46 +188,46 @@ constexpr void PatchPartial(BlockWriter& w) {
   w.Field(2, 0, 3, 0);          // delay mode
   w.Split(8, 0, 149, 0);        // delay time
   w.Values7({127, 0, 0, 127, 127});
-  w.Field(4, 0, 12, 0);         // value 17
-  w.Fields(3, 1, 0, 1, 1);      // switches 18-20
-  w.Fields(2, 1, 0, 1, 0);      // switches 21, 22
-  w.Fields(16, 2, 0, 2, 1);     // matrix
-  w.Field(2, 0, 3, 0);          // value 39
-  w.Split(16, 0, 16384, 1);     // wave group
-  w.Split(16, 0, 16384, 1);     // wave number 1
-  w.Split(16, 0, 16384, 0);     // wave number 2
-  w.Field(2, 0, 3, 1);          // wave mode
-  w.Field(1, 0, 1, 0);          // switch 53
-  w.Field(2, 0, 3, 0);          // value 54
-  w.Field(5, 0, 16, 0);         // value 55
-  w.Field(1, 0, 1, 0);          // switch 56
-  w.Field(6, 12, 52, 74, 32);   // pitch keyfollow
-  w.Field(5, 4, 28, 64, 16);    // pitch envelope depth
-  w.Signed7({64, 64, 64});      // velocity sensitivities
-  w.Keyfollow();                // pitch envelope time keyfollow
-  w.Values7({40, 80, 40, 0});   // pitch envelope times
+  w.Field(4, 0, 12, 0);        // value 17
+  w.Fields(3, 1, 0, 1, 1);     // switches 18-20
+  w.Fields(2, 1, 0, 1, 0);     // switches 21, 22
+  w.Fields(16, 2, 0, 2, 1);    // matrix
+  w.Field(2, 0, 3, 0);         // value 39
+  w.Split(16, 0, 16384, 1);    // wave group
+  w.Split(16, 0, 16384, 1);    // wave number 1
+  w.Split(16, 0, 16384, 0);    // wave number 2
+  w.Field(2, 0, 3, 1);         // wave mode
+  w.Field(1, 0, 1, 0);         // switch 53
+  w.Field(2, 0, 3, 0);         // value 54
+  w.Field(5, 0, 16, 0);        // value 55
+  w.Field(1, 0, 1, 0);         // switch 56
+  w.Field(6, 12, 52, 74, 32);  // pitch keyfollow
+  w.Field(5, 4, 28, 64, 16);   // pitch envelope depth
+  w.Signed7({64, 64, 64});     // velocity sensitivities
+  w.Keyfollow();               // pitch envelope time keyfollow
+  w.Values7({40, 80, 40, 0});  // pitch envelope times
   w.Signed7({64, 34, 94, 64, 64});
-  w.Field(3, 0, 6, 0);          // filter type
-  w.Field(7, 0, 127, 127);      // cutoff
-  w.Field(6, 12, 52, 64, 32);   // cutoff keyfollow
-  w.Field(3, 0, 7, 1);          // cutoff velocity curve
-  w.Signed(64);                 // cutoff velocity sensitivity
-  w.Field(7, 0, 127, 0);        // resonance
-  w.Signed7({64, 64});          // resonance velocity sensitivity, filter envelope depth
-  w.Field(3, 0, 7, 1);          // filter envelope velocity curve
+  w.Field(3, 0, 6, 0);         // filter type
+  w.Field(7, 0, 127, 127);     // cutoff
+  w.Field(6, 12, 52, 64, 32);  // cutoff keyfollow
+  w.Field(3, 0, 7, 1);         // cutoff velocity curve
+  w.Signed(64);                // cutoff velocity sensitivity
+  w.Field(7, 0, 127, 0);       // resonance
+  w.Signed7({64, 64});         // resonance velocity sensitivity, filter envelope depth
+  w.Field(3, 0, 7, 1);         // filter envelope velocity curve
   w.Signed7({64, 64, 64});
-  w.Keyfollow();                // filter envelope time keyfollow
-  w.Values7({0, 10, 10, 64});   // filter envelope times
+  w.Keyfollow();               // filter envelope time keyfollow
+  w.Values7({0, 10, 10, 64});  // filter envelope times
   w.Values7({0, 127, 127, 127, 0});
-  w.Keyfollow();                // level keyfollow
-  w.Field(7, 0, 127, 60);       // level keyfollow key
-  w.Field(2, 0, 3, 3);          // level keyfollow direction
-  w.Field(3, 0, 7, 1);          // level velocity curve
-  w.Signed(96);                 // level velocity sensitivity
+  w.Keyfollow();           // level keyfollow
+  w.Field(7, 0, 127, 60);  // level keyfollow key
+  w.Field(2, 0, 3, 3);     // level keyfollow direction
+  w.Field(3, 0, 7, 1);     // level velocity curve
+  w.Signed(96);            // level velocity sensitivity
   w.Signed7({64, 64});
-  w.Keyfollow();                // amplitude envelope time keyfollow
-  w.Values7({0, 10, 10, 10});   // amplitude envelope times
-  w.Values7({127, 127, 127});   // amplitude envelope levels
+  w.Keyfollow();               // amplitude envelope time keyfollow
+  w.Values7({0, 10, 10, 10});  // amplitude envelope times
+  w.Values7({127, 127, 127});  // amplitude envelope levels
   Lfo(w);
   Lfo(w);
   w.Pad(kPatchPartialPacked);
@@ -245,64 +245,64 @@ constexpr void RhythmCommon(BlockWriter& w) {
 
 constexpr void RhythmLayer(BlockWriter& w, int layer) {
   w.Field(1, 0, 1, layer == 0 ? 1 : 0, 0, 0);  // on
-  w.Field(2, 0, 3, 0);          // value 1
-  w.Split(16, 0, 16384, 1);     // wave group
-  w.Split(16, 0, 16384, 1);     // wave number 1
-  w.Split(16, 0, 16384, 0);     // wave number 2
-  w.Field(2, 0, 3, 1);          // wave mode
-  w.Field(1, 0, 1, 0);          // switch 15
-  w.Field(2, 0, 3, 0);          // value 16
-  w.Field(5, 0, 16, 0);         // value 17
-  w.Field(1, 0, 1, 0);          // switch 18
-  w.Field(7, 16, 112, 64, 64);  // coarse tune
-  w.Field(7, 14, 114, 64, 64);  // fine tune
-  w.Field(7, 0, 127, 64);       // pan
-  w.Field(1, 0, 1, 1);          // random pan switch
-  w.Field(2, 0, 2, 1);          // alternate pan switch
-  w.Field(7, 0, 127, 127);      // level
-  w.Field(7, 1, 127, 1);        // velocity range low
-  w.Field(7, 1, 127, 127);      // velocity range high
-  w.Values7({0, 0});            // velocity fades
+  w.Field(2, 0, 3, 0);                         // value 1
+  w.Split(16, 0, 16384, 1);                    // wave group
+  w.Split(16, 0, 16384, 1);                    // wave number 1
+  w.Split(16, 0, 16384, 0);                    // wave number 2
+  w.Field(2, 0, 3, 1);                         // wave mode
+  w.Field(1, 0, 1, 0);                         // switch 15
+  w.Field(2, 0, 3, 0);                         // value 16
+  w.Field(5, 0, 16, 0);                        // value 17
+  w.Field(1, 0, 1, 0);                         // switch 18
+  w.Field(7, 16, 112, 64, 64);                 // coarse tune
+  w.Field(7, 14, 114, 64, 64);                 // fine tune
+  w.Field(7, 0, 127, 64);                      // pan
+  w.Field(1, 0, 1, 1);                         // random pan switch
+  w.Field(2, 0, 2, 1);                         // alternate pan switch
+  w.Field(7, 0, 127, 127);                     // level
+  w.Field(7, 1, 127, 1);                       // velocity range low
+  w.Field(7, 1, 127, 127);                     // velocity range high
+  w.Values7({0, 0});                           // velocity fades
 }
 
 constexpr void RhythmKey(BlockWriter& w) {
   w.Name("            ");
-  w.Field(1, 0, 1, 0);          // same-key cut
-  w.Field(5, 0, 31, 0);         // mute group
-  w.Field(7, 0, 127, 127);      // level
-  w.Field(7, 0, 127, 60);       // source note
-  w.Field(7, 14, 114, 64, 64);  // fine tune
-  w.Field(5, 0, 30, 0);         // random pitch depth
-  w.Field(7, 0, 127, 64);       // pan
-  w.Field(6, 0, 63, 0);         // random pan depth
-  w.Signed(64);                 // alternate pan depth
-  w.Field(1, 0, 1, 1);          // generator flag
-  w.Values7({127, 0, 0, 0, 0}); // value 22, chorus, reverb, values 25, 26
-  w.Field(4, 0, 12, 0);         // value 27
-  w.Field(6, 0, 48, 2);         // value 28
-  w.Fields(2, 1, 0, 1, 1);      // switches 29, 30
-  w.Field(1, 0, 1, 0);          // switch 31
-  w.Field(2, 0, 2, 1);          // value 32
+  w.Field(1, 0, 1, 0);           // same-key cut
+  w.Field(5, 0, 31, 0);          // mute group
+  w.Field(7, 0, 127, 127);       // level
+  w.Field(7, 0, 127, 60);        // source note
+  w.Field(7, 14, 114, 64, 64);   // fine tune
+  w.Field(5, 0, 30, 0);          // random pitch depth
+  w.Field(7, 0, 127, 64);        // pan
+  w.Field(6, 0, 63, 0);          // random pan depth
+  w.Signed(64);                  // alternate pan depth
+  w.Field(1, 0, 1, 1);           // generator flag
+  w.Values7({127, 0, 0, 0, 0});  // value 22, chorus, reverb, values 25, 26
+  w.Field(4, 0, 12, 0);          // value 27
+  w.Field(6, 0, 48, 2);          // value 28
+  w.Fields(2, 1, 0, 1, 1);       // switches 29, 30
+  w.Field(1, 0, 1, 0);           // switch 31
+  w.Field(2, 0, 2, 1);           // value 32
   for (int layer = 0; layer < 4; ++layer) RhythmLayer(w, layer);
-  w.Field(5, 4, 28, 64, 16);    // pitch envelope depth
+  w.Field(5, 4, 28, 64, 16);  // pitch envelope depth
   w.Signed7({64, 64, 64});
-  w.Values7({0, 40, 80, 40});   // pitch envelope times
+  w.Values7({0, 40, 80, 40});  // pitch envelope times
   w.Signed7({64, 34, 94, 64, 64});
-  w.Field(3, 0, 6, 0);          // filter type
-  w.Field(7, 0, 127, 127);      // cutoff
-  w.Field(3, 0, 7, 1);          // cutoff velocity curve
+  w.Field(3, 0, 6, 0);      // filter type
+  w.Field(7, 0, 127, 127);  // cutoff
+  w.Field(3, 0, 7, 1);      // cutoff velocity curve
   w.Signed(64);
-  w.Field(7, 0, 127, 0);        // resonance
+  w.Field(7, 0, 127, 0);  // resonance
   w.Signed7({64, 64});
-  w.Field(3, 0, 7, 1);          // filter envelope velocity curve
+  w.Field(3, 0, 7, 1);  // filter envelope velocity curve
   w.Signed7({64, 64, 64});
-  w.Values7({0, 10, 10, 64});   // filter envelope times
+  w.Values7({0, 10, 10, 64});  // filter envelope times
   w.Values7({0, 127, 127, 127, 0});
-  w.Field(3, 0, 7, 1);          // level velocity curve
-  w.Signed(96);                 // level velocity sensitivity
+  w.Field(3, 0, 7, 1);  // level velocity curve
+  w.Signed(96);         // level velocity sensitivity
   w.Signed7({64, 64});
-  w.Values7({0, 10, 10, 10});   // amplitude envelope times
-  w.Values7({127, 127, 127});   // amplitude envelope levels
+  w.Values7({0, 10, 10, 10});  // amplitude envelope times
+  w.Values7({127, 127, 127});  // amplitude envelope levels
   w.Pad(kRhythmKeyPacked);
 }
 
@@ -350,9 +350,8 @@ constexpr BuiltTable BuildTable() {
 constexpr BuiltTable kBuilt = BuildTable();
 
 constexpr std::array<int, 11> kExpectedCounts = {
-    kPatchCommonFields,   kBlock145Fields,     kBlock52Fields,  kBlock83Fields,
-    kPartialRangesFields, kPatchPartialFields, kRhythmCommonFields, kBlock145Fields,
-    kBlock52Fields,       kBlock83Fields,      kRhythmKeyFields};
+    kPatchCommonFields,  kBlock145Fields, kBlock52Fields, kBlock83Fields, kPartialRangesFields, kPatchPartialFields,
+    kRhythmCommonFields, kBlock145Fields, kBlock52Fields, kBlock83Fields, kRhythmKeyFields};
 // Packed bits used before each block's padding.
 constexpr std::array<int, 11> kExpectedBits = {445, 618, 207, 333, 242, 674, 105, 618, 207, 333, 961};
 static_assert(kBuilt.counts == kExpectedCounts, "a descriptor list has the wrong number of fields");

@@ -300,6 +300,8 @@ class CPatch {
   CPatchPartial m_partials[kPartials];
 };
 static_assert(kPatchCommonFields + kBlock145Fields + kBlock52Fields + kBlock83Fields + kPartialRangesFields +
-                  4 * kPatchPartialFields == CPatch::kWorkingSize);
+                  4 * kPatchPartialFields ==
+              CPatch::kWorkingSize);
 static_assert(kPatchCommonPacked + kBlock145Packed + kBlock52Packed + kBlock83Packed + kPartialRangesPacked +
-                  4 * kPatchPartialPacked == CPatch::kPackedSize);
+                  4 * kPatchPartialPacked ==
+              CPatch::kPackedSize);

@@ -19,9 +19,8 @@ using BankRecords::WriteU32;
 }  // namespace
 
 CPatchBank::CPatchBank()
-    : m_table(FieldTable()),
-      m_firstRow{kRowPatchCommon, kRowPatchBlock145, kRowPatchBlock52, kRowPatchBlock83, kRowPatchPartialRanges,
-                 kRowPatchPartial} {}
+    : m_table(FieldTable()), m_firstRow{kRowPatchCommon,  kRowPatchBlock145,      kRowPatchBlock52,
+                                        kRowPatchBlock83, kRowPatchPartialRanges, kRowPatchPartial} {}
 
 CPatchBank::~CPatchBank() { Free(); }
 
@@ -44,10 +43,8 @@ void CPatchBank::PackRecord(const CPatch& patch, uint8_t* packed) const {
   CFieldCodec::Pack(packed, t + m_firstRow[kCommon], patch.Common().Data(), kPatchCommonFields);
   CFieldCodec::Pack(packed + CPatch::kPackedBlock145, t + m_firstRow[kBlock145], patch.Block145().Data(),
                     kBlock145Fields);
-  CFieldCodec::Pack(packed + CPatch::kPackedBlock52, t + m_firstRow[kBlock52], patch.Block52().Data(),
-                    kBlock52Fields);
-  CFieldCodec::Pack(packed + CPatch::kPackedBlock83, t + m_firstRow[kBlock83], patch.Block83().Data(),
-                    kBlock83Fields);
+  CFieldCodec::Pack(packed + CPatch::kPackedBlock52, t + m_firstRow[kBlock52], patch.Block52().Data(), kBlock52Fields);
+  CFieldCodec::Pack(packed + CPatch::kPackedBlock83, t + m_firstRow[kBlock83], patch.Block83().Data(), kBlock83Fields);
   CFieldCodec::Pack(packed + CPatch::kPackedRanges, t + m_firstRow[kRanges], patch.Ranges().Data(),
                     kPartialRangesFields);
   for (int p = 0; p < CPatch::kPartials; ++p) {

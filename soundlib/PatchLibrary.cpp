@@ -19,9 +19,8 @@ struct StepRow {
   uint32_t bank;
   uint32_t lastProgram;
 };
-constexpr StepRow kStepTable[14] = {{0, 33},   {1, 29},   {2, 19},   {3, 16},   {4, 27},
-                                    {5, 12},   {6, 2},    {128, 35}, {129, 35}, {130, 35},
-                                    {131, 35}, {132, 35}, {133, 35}, {134, 35}};
+constexpr StepRow kStepTable[14] = {{0, 33},   {1, 29},   {2, 19},   {3, 16},   {4, 27},   {5, 12},   {6, 2},
+                                    {128, 35}, {129, 35}, {130, 35}, {131, 35}, {132, 35}, {133, 35}, {134, 35}};
 constexpr int kStepRows = 14;
 
 // Chunk identifiers of a patch bank and a rhythm bank.
@@ -261,8 +260,8 @@ bool CPatchLibrary::BuildUserImage(UserFile which, std::vector<uint8_t>& out) co
   if (params.count < count) return false;
   std::unique_ptr<uint8_t[]> packed;
   size_t packedSize = 0;
-  const bool ok = patches ? m_userPatches.Pack(packed, packedSize, 0, count)
-                          : m_userRhythmSets.Pack(packed, packedSize, 0, count);
+  const bool ok =
+      patches ? m_userPatches.Pack(packed, packedSize, 0, count) : m_userRhythmSets.Pack(packed, packedSize, 0, count);
   if (!ok) return false;
   out.resize(packedSize + kPartImageSize * count);
   std::memcpy(out.data(), packed.get(), packedSize);
@@ -288,8 +287,8 @@ void CPatchLibrary::RememberLoaded(UserFile which) {
 void CPatchLibrary::SaveAtClose(UserFile which, const std::string& path) {
   std::vector<uint8_t> image;
   const bool built = BuildUserImage(which, image);
-  (which == UserFile::Patch ? m_patchFileAtClose : m_rhythmFileAtClose).Save(path, built ? image.data() : nullptr,
-                                                                              image.size());
+  (which == UserFile::Patch ? m_patchFileAtClose : m_rhythmFileAtClose)
+      .Save(path, built ? image.data() : nullptr, image.size());
 }
 
 BankProgramMap* CPatchLibrary::FindBank(uint32_t bank) {
@@ -477,8 +476,8 @@ bool CPatchLibrary::ImportUserBank(uint32_t bank, const uint8_t* data, size_t le
   const bool patches = kind == ProgramRef::kUserPatch;
   if (data == nullptr || length != ChunkSize(kind)) return false;
   if (std::memcmp(data, patches ? kPatchChunkId : kRhythmChunkId, 16) != 0) return false;
-  const uint64_t bankBytes = patches ? CPatchBank::GetPackedSize(kChunkPrograms)
-                                     : CRhythmBank::GetPackedSize(kChunkPrograms);
+  const uint64_t bankBytes =
+      patches ? CPatchBank::GetPackedSize(kChunkPrograms) : CRhythmBank::GetPackedSize(kChunkPrograms);
   const uint8_t* bankPart = data + kChunkHeaderSize;
   const bool loaded = patches ? m_userPatches.LoadFromMem(bankPart, static_cast<size_t>(bankBytes), true, first)
                               : m_userRhythmSets.LoadFromMem(bankPart, static_cast<size_t>(bankBytes), true, first);

@@ -52,8 +52,7 @@ class CPatchLibrary {
   // and the copy is made a block later, so no copy is ever half old, half new.
   class CRecordRead {
    public:
-    explicit CRecordRead(const CPatchLibrary& library)
-        : m_library(library), m_held(library.m_recordLock.TryLock()) {}
+    explicit CRecordRead(const CPatchLibrary& library) : m_library(library), m_held(library.m_recordLock.TryLock()) {}
     ~CRecordRead() {
       if (m_held) m_library.m_recordLock.Unlock();
     }

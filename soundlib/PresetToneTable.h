@@ -6,13 +6,13 @@
 struct PresetToneRow {
   uint16_t program;
   uint16_t bank;
-  char name[32];       // display name, zero-terminated
+  char name[32];  // display name, zero-terminated
   uint8_t lowerKey;
   uint8_t upperKey;
-  uint8_t crossfade;   // not 0: the modulation wheel crossfades partial pairs
+  uint8_t crossfade;  // not 0: the modulation wheel crossfades partial pairs
   uint8_t zero;
-  uint16_t phrase;     // 1..34
-  uint16_t menuCode;   // category x 100 + item
+  uint16_t phrase;    // 1..34
+  uint16_t menuCode;  // category x 100 + item
   uint16_t previewKey;
 };
 

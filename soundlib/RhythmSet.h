@@ -150,6 +150,5 @@ class CRhythmSet {
   CRhythmBlock83 m_block83;
   CRhythmKey m_keys[kKeys];
 };
-static_assert(kRhythmCommonFields + kBlock145Fields + kBlock52Fields + kBlock83Fields ==
-              CRhythmSet::kKeyOffset);
+static_assert(kRhythmCommonFields + kBlock145Fields + kBlock52Fields + kBlock83Fields == CRhythmSet::kKeyOffset);
 static_assert(CRhythmSet::kKeyOffset + CRhythmSet::kKeys * kRhythmKeyFields == CRhythmSet::kWorkingSize);

@@ -7,8 +7,8 @@ namespace {
 uint16_t Read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
 
 uint32_t Read32(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 |
-         static_cast<uint32_t>(at[2]) << 8 | at[3];
+  return static_cast<uint32_t>(at[0]) << 24 | static_cast<uint32_t>(at[1]) << 16 | static_cast<uint32_t>(at[2]) << 8 |
+         at[3];
 }
 
 void Put16(uint8_t* at, uint16_t value) {
@@ -71,8 +71,8 @@ bool CWpfTable::LoadFromFile(const std::string& path, uint64_t romBytes) {
 }
 
 bool CWpfTable::PositionsFit(const WpfRecord& record, uint64_t romBytes) {
-  return record.start >= 1 && record.start <= record.loopStart &&
-         record.loopStart <= record.end && record.end < romBytes;
+  return record.start >= 1 && record.start <= record.loopStart && record.loopStart <= record.end &&
+         record.end < romBytes;
 }
 
 uint32_t CWpfTable::ValidatePositions(uint64_t romBytes) {

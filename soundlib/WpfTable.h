@@ -6,10 +6,10 @@
 
 // One sample record of the WPF table, in native order.
 struct WpfRecord {
-  uint8_t byte0 = 0;       // not used
-  uint8_t loopMode = 0;    // how the generator and the decoder play the wave
-  uint8_t rootKey = 0;     // the note at which the sample sounds at its recorded pitch
-  uint8_t bytes3to5[3] = {};  // not used
+  uint8_t byte0 = 0;           // not used
+  uint8_t loopMode = 0;        // how the generator and the decoder play the wave
+  uint8_t rootKey = 0;         // the note at which the sample sounds at its recorded pitch
+  uint8_t bytes3to5[3] = {};   // not used
   uint16_t fineTune = 1024;    // (value - 1024) x 0.1 cent
   uint16_t secondTune = 1024;  // (value - 1024) x 0.1 cent, handed to the generator
   uint16_t recordingRate = 0;  // units of 100 Hz

@@ -124,8 +124,9 @@ int main(int argc, char** argv) {
   // An option file written with light-load on runs the engine at 32 kHz,
   // which would flatter every figure.
   if (plugin->GetEngine().GetLowRateMode()) {
-    std::fprintf(stderr, "belvantine-fileperf: light-load mode is on (the option file asks for it); use a data folder "
-                         "without an option file (bench/own_data_folder.sh)\n");
+    std::fprintf(stderr,
+                 "belvantine-fileperf: light-load mode is on (the option file asks for it); use a data folder "
+                 "without an option file (bench/own_data_folder.sh)\n");
     return 1;
   }
   AEffect* effect = plugin->getAeffect();
@@ -141,9 +142,9 @@ int main(int argc, char** argv) {
   BlockEvents blockEvents;
   if (!options.effects) {
     // NRPN 88/0x40 and 88/0x50 with data 0: reverb off, chorus off.
-    for (const MidiFileEvent& off : {MidiFileEvent{0, {0xB0, 99, 88}, 3}, MidiFileEvent{0, {0xB0, 98, 0x40}, 3},
-                                     MidiFileEvent{0, {0xB0, 6, 0}, 3}, MidiFileEvent{0, {0xB0, 98, 0x50}, 3},
-                                     MidiFileEvent{0, {0xB0, 6, 0}, 3}}) {
+    for (const MidiFileEvent& off :
+         {MidiFileEvent{0, {0xB0, 99, 88}, 3}, MidiFileEvent{0, {0xB0, 98, 0x40}, 3}, MidiFileEvent{0, {0xB0, 6, 0}, 3},
+          MidiFileEvent{0, {0xB0, 98, 0x50}, 3}, MidiFileEvent{0, {0xB0, 6, 0}, 3}}) {
       blockEvents.Add(0, off);
     }
   }

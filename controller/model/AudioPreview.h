@@ -22,9 +22,7 @@ class CAudioPreview {
   CAudioPreview(const CAudioPreview&) = delete;
   CAudioPreview& operator=(const CAudioPreview&) = delete;
 
-  void SetEngine(CSynthEngine* engine) {
-    m_engine = engine;
-  }
+  void SetEngine(CSynthEngine* engine) { m_engine = engine; }
   // Reads "InstallPath" from the key; 1 on success, else 0 (the path stays).
   int ReadInstallPath(const char* registryKey);
   const std::string& GetInstallPath() const { return m_installPath; }

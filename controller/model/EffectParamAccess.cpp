@@ -26,9 +26,9 @@ struct ReverbRow {
 };
 
 constexpr ReverbRow kReverbRows[] = {
-    {ReverbParam::PreDly, 0, 0},     {ReverbParam::Time, 1, 0},       {ReverbParam::Size, 2, -1},
-    {ReverbParam::HighCut, 3, 0},    {ReverbParam::Density, 4, 0},    {ReverbParam::Diffusion, 5, 0},
-    {ReverbParam::LfDampFreq, 6, 0}, {ReverbParam::LfDampGain, 7, 36}, {ReverbParam::HfDampFreq, 8, 0},
+    {ReverbParam::PreDly, 0, 0},      {ReverbParam::Time, 1, 0},        {ReverbParam::Size, 2, -1},
+    {ReverbParam::HighCut, 3, 0},     {ReverbParam::Density, 4, 0},     {ReverbParam::Diffusion, 5, 0},
+    {ReverbParam::LfDampFreq, 6, 0},  {ReverbParam::LfDampGain, 7, 36}, {ReverbParam::HfDampFreq, 8, 0},
     {ReverbParam::HfDampGain, 9, 36},
 };
 
@@ -52,13 +52,13 @@ struct ChorusRow {
 };
 
 constexpr ChorusRow kChorusRows[] = {
-    {ChorusParam::PreDly, kChorusType, 4},           {ChorusParam::Rate, kChorusType, 0},
-    {ChorusParam::Depth, kChorusType, 1},            {ChorusParam::Phase, kChorusType, 3},
-    {ChorusParam::Feedback, kChorusType, 2},         {ChorusParam::FilterType, kChorusType, 5},
-    {ChorusParam::CutoffFreq, kChorusType, 6},       {ChorusParam::DelayTimeLeft, kDelayType, 1},
-    {ChorusParam::DelayTimeCenter, kDelayType, 0},   {ChorusParam::DelayTimeRight, kDelayType, 2},
-    {ChorusParam::DelayLevelLeft, kDelayType, 6},    {ChorusParam::DelayLevelCenter, kDelayType, 5},
-    {ChorusParam::DelayLevelRight, kDelayType, 7},   {ChorusParam::DelayFeedback, kDelayType, 4},
+    {ChorusParam::PreDly, kChorusType, 4},         {ChorusParam::Rate, kChorusType, 0},
+    {ChorusParam::Depth, kChorusType, 1},          {ChorusParam::Phase, kChorusType, 3},
+    {ChorusParam::Feedback, kChorusType, 2},       {ChorusParam::FilterType, kChorusType, 5},
+    {ChorusParam::CutoffFreq, kChorusType, 6},     {ChorusParam::DelayTimeLeft, kDelayType, 1},
+    {ChorusParam::DelayTimeCenter, kDelayType, 0}, {ChorusParam::DelayTimeRight, kDelayType, 2},
+    {ChorusParam::DelayLevelLeft, kDelayType, 6},  {ChorusParam::DelayLevelCenter, kDelayType, 5},
+    {ChorusParam::DelayLevelRight, kDelayType, 7}, {ChorusParam::DelayFeedback, kDelayType, 4},
     {ChorusParam::DelayHfDamp, kDelayType, 3},
 };
 

@@ -4,7 +4,6 @@
 
 #include "common/ScopedLock.h"
 
-
 void CListenerRegistry::CPendingQueue::Push(Node* node) {
   node->next = nullptr;
   node->prev = nullptr;
@@ -245,9 +244,7 @@ void CListenerRegistry::DeleteChain(Node* node) {
   }
 }
 
-CListenerCursor::CListenerCursor(CListenerRegistry& registry) : m_registry(registry) {
-  m_registry.BeginIteration();
-}
+CListenerCursor::CListenerCursor(CListenerRegistry& registry) : m_registry(registry) { m_registry.BeginIteration(); }
 
 CListenerCursor::~CListenerCursor() { m_registry.EndIteration(); }
 
@@ -308,7 +305,6 @@ void CListenerCursor::BroadcastGm2Message(int32_t kind, int32_t a, int32_t b, in
 void CListenerCursor::BroadcastControlChangeLearn(int32_t channel, int32_t controller) {
   Walk([&](IMidiListener* l) { l->OnControlChangeLearn(channel, controller); });
 }
-void CListenerCursor::BroadcastKeyStateChanged(int32_t part, int32_t pressed, int32_t key,
-                                               int32_t zero) {
+void CListenerCursor::BroadcastKeyStateChanged(int32_t part, int32_t pressed, int32_t key, int32_t zero) {
   Walk([&](IMidiListener* l) { l->OnKeyStateChanged(part, pressed, key, zero); });
 }

@@ -85,16 +85,32 @@ Rule SystemRule(uint32_t n) {
 Rule PartRule(uint32_t n) {
   using namespace PartParam;
   switch (n) {
-    case Volume: case ChorusSend: case ReverbSend: case PortamentoTime: case ModDepth:
-      return {HLinear(), CIdentity()};
+    case Volume:
+    case ChorusSend:
+    case ReverbSend:
+    case PortamentoTime:
+    case ModDepth: return {HLinear(), CIdentity()};
     // The host's whole span reaches the setters' -63..63: 0.0 gives -63, not a refused -64.
-    case Pan: case FilterCutoff: case FilterResonance: case EnvAttack: case EnvDecay: case EnvRelease:
-    case VibratoRate: case VibratoDepth: case VibratoDelay: case ModRate: case TremoloDepth: case TremoloRate:
-    case VelDynamicsSens:
-      return {HCentred(-63, 63), CCentred(-63, 63)};
+    case Pan:
+    case FilterCutoff:
+    case FilterResonance:
+    case EnvAttack:
+    case EnvDecay:
+    case EnvRelease:
+    case VibratoRate:
+    case VibratoDepth:
+    case VibratoDelay:
+    case ModRate:
+    case TremoloDepth:
+    case TremoloRate:
+    case VelDynamicsSens: return {HCentred(-63, 63), CCentred(-63, 63)};
     case Character: return {HCentred(-36, 36), CCentred(-36, 36)};
-    case EqSwitch: case PortamentoSw: case SoloSwitch: return {HSwitch(), CSwitch()};
-    case LowGain: case MidGain: case HighGain: return {H(HostKind::kEqGain), CCentred(-12, 12)};
+    case EqSwitch:
+    case PortamentoSw:
+    case SoloSwitch: return {HSwitch(), CSwitch()};
+    case LowGain:
+    case MidGain:
+    case HighGain: return {H(HostKind::kEqGain), CCentred(-12, 12)};
     case MidFrequency: return {HSteps(17, 0, 0, 16), CBounded(0, 16, 0)};
     case MidQ: return {HSteps(5, 0, 0, 4), CBounded(0, 4, 0)};
     case CoarseTuning: return {HCentred(-48, 48), CCentred(-48, 48)};
@@ -102,12 +118,15 @@ Rule PartRule(uint32_t n) {
     case BendRange: return {HSteps(25, 0, 0, 24), CClamped(24)};
     case VelCurve: return {HSteps(5, -2, -2, 2), CBounded(0, 4, -2)};
     case SoloRetrigger: return {HSwitch(), CSwitch()};
-    case VelSwitchSens: case VelAttackSens: case RandModRate: case RandModDepth:
-      return {HCentred(-63, 63), CCentred(-63, 63)};
+    case VelSwitchSens:
+    case VelAttackSens:
+    case RandModRate:
+    case RandModDepth: return {HCentred(-63, 63), CCentred(-63, 63)};
     case PanKeyfollow: return {HSteps(20, -10, -10, 10), CCentred(-10, 10)};
     case Stereo: return {HStereo(), C(CcKind::kStereo)};
     // A step acts on every value written, so the host cannot hold one.
-    case ToneInc: case ToneDec: return {HNone(), C(CcKind::kToneStep)};
+    case ToneInc:
+    case ToneDec: return {HNone(), C(CcKind::kToneStep)};
     default: return {};
   }
 }
@@ -115,7 +134,9 @@ Rule PartRule(uint32_t n) {
 Rule RhythmKeyRule(uint32_t n) {
   using namespace RhythmKeyParam;
   switch (n) {
-    case InstLevel: case InstRevSend: case InstChoSend: return {HLinear(), CIdentity()};
+    case InstLevel:
+    case InstRevSend:
+    case InstChoSend: return {HLinear(), CIdentity()};
     case InstPan: return {HCentred(-64, 63), CCentred(-63, 63)};
     case InstCoarseTune: return {HCentred(-48, 48), CCentred(-48, 48)};
     case InstFineTune: return {HCentred(-50, 50), CCentred(-50, 50)};
@@ -133,8 +154,12 @@ Rule ReverbRule(uint32_t n) {
   using namespace ReverbParam;
   switch (n) {
     case Switch: return {HSwitch(), CSwitch()};
-    case Level: case Type1Time: case Type1DelayFeedback: case Time: case Density: case Diffusion:
-      return {HLinear(), CIdentity()};
+    case Level:
+    case Type1Time:
+    case Type1DelayFeedback:
+    case Time:
+    case Density:
+    case Diffusion: return {HLinear(), CIdentity()};
     case Type: return {HSteps(4, 1, 1, 4), CBounded(0, 3, 1)};
     case Type1Character: return {HSteps(8, 0, 0, 7), CBounded(0, 7, 0)};
     case Type1Damping: return {HSteps(18, 0, 0, 17), CBounded(0, 17, 0)};
@@ -142,7 +167,8 @@ Rule ReverbRule(uint32_t n) {
     case Size: return {HSteps(8, 1, 1, 8), CBounded(1, 8, 0)};
     case HighCut: return {HSteps(21, 0, 0, 20), CBounded(0, 20, 0)};
     case LfDampFreq: return {HSteps(20, 0, 0, 19), CBounded(0, 19, 0)};
-    case LfDampGain: case HfDampGain: return {H(HostKind::kDampGain), CBounded(0, 36, -36)};
+    case LfDampGain:
+    case HfDampGain: return {H(HostKind::kDampGain), CBounded(0, 36, -36)};
     case HfDampFreq: return {HSteps(6, 0, 0, 5), CBounded(0, 5, 0)};
     case Preset: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
     default: return {};
@@ -153,16 +179,22 @@ Rule ChorusRule(uint32_t n) {
   using namespace ChorusParam;
   switch (n) {
     case Switch: return {HSwitch(), CSwitch()};
-    case ReverbSendLevel: case Level: case Rate: case Depth: case Feedback: case DelayLevelLeft:
-    case DelayLevelCenter: case DelayLevelRight:
-      return {HLinear(), CIdentity()};
+    case ReverbSendLevel:
+    case Level:
+    case Rate:
+    case Depth:
+    case Feedback:
+    case DelayLevelLeft:
+    case DelayLevelCenter:
+    case DelayLevelRight: return {HLinear(), CIdentity()};
     case Type: return {H(HostKind::kChorusType), CBounded(0, 1, 1)};
     case PreDly: return {HSteps(126, 0, 0, 125), CBounded(0, 125, 0)};
     case Phase: return {HSteps(91, 0, 0, 90), CBounded(0, 90, 0)};
     case FilterType: return {HSteps(3, 0, 0, 2), CBounded(0, 2, 0)};
     case CutoffFreq: return {HSteps(17, 0, 0, 16), CBounded(0, 16, 0)};
-    case DelayTimeLeft: case DelayTimeCenter: case DelayTimeRight:
-      return {H(HostKind::kDelayTime), C(CcKind::kDelayTime)};
+    case DelayTimeLeft:
+    case DelayTimeCenter:
+    case DelayTimeRight: return {H(HostKind::kDelayTime), C(CcKind::kDelayTime)};
     case DelayFeedback: return {H(HostKind::kDelayFeedback), C(CcKind::kDelayFeedback)};
     case DelayHfDamp: return {HSteps(18, 0, 0, 17), CBounded(0, 17, 0)};
     case Preset: return {HSteps(16, 0, 0, 15), CBounded(0, 15, 0)};
@@ -183,7 +215,9 @@ Rule SimpleChorusRule(uint32_t n) {
   using namespace SimpleChorusParam;
   switch (n) {
     case Type: return {HSteps(6, 0, 0, 5), CNone()};
-    case Rate: case Depth: case Feedback: return {HLinear(), CNone()};
+    case Rate:
+    case Depth:
+    case Feedback: return {HLinear(), CNone()};
     default: return {};
   }
 }
@@ -235,8 +269,7 @@ int32_t FromHost(const HostRule& r, float h) {
     case HostKind::kLinear: return std::clamp(Trunc(128.0f * h), 0, 127);
     case HostKind::kCentred: return std::clamp(Trunc(128.0f * h) - 64, r.lo, r.hi);
     case HostKind::kSwitch: return h >= 0.5f ? 1 : 0;
-    case HostKind::kSteps:
-      return std::clamp(Trunc(static_cast<float>(r.n) * h + 0.5f) + r.base, r.lo, r.hi);
+    case HostKind::kSteps: return std::clamp(Trunc(static_cast<float>(r.n) * h + 0.5f) + r.base, r.lo, r.hi);
     case HostKind::kMasterTune: return std::clamp(Trunc(510.0f * h + 0.5f) + 4153, 4153, 4662);
     case HostKind::kEqGain: return std::clamp(Trunc(32.0f * h) - 16, -12, 12);
     case HostKind::kChorusType: return h >= 0.5f ? 2 : 1;

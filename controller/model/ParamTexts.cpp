@@ -8,13 +8,12 @@
 
 namespace {
 
-constexpr const char* kMidFrequencyTexts[17] = {" 200", " 250", " 315", " 400", " 500", " 630",
-                                                 " 800", "1000", "1250", "1600", "2000", "2500",
-                                                 "3150", "4000", "5000", "6300", "8000"};
+constexpr const char* kMidFrequencyTexts[17] = {" 200", " 250", " 315", " 400", " 500", " 630", " 800", "1000", "1250",
+                                                "1600", "2000", "2500", "3150", "4000", "5000", "6300", "8000"};
 constexpr const char* kMidQTexts[5] = {"0.5", "1.0", "2.0", "4.0", "8.0"};
 constexpr const char* kReverbHighCutTexts[21] = {"  160", "  200", "  250", "  320", "  400", "  500", "  640",
-                                                  "  800", " 1000", " 1250", " 1600", " 2000", " 2500", " 3200",
-                                                  " 4000", " 5000", " 6400", " 8000", "10000", "12500", "BYP."};
+                                                 "  800", " 1000", " 1250", " 1600", " 2000", " 2500", " 3200",
+                                                 " 4000", " 5000", " 6400", " 8000", "10000", "12500", "BYP."};
 constexpr const char* kReverbLowDampTexts[20] = {"  50", "  64", "  80", " 100", " 125", " 160", " 200",
                                                  " 250", " 320", " 400", " 500", " 640", " 800", "1000",
                                                  "1250", "1600", "2000", "2500", "3200", "4000"};
@@ -63,10 +62,29 @@ int32_t DampingWithBypass(int32_t value, char* buffer, size_t size) {
 bool IsSignedPartParam(uint32_t number) {
   using namespace PartParam;
   switch (number) {
-    case FilterCutoff: case FilterResonance: case Character: case LowGain: case MidGain: case HighGain:
-    case EnvAttack: case EnvDecay: case EnvRelease: case VibratoRate: case VibratoDepth: case VibratoDelay:
-    case CoarseTuning: case FineTuning: case ModRate: case TremoloDepth: case TremoloRate: case VelDynamicsSens:
-    case VelSwitchSens: case VelAttackSens: case RandModRate: case RandModDepth: case PanKeyfollow: return true;
+    case FilterCutoff:
+    case FilterResonance:
+    case Character:
+    case LowGain:
+    case MidGain:
+    case HighGain:
+    case EnvAttack:
+    case EnvDecay:
+    case EnvRelease:
+    case VibratoRate:
+    case VibratoDepth:
+    case VibratoDelay:
+    case CoarseTuning:
+    case FineTuning:
+    case ModRate:
+    case TremoloDepth:
+    case TremoloRate:
+    case VelDynamicsSens:
+    case VelSwitchSens:
+    case VelAttackSens:
+    case RandModRate:
+    case RandModDepth:
+    case PanKeyfollow: return true;
     default: return false;
   }
 }
@@ -91,7 +109,10 @@ namespace ParamTexts {
 int32_t System(uint32_t number, int32_t value, char* buffer, size_t size) {
   using namespace SystemParam;
   switch (number) {
-    case MasterVolume: case PolyphonyLimit: case VoicesInUse: case PeakVoices: return Plain(value, buffer, size);
+    case MasterVolume:
+    case PolyphonyLimit:
+    case VoicesInUse:
+    case PeakVoices: return Plain(value, buffer, size);
     case MasterTuning: return Print(buffer, size, "%3.1f", static_cast<double>(static_cast<float>(value) * 0.1f));
     case MasterKeyShift: return value == 0 ? Print(buffer, size, "%3d", 0) : Print(buffer, size, "%+3d", value);
     default: return -1;
@@ -103,9 +124,17 @@ int32_t Part(uint32_t number, int32_t value, char* buffer, size_t size) {
   if (IsSignedPartParam(number)) return Signed(value, buffer, size);
   switch (number) {
     case ReceiveChannel: return Print(buffer, size, "%02d", value + 1);
-    case BankSelectMsb: case BankSelectLsb: case Program: case ProgramShown: return Print(buffer, size, "%03d", value);
-    case Volume: case ChorusSend: case ReverbSend: case PortamentoTime: case ModDepth: case BendRange: case VelCurve:
-      return Plain(value, buffer, size);
+    case BankSelectMsb:
+    case BankSelectLsb:
+    case Program:
+    case ProgramShown: return Print(buffer, size, "%03d", value);
+    case Volume:
+    case ChorusSend:
+    case ReverbSend:
+    case PortamentoTime:
+    case ModDepth:
+    case BendRange:
+    case VelCurve: return Plain(value, buffer, size);
     case Pan: return PanText(value, buffer, size, " %d");
     case MidFrequency: return FromTable(kMidFrequencyTexts, value, buffer, size);
     case MidQ: return FromTable(kMidQTexts, value, buffer, size);
@@ -117,9 +146,12 @@ int32_t Part(uint32_t number, int32_t value, char* buffer, size_t size) {
 int32_t RhythmKey(uint32_t number, int32_t value, char* buffer, size_t size) {
   using namespace RhythmKeyParam;
   switch (number) {
-    case InstLevel: case InstRevSend: case InstChoSend: return Plain(value, buffer, size);
+    case InstLevel:
+    case InstRevSend:
+    case InstChoSend: return Plain(value, buffer, size);
     case InstPan: return PanText(value, buffer, size, "%d");
-    case InstCoarseTune: case InstFineTune: return Signed(value, buffer, size);
+    case InstCoarseTune:
+    case InstFineTune: return Signed(value, buffer, size);
     default: return -1;
   }
 }
@@ -145,13 +177,19 @@ int32_t PreDelay(int32_t v, char* buffer, size_t size) {
 int32_t Reverb(uint32_t number, int32_t value, char* buffer, size_t size) {
   using namespace ReverbParam;
   switch (number) {
-    case Level: case Type1Time: case Type1DelayFeedback: case Time: case Size: case Density: case Diffusion:
-      return Plain(value, buffer, size);
+    case Level:
+    case Type1Time:
+    case Type1DelayFeedback:
+    case Time:
+    case Size:
+    case Density:
+    case Diffusion: return Plain(value, buffer, size);
     case Type1Damping: return DampingWithBypass(value, buffer, size);
     case PreDly: return PreDelay(value, buffer, size);
     case HighCut: return FromTable(kReverbHighCutTexts, value, buffer, size);
     case LfDampFreq: return FromTable(kReverbLowDampTexts, value, buffer, size);
-    case LfDampGain: case HfDampGain: return Signed(value, buffer, size);
+    case LfDampGain:
+    case HfDampGain: return Signed(value, buffer, size);
     case HfDampFreq: return FromTable(kReverbHighDampTexts, value, buffer, size);
     default: return -1;
   }
@@ -160,13 +198,20 @@ int32_t Reverb(uint32_t number, int32_t value, char* buffer, size_t size) {
 int32_t Chorus(uint32_t number, int32_t value, char* buffer, size_t size) {
   using namespace ChorusParam;
   switch (number) {
-    case ReverbSendLevel: case Level: case Depth: case Feedback: case DelayLevelLeft: case DelayLevelCenter:
+    case ReverbSendLevel:
+    case Level:
+    case Depth:
+    case Feedback:
+    case DelayLevelLeft:
+    case DelayLevelCenter:
     case DelayLevelRight: return Plain(value, buffer, size);
     case PreDly: return PreDelay(value, buffer, size);
     case Rate: return ChorusRate(value, buffer, size);
     case Phase: return Plain(2 * value, buffer, size);
     case CutoffFreq: return FromTable(kMidFrequencyTexts, value, buffer, size);
-    case DelayTimeLeft: case DelayTimeCenter: case DelayTimeRight: return Print(buffer, size, "%4d", value);
+    case DelayTimeLeft:
+    case DelayTimeCenter:
+    case DelayTimeRight: return Print(buffer, size, "%4d", value);
     case DelayFeedback: {
       const int32_t percent = 2 * value - 98;
       return percent == 0 ? Print(buffer, size, "%3d", 0) : Print(buffer, size, "%+3d", percent);
@@ -184,7 +229,9 @@ int32_t SimpleReverb(uint32_t number, char* buffer, size_t size) {
 int32_t SimpleChorus(uint32_t number, char* buffer, size_t size) {
   using namespace SimpleChorusParam;
   switch (number) {
-    case Rate: case Depth: case Feedback: return Plain(0, buffer, size);
+    case Rate:
+    case Depth:
+    case Feedback: return Plain(0, buffer, size);
     default: return -1;
   }
 }

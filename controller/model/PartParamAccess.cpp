@@ -252,7 +252,8 @@ int32_t CPartParamAccess::SetSelection(CPart& target, uint32_t number, int32_t v
       if (!RangeOf(number).Contains(value)) return 0;
       {
         CEngineLock hold(EngineOf(m_controller));
-        target.OnControlChange(number == PartParam::BankSelectMsb ? MidiCc::kBankSelectMsb : MidiCc::kBankSelectLsb, value);
+        target.OnControlChange(number == PartParam::BankSelectMsb ? MidiCc::kBankSelectMsb : MidiCc::kBankSelectLsb,
+                               value);
       }
       return 1;
     case PartParam::Program:

@@ -9,9 +9,9 @@
 #include "controller/PartParams.h"
 #include "controller/SynthController.h"
 #include "controller/Voice.h"
-#include "engine/EngineLock.h"
 #include "controller/model/ParamNotifier.h"
 #include "controller/model/SynthModel.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "engine/effects/Chorus.h"
 #include "engine/effects/Reverb.h"
@@ -259,7 +259,8 @@ int32_t CPerformanceImage::ReadBody(const uint8_t* body, int32_t version) {
     m_controller->GetCcMapManager().GetHostSlots().Load(p);
     p += kHostSlotSize;
   }
-  for (int32_t part = 0; part < kPartCount; ++part, p += kPartImageSize) ReadPart(static_cast<uint32_t>(part), p, version);
+  for (int32_t part = 0; part < kPartCount; ++part, p += kPartImageSize)
+    ReadPart(static_cast<uint32_t>(part), p, version);
   ReadEffects(p);
   p += kEffectBlockBytes;
   ReadOutputs(p);

@@ -1,6 +1,5 @@
 #include "controller/model/PerformanceTemplates.h"
 
-
 #include "common/MidiNumbers.h"
 #include "common/ParamId.h"
 #include "controller/Part.h"
@@ -267,9 +266,10 @@ const int32_t kPerformanceTemplates[kPerformanceTemplateCount][kTemplateWords] =
 // clang-format on
 
 const char* const kPerformanceTemplateNames[kPerformanceTemplateCount] = {
-    "Full Orchestra 1", "Full Orchestra 2", "Full Orchestra 3",   "Full Orchestra 4", "Baroque",
-    "Classic",          "Concerto",         "String Trio",        "String Quartet",   "Piano Quintet",
-    "Wood Winds Quintet", "Flute Quartet",  "Flute Ensemble",     "Marching Band",
+    "Full Orchestra 1", "Full Orchestra 2", "Full Orchestra 3",   "Full Orchestra 4",
+    "Baroque",          "Classic",          "Concerto",           "String Trio",
+    "String Quartet",   "Piano Quintet",    "Wood Winds Quintet", "Flute Quartet",
+    "Flute Ensemble",   "Marching Band",
 };
 
 namespace {

@@ -32,9 +32,7 @@ class CPhrasePlayer {
   CPhrasePlayer(const CPhrasePlayer&) = delete;
   CPhrasePlayer& operator=(const CPhrasePlayer&) = delete;
 
-  void SetEngine(CSynthEngine* engine) {
-    m_engine = engine;
-  }
+  void SetEngine(CSynthEngine* engine) { m_engine = engine; }
   // "Enable Phrase Preview": 1 plays the phrase, 0 the single note.
   void SetPhraseMode(int on) { m_phraseMode = on != 0 ? 1 : 0; }
   int GetPhraseMode() const { return m_phraseMode; }

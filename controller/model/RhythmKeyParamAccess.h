@@ -12,8 +12,7 @@ class CPart;
 // stereo switch in the part's record.
 class CRhythmKeyParamAccess {
  public:
-  explicit CRhythmKeyParamAccess(CSynthController* controller)
-      : m_controller(controller), m_notifier(controller) {}
+  explicit CRhythmKeyParamAccess(CSynthController* controller) : m_controller(controller), m_notifier(controller) {}
 
   int32_t Get(uint32_t part, uint32_t number, uint32_t key) const;
   int32_t Set(uint32_t part, uint32_t number, uint32_t key, int32_t value, int32_t notifyMode);

@@ -242,12 +242,8 @@ int32_t CSynthModel::SetSystemParam(uint32_t number, int32_t value, int32_t noti
   CMasterSettings& master = m_controller->GetMaster();
   const ParamId id = MakeParamId(kGroupSystem, number);
   switch (number) {
-    case SystemParam::MasterVolume:
-      master.SetVolume(kVolumeRange.Clamp(value));
-      break;
-    case SystemParam::MasterTuning:
-      master.SetTuneHz(kTuningRange.Clamp(value));
-      break;
+    case SystemParam::MasterVolume: master.SetVolume(kVolumeRange.Clamp(value)); break;
+    case SystemParam::MasterTuning: master.SetTuneHz(kTuningRange.Clamp(value)); break;
     case SystemParam::MasterKeyShift:
       // Outside its range the key shift stays, but the change is still announced.
       if (kKeyShiftRange.Contains(value)) master.SetKeyShift(value);
@@ -272,11 +268,8 @@ int32_t CSynthModel::SetSystemParam(uint32_t number, int32_t value, int32_t noti
       if (Engine() != nullptr) Engine()->SetLowRateMode(Flag(value) != 0);
       Broadcast(id, notifyMode);
       return 1;
-    case SystemParam::ToneRemain:
-      master.SetToneRemain(static_cast<uint32_t>(Flag(value)));
-      break;
-    default:
-      return 0;  // the voice counts are read only
+    case SystemParam::ToneRemain: master.SetToneRemain(static_cast<uint32_t>(Flag(value))); break;
+    default: return 0;  // the voice counts are read only
   }
   Broadcast(id, notifyMode);
   Report(id, GetSystemParam(number), notifyMode);
@@ -287,21 +280,14 @@ void CSynthModel::ResetSystemParam(uint32_t number, int32_t notifyMode) {
   if (m_controller == nullptr) return;
   CMasterSettings& master = m_controller->GetMaster();
   switch (number) {
-    case SystemParam::MasterVolume:
-      master.SetVolume(100);
-      break;
-    case SystemParam::MasterTuning:
-      master.SetTuneHz(4400);
-      break;
+    case SystemParam::MasterVolume: master.SetVolume(100); break;
+    case SystemParam::MasterTuning: master.SetTuneHz(4400); break;
     case SystemParam::MasterKeyShift:
       master.SetKeyShift(0);
       master.NotifySystem(1);
       break;
-    case SystemParam::PolyphonyLimit:
-      master.SetVoiceLimit(48);
-      break;
-    default:
-      return;
+    case SystemParam::PolyphonyLimit: master.SetVoiceLimit(48); break;
+    default: return;
   }
   Broadcast(MakeParamId(kGroupSystem, number), notifyMode);
 }
@@ -373,10 +359,22 @@ void CSynthModel::ResetPartParam(uint32_t part, uint32_t number, int32_t notifyM
   CPartParams& params = target.GetParams();
   int32_t value = 0;
   switch (number) {
-    case PartParam::Volume: value = 100; params.SetVolume(value); break;
-    case PartParam::Pan: value = 0; params.SetPan(value); break;
-    case PartParam::ChorusSend: value = 0; params.SetChorusSend(value); break;
-    case PartParam::ReverbSend: value = 40; params.SetReverbSend(value); break;
+    case PartParam::Volume:
+      value = 100;
+      params.SetVolume(value);
+      break;
+    case PartParam::Pan:
+      value = 0;
+      params.SetPan(value);
+      break;
+    case PartParam::ChorusSend:
+      value = 0;
+      params.SetChorusSend(value);
+      break;
+    case PartParam::ReverbSend:
+      value = 40;
+      params.SetReverbSend(value);
+      break;
     default: return;
   }
   target.MarkDirtyBits(number == PartParam::Pan ? kDirtyPan : kDirtyLevel);
@@ -445,9 +443,7 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
       m_controller->GetMaster().SilenceAllParts();
       return 1;
     }
-    case EditorCommand::PreviewNote:
-      PreviewNote(part, key, value);
-      return 1;
+    case EditorCommand::PreviewNote: PreviewNote(part, key, value); return 1;
     case EditorCommand::ResetAll: {
       CEngineLock hold(Engine());
       m_controller->ResetAll();
@@ -462,8 +458,7 @@ int32_t CSynthModel::ExecuteCommand(uint32_t command, uint32_t part, uint32_t ke
       if (!IsPart(part)) return 0;
       m_phrasePlayer.Start(&m_controller->GetPart(static_cast<int>(part)));
       return 1;
-    default:
-      break;
+    default: break;
   }
   if (!EditorCommand::IsPanelCommand(command)) return 0;
   m_controller->NotifyParamChanged(MakeParamId(kGroupEditorCommand, command, part, key));
@@ -525,8 +520,7 @@ int32_t CSynthModel::SetOutputParam(uint32_t number, uint32_t part, int32_t valu
       route(part, static_cast<uint32_t>(value));
       Broadcast(MakeParamId(kGroupOutputAssign, OutputAssignParam::PartOutput, part), notifyMode);
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -15,8 +15,7 @@ class CUserToneImage {
                                            0x8A, 0x5E, 0x20, 0xDB, 0x9C, 0xFB, 0xC4, 0x11};
   static constexpr size_t kFileSize = 652802;
 
-  CUserToneImage(CPatchLibrary* library, CSynthController* controller)
-      : m_library(library), m_controller(controller) {}
+  CUserToneImage(CPatchLibrary* library, CSynthController* controller) : m_library(library), m_controller(controller) {}
 
   int32_t Save(std::vector<uint8_t>& out) const;
   int32_t Load(const uint8_t* image, size_t length);

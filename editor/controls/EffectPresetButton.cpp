@@ -36,8 +36,10 @@ int CEffectUnitPresets::Current() const {
 std::string CEffectUnitPresets::Name(int preset) const {
   if (m_model == nullptr) return std::string();
   char name[kNameBufferSize] = {};
-  if (m_chorus) m_model->GetChorusPresetName(preset, name, sizeof(name));
-  else m_model->GetReverbPresetName(preset, name, sizeof(name));
+  if (m_chorus)
+    m_model->GetChorusPresetName(preset, name, sizeof(name));
+  else
+    m_model->GetReverbPresetName(preset, name, sizeof(name));
   return name;
 }
 
@@ -55,14 +57,18 @@ int CEffectUnitPresets::PresetOf(UINT command) const {
 
 void CEffectUnitPresets::Select(int preset) const {
   if (m_model == nullptr) return;
-  if (m_chorus) m_model->SelectChorusPreset(preset, kNotifyAll);
-  else m_model->SelectReverbPreset(preset, kNotifyAll);
+  if (m_chorus)
+    m_model->SelectChorusPreset(preset, kNotifyAll);
+  else
+    m_model->SelectReverbPreset(preset, kNotifyAll);
 }
 
 void CEffectUnitPresets::Store(int slot, const std::string& name) const {
   if (m_model == nullptr) return;
-  if (m_chorus) m_model->StoreChorusPreset(slot, name.c_str());
-  else m_model->StoreReverbPreset(slot, name.c_str());
+  if (m_chorus)
+    m_model->StoreChorusPreset(slot, name.c_str());
+  else
+    m_model->StoreReverbPreset(slot, name.c_str());
 }
 
 void CEffectUnitPresets::AppendItems(CMenu& menu, int first) const {

@@ -21,7 +21,9 @@ class CEffectUnitPresets {
   std::string Name(int preset) const;
   // "%2d : %s" of the preset's number and name, each "&" doubled for the menu.
   std::string Label(int preset) const;
-  UINT CommandOf(int preset) const { return (m_chorus ? kFirstChorusCommand : kFirstReverbCommand) + static_cast<UINT>(preset); }
+  UINT CommandOf(int preset) const {
+    return (m_chorus ? kFirstChorusCommand : kFirstReverbCommand) + static_cast<UINT>(preset);
+  }
   // The preset a menu command picks; -1 for a command of another menu.
   int PresetOf(UINT command) const;
   void Select(int preset) const;

@@ -31,7 +31,10 @@ class CKeyPainter : public CSkinBitmap {
   static DrawRoutine RoutineFor(int32_t key);
 
   // The context and keyboard origin the keys are drawn to while a paint runs.
-  void Begin(CDC* dc, const POINT& origin) { m_dc = dc; m_origin = origin; }
+  void Begin(CDC* dc, const POINT& origin) {
+    m_dc = dc;
+    m_origin = origin;
+  }
   void End() { m_dc = nullptr; }
   void Draw(const KeyRecord& key) const;
 

@@ -7,8 +7,8 @@
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
-#include "editor/controls/StyleTable.h"
 #include "editor/controls/SkinImageList.h"
+#include "editor/controls/StyleTable.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/UiClock.h"
 
@@ -18,9 +18,9 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr float kFullFallMs = 1500.0f;
 
 constexpr MeterStyle kMeterStyles[] = {
-    {0, 0, 0, false, 0, 0, kBlue},          // 1100
-    {385, 10, 176, true, 174, 5, kBlue},    // 1101
-    {389, 118, 4, false, 1, 115, kBlue},    // 1102
+    {0, 0, 0, false, 0, 0, kBlue},        // 1100
+    {385, 10, 176, true, 174, 5, kBlue},  // 1101
+    {389, 118, 4, false, 1, 115, kBlue},  // 1102
 };
 static_assert(std::size(kMeterStyles) == ControlType::PartMeter - ControlType::MeterBase + 1);
 
@@ -28,9 +28,7 @@ constexpr int kLitFrame = 1;
 
 }  // namespace
 
-const MeterStyle* MeterStyleForCode(int code) {
-  return StyleRowForCode(kMeterStyles, ControlType::MeterBase, code);
-}
+const MeterStyle* MeterStyleForCode(int code) { return StyleRowForCode(kMeterStyles, ControlType::MeterBase, code); }
 
 CSkinControl* MakeLevelMeter(const LayoutRecord& record) {
   const MeterStyle* style = MeterStyleForCode(record.type);
@@ -99,7 +97,8 @@ int CLevelMeter::LitEdge() const {
 void CLevelMeter::Draw(CDC* dc) {
   if (dc == nullptr || m_width <= 0 || m_height <= 0) return;
   CBitmap shown, lit;
-  if (!shown.CreateCompatibleBitmap(dc, m_width, m_height) || !lit.CreateCompatibleBitmap(dc, m_width, m_height)) return;
+  if (!shown.CreateCompatibleBitmap(dc, m_width, m_height) || !lit.CreateCompatibleBitmap(dc, m_width, m_height))
+    return;
   CDC shownDc, litDc;
   shownDc.CreateCompatibleDC(dc);
   litDc.CreateCompatibleDC(dc);
@@ -109,8 +108,10 @@ void CLevelMeter::Draw(CDC* dc) {
   CopyPanelFace(&litDc, m_owner, m_x, m_y, m_width, m_height);
   if (m_images != nullptr) m_images->Draw(&litDc, 0, 0, kLitFrame);
   const int edge = LitEdge();
-  if (m_vertical) shownDc.BitBlt(0, edge, m_width, m_height - edge, &litDc, 0, edge, SRCCOPY);
-  else shownDc.BitBlt(0, 0, edge, m_height, &litDc, 0, 0, SRCCOPY);
+  if (m_vertical)
+    shownDc.BitBlt(0, edge, m_width, m_height - edge, &litDc, 0, edge, SRCCOPY);
+  else
+    shownDc.BitBlt(0, 0, edge, m_height, &litDc, 0, 0, SRCCOPY);
   dc->BitBlt(0, 0, m_width, m_height, &shownDc, 0, 0, SRCCOPY);
   litDc.SelectObject(oldLit);
   shownDc.SelectObject(oldShown);

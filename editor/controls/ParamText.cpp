@@ -55,8 +55,7 @@ void DrawPanelFace(CSkinControl* control, CDC* dc) {
   CSkinPanel* owner = control->GetOwner();
   CSkinBitmap* face = owner != nullptr ? owner->GetBackground() : nullptr;
   if (face == nullptr) return;
-  face->Blit(dc, 0, 0, control->X(), control->Y(), control->X() + control->Width(),
-             control->Y() + control->Height());
+  face->Blit(dc, 0, 0, control->X(), control->Y(), control->X() + control->Width(), control->Y() + control->Height());
 }
 
 void CParamText::Init(ParamId id, int x, int y, const TextStyle& style, UINT format) {
@@ -66,8 +65,10 @@ void CParamText::Init(ParamId id, int x, int y, const TextStyle& style, UINT for
   m_width = style.width;
   m_height = style.height;
   m_useBitmapFont = style.bitmapFont;
-  if (m_useBitmapFont) m_bitmapFont.InitFromCode(style.fontCode);
-  else m_font.CreateFromCode(style.fontCode);
+  if (m_useBitmapFont)
+    m_bitmapFont.InitFromCode(style.fontCode);
+  else
+    m_font.CreateFromCode(style.fontCode);
   m_textRect = CRect(0, 0, m_width, m_height);
   m_format = format;
 }
@@ -101,8 +102,10 @@ void CParamText::ShowNumber(int value) {
 void CParamText::Draw(CDC* dc) {
   DrawPanelFace(this, dc);
   const std::string text = GetWindowText();
-  if (m_useBitmapFont) m_bitmapFont.DrawText(dc, m_textRect, text);
-  else m_font.DrawText(dc, m_textRect.left, m_textRect.top, m_textRect.right, m_textRect.bottom, text, m_format);
+  if (m_useBitmapFont)
+    m_bitmapFont.DrawText(dc, m_textRect, text);
+  else
+    m_font.DrawText(dc, m_textRect.left, m_textRect.top, m_textRect.right, m_textRect.bottom, text, m_format);
 }
 
 void CParamValueText::SetRange(int min, int max) {

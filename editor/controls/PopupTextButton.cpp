@@ -22,10 +22,10 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr int kFontCode = 6;
 
 constexpr PopupTextStyle kPopupTextStyles[] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},            // 1400
-    {85, 0, 79, 11, 2, 2, 103, 14},      // 1401
-    {100, 0, 92, 11, 4, 2, 117, 14},     // 1402
-    {114, 0, 108, 11, 4, 2, 131, 14},    // 1403
+    {0, 0, 0, 0, 0, 0, 0, 0},          // 1400
+    {85, 0, 79, 11, 2, 2, 103, 14},    // 1401
+    {100, 0, 92, 11, 4, 2, 117, 14},   // 1402
+    {114, 0, 108, 11, 4, 2, 131, 14},  // 1403
 };
 static_assert(std::size(kPopupTextStyles) == ControlType::TemplateNameButton - ControlType::PopupTextBase + 1);
 

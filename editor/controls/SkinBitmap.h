@@ -8,8 +8,7 @@ class CSkinBitmap : public CBitmap {
   // Loads the bitmap resource of the id's low 16 bits; false when it cannot be loaded.
   bool Load(int resourceId);
   // Copies the source rectangle (left, top, right, bottom) to (destX, destY).
-  void Blit(CDC* dc, int destX, int destY, int srcLeft, int srcTop, int srcRight, int srcBottom,
-            DWORD rop = SRCCOPY);
+  void Blit(CDC* dc, int destX, int destY, int srcLeft, int srcTop, int srcRight, int srcBottom, DWORD rop = SRCCOPY);
   // The same, except that pixels of the key colour leave the destination as it was.
   void BlitTransparent(CDC* dc, int destX, int destY, int srcLeft, int srcTop, int srcRight, int srcBottom,
                        COLORREF keyColour);

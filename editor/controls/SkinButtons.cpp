@@ -74,8 +74,10 @@ bool CFlipButton::Create(CSkinPanel* owner) {
 
 void CFlipButton::OnLButtonDown(UINT, CPoint) {
   m_pressed = true;
-  if (m_frame == 1) SetParamValue(2);
-  else if (m_frame == 2) SetParamValue(1);
+  if (m_frame == 1)
+    SetParamValue(2);
+  else if (m_frame == 2)
+    SetParamValue(1);
   SetCapture();
   SetFocus();
 }
@@ -230,8 +232,10 @@ void CKeyFollowButton::SetKeyRange(int low, int high) {
 void CKeyFollowButton::Listen(bool on) {
   CSynthModel* model = Model();
   if (model == nullptr || on == m_listening) return;
-  if (on) model->AddListener(this);
-  else model->RemoveListener(this);
+  if (on)
+    model->AddListener(this);
+  else
+    model->RemoveListener(this);
   m_listening = on;
 }
 

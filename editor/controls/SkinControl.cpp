@@ -37,8 +37,8 @@ void CAssignPopupMenu::Build(CSynthModel* model, ParamId id) {
   for (int32_t i = 0; i < CHostParamSlots::kSlotCount; ++i) {
     char label[kLabelSize] = {};
     model->GetHostParamLabel(i, label, sizeof(label));
-    const UINT flags = MF_STRING | (i == kItemsPerColumn ? UINT{MF_MENUBARBREAK} : 0u) |
-                       (i == checked ? UINT{MF_CHECKED} : 0u);
+    const UINT flags =
+        MF_STRING | (i == kItemsPerColumn ? UINT{MF_MENUBARBREAK} : 0u) | (i == checked ? UINT{MF_CHECKED} : 0u);
     AppendMenu(flags, static_cast<UINT_PTR>(kFirstSlotCommand + static_cast<UINT>(i)), label);
   }
 }

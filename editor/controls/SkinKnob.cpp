@@ -8,8 +8,8 @@
 #include "editor/Layout.h"
 #include "editor/controls/PanelFace.h"
 #include "editor/controls/SkinCache.h"
-#include "editor/controls/StyleTable.h"
 #include "editor/controls/SkinImageList.h"
+#include "editor/controls/StyleTable.h"
 
 namespace {
 
@@ -20,17 +20,15 @@ constexpr int kPixelsPerStepSmall = 10;
 constexpr int kPixelsPerStep = 2;
 
 constexpr KnobStyle kKnobStyles[] = {
-    {0, 0, 0, 0, kBlue},        // 100
-    {378, 64, 28, 28, kBlue},   // 101
-    {379, 64, 28, 28, kBlue},   // 102
+    {0, 0, 0, 0, kBlue},       // 100
+    {378, 64, 28, 28, kBlue},  // 101
+    {379, 64, 28, 28, kBlue},  // 102
 };
 static_assert(std::size(kKnobStyles) == ControlType::BlueKnob - ControlType::KnobBase + 1);
 
 }  // namespace
 
-const KnobStyle* KnobStyleForCode(int code) {
-  return StyleRowForCode(kKnobStyles, ControlType::KnobBase, code);
-}
+const KnobStyle* KnobStyleForCode(int code) { return StyleRowForCode(kKnobStyles, ControlType::KnobBase, code); }
 
 CSkinControl* MakeKnob(const LayoutRecord& record) {
   const KnobStyle* style = KnobStyleForCode(record.type);

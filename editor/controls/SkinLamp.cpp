@@ -14,29 +14,30 @@ namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 constexpr LampStyle kLampStyles[] = {
-    {0, 0, 0, 0, kBlue},       // 500
-    {397, 2, 30, 6, kBlue},    // 501
-    {387, 2, 8, 8, kBlue},     // 502
-    {386, 2, 8, 8, kBlue},     // 503
-    {374, 2, 6, 6, kBlue},     // 504
-    {399, 2, 8, 12, kBlue},    // 505
+    {0, 0, 0, 0, kBlue},     // 500
+    {397, 2, 30, 6, kBlue},  // 501
+    {387, 2, 8, 8, kBlue},   // 502
+    {386, 2, 8, 8, kBlue},   // 503
+    {374, 2, 6, 6, kBlue},   // 504
+    {399, 2, 8, 12, kBlue},  // 505
 };
 static_assert(std::size(kLampStyles) == ControlType::ModifiedLamp - ControlType::LampBase + 1);
 
 }  // namespace
 
-const LampStyle* LampStyleForCode(int code) {
-  return StyleRowForCode(kLampStyles, ControlType::LampBase, code);
-}
+const LampStyle* LampStyleForCode(int code) { return StyleRowForCode(kLampStyles, ControlType::LampBase, code); }
 
 CSkinControl* MakeLamp(const LayoutRecord& record) {
   const LampStyle* style = LampStyleForCode(record.type);
   if (style == nullptr) return nullptr;
   CSkinLamp* lamp = nullptr;
   const bool peak = record.type == ControlType::MasterPeakLamp || record.type == ControlType::PartPeakLamp;
-  if (record.type == ControlType::ActivityLamp) lamp = new CActivityLamp();
-  else if (peak) lamp = new CPeakLamp();
-  else lamp = new CSkinLamp();
+  if (record.type == ControlType::ActivityLamp)
+    lamp = new CActivityLamp();
+  else if (peak)
+    lamp = new CPeakLamp();
+  else
+    lamp = new CSkinLamp();
   lamp->Init(record.id, record.x, record.y, record.max, *style);
   return lamp;
 }

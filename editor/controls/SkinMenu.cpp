@@ -41,8 +41,7 @@ bool CSkinMenu::Create() {
   return CreatePopupMenu() != 0;
 }
 
-bool CSkinMenu::AddItem(UINT commandId, UINT flags, int number1, int number2, const std::string& text,
-                        HMENU submenu) {
+bool CSkinMenu::AddItem(UINT commandId, UINT flags, int number1, int number2, const std::string& text, HMENU submenu) {
   if (m_count >= kMaxItems || GetSafeHmenu() == nullptr) return false;
   if (m_count > 0 && m_count % m_itemsPerColumn == 0) flags |= MF_MENUBARBREAK;
   ItemRecord& record = m_items[m_count];

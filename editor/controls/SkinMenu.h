@@ -25,8 +25,7 @@ class CSkinMenu : public CMenu {
   // A new empty popup menu in place of any before.
   bool Create();
   // False once the menu holds its most items (or has no popup menu).
-  bool AddItem(UINT commandId, UINT flags, int number1, int number2, const std::string& text,
-               HMENU submenu = nullptr);
+  bool AddItem(UINT commandId, UINT flags, int number1, int number2, const std::string& text, HMENU submenu = nullptr);
 
   int ItemCount() const { return m_count; }
   const ItemRecord& Record(int index) const { return m_items[index]; }

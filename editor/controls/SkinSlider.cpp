@@ -15,9 +15,9 @@ namespace {
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 constexpr SliderStyle kSliderStyles[] = {
-    {0, 0, 0, 0, 0, 0, {0, 0}, {0, 0}, false, kBlue},                // 300
-    {394, 20, 157, 393, 20, 38, {0, 119}, {0, 0}, true, kBlue},      // 301
-    {396, 127, 13, 395, 27, 13, {0, 0}, {100, 0}, false, kBlue},     // 302
+    {0, 0, 0, 0, 0, 0, {0, 0}, {0, 0}, false, kBlue},             // 300
+    {394, 20, 157, 393, 20, 38, {0, 119}, {0, 0}, true, kBlue},   // 301
+    {396, 127, 13, 395, 27, 13, {0, 0}, {100, 0}, false, kBlue},  // 302
 };
 static_assert(std::size(kSliderStyles) == ControlType::HorizontalFader - ControlType::FaderBase + 1);
 
@@ -30,9 +30,7 @@ int64_t RoundedQuotient(int64_t a, int64_t b) {
 
 }  // namespace
 
-const SliderStyle* SliderStyleForCode(int code) {
-  return StyleRowForCode(kSliderStyles, ControlType::FaderBase, code);
-}
+const SliderStyle* SliderStyleForCode(int code) { return StyleRowForCode(kSliderStyles, ControlType::FaderBase, code); }
 
 CSkinControl* MakeSlider(const LayoutRecord& record) {
   const SliderStyle* style = SliderStyleForCode(record.type);

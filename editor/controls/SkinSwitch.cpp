@@ -26,8 +26,22 @@ constexpr SwitchStyle Small(int bitmapId) { return {bitmapId, 4, 16, 16, nullptr
 constexpr SwitchStyle kSwitchStyles[] = {
     {0, 0, 0, 0, nullptr, kBlue, false},  // 900
     // The tone group switches of parts 1 to 16.
-    Small(415), Small(408), Small(409), Small(410), Small(411), Small(412), Small(413), Small(414),
-    Small(400), Small(401), Small(402), Small(403), Small(404), Small(405), Small(406), Small(407),
+    Small(415),
+    Small(408),
+    Small(409),
+    Small(410),
+    Small(411),
+    Small(412),
+    Small(413),
+    Small(414),
+    Small(400),
+    Small(401),
+    Small(402),
+    Small(403),
+    Small(404),
+    Small(405),
+    Small(406),
+    Small(407),
     {420, 2, 102, 11, kPresetUserHotspots, kBlue, true},
     {416, 7, 414, 15, kBankTabHotspots, kBlue, false},
     {474, 3, 168, 11, kReverbTypeHotspots, kBlue, false},
@@ -85,8 +99,10 @@ void CSkinSwitch::Draw(CDC* dc) {
   if (m_filmstrip == nullptr) return;
   // The layout's range may be wider than the strip; never draw past its last frame.
   const int frame = std::clamp(m_value - m_min, 0, m_filmstrip->FrameCount() - 1);
-  if (m_transparent) m_filmstrip->DrawFrameTransparent(dc, frame, m_keyColour, 0, 0);
-  else m_filmstrip->DrawFrame(dc, frame, 0, 0, SRCCOPY);
+  if (m_transparent)
+    m_filmstrip->DrawFrameTransparent(dc, frame, m_keyColour, 0, 0);
+  else
+    m_filmstrip->DrawFrame(dc, frame, 0, 0, SRCCOPY);
 }
 
 void CSkinSwitch::OnLButtonDown(UINT flags, CPoint point) {

@@ -70,8 +70,10 @@ void CSpinValueBox::Init(ParamId id, int x, int y, int min, int max, const Selec
   m_incrementRect = ArrowRect(up);
   m_decrementRect = ArrowRect(down);
   m_useBitmapFont = style.bitmapFont;
-  if (m_useBitmapFont) m_bitmapFont.InitFromCode(style.fontCode);
-  else m_font.CreateFromCode(style.fontCode);
+  if (m_useBitmapFont)
+    m_bitmapFont.InitFromCode(style.fontCode);
+  else
+    m_font.CreateFromCode(style.fontCode);
   m_textRect = CRect(style.textX, style.textY, style.textX + style.textWidth, style.textY + style.textHeight);
   m_width = style.width;
   m_height = style.height;
@@ -117,13 +119,17 @@ void CSpinValueBox::Draw(CDC* dc) {
     m_incrementImages->Draw(dc, m_incrementRect.left, m_incrementRect.top, m_incrementPressed ? 1 : 0);
   }
   const std::string text = ShownText();
-  if (m_useBitmapFont) m_bitmapFont.DrawText(dc, m_textRect, text);
-  else m_font.DrawText(dc, m_textRect.left, m_textRect.top, m_textRect.right, m_textRect.bottom, text, TextFormat());
+  if (m_useBitmapFont)
+    m_bitmapFont.DrawText(dc, m_textRect, text);
+  else
+    m_font.DrawText(dc, m_textRect.left, m_textRect.top, m_textRect.right, m_textRect.bottom, text, TextFormat());
 }
 
 void CSpinValueBox::OnLButtonDown(UINT, CPoint point) {
-  if (m_decrementRect.PtInRect(point)) m_decrementPressed = true;
-  else if (m_incrementRect.PtInRect(point)) m_incrementPressed = true;
+  if (m_decrementRect.PtInRect(point))
+    m_decrementPressed = true;
+  else if (m_incrementRect.PtInRect(point))
+    m_incrementPressed = true;
   else {
     OnTextDown(point);
     return;
@@ -245,7 +251,8 @@ void CRhythmKeySelector::OnTextDown(CPoint point) {
     const std::string name = ReadParamText(model, keyName);
     char item[kTextSize + 16];
     std::snprintf(item, sizeof(item), "%s%d : %s", kNoteNames[key % 12], key / 12 - 1, name.c_str());
-    const UINT flags = MF_STRING | ((key - m_min) % kKeyItemsPerColumn == 0 && key != m_min ? UINT{MF_MENUBARBREAK} : 0u);
+    const UINT flags =
+        MF_STRING | ((key - m_min) % kKeyItemsPerColumn == 0 && key != m_min ? UINT{MF_MENUBARBREAK} : 0u);
     menu.AppendMenu(flags, kFirstKeyCommand + static_cast<UINT>(key), item);
   }
   menu.CheckMenuItem(static_cast<UINT>(m_current - m_min), MF_BYPOSITION | MF_CHECKED);

@@ -6,9 +6,10 @@
 namespace {
 
 constexpr const char* kTemplateNames[CTemplateNameButton::kTemplateCount] = {
-    "Full Orchestra 1", "Full Orchestra 2", "Full Orchestra 3", "Full Orchestra 4", "Baroque",
-    "Classic",          "Concerto",         "String Trio",      "String Quartet",   "Piano Quintet",
-    "Wood Winds Quintet", "Flute Quartet",  "Flute Ensemble",   "Marching Band"};
+    "Full Orchestra 1", "Full Orchestra 2", "Full Orchestra 3",   "Full Orchestra 4",
+    "Baroque",          "Classic",          "Concerto",           "String Trio",
+    "String Quartet",   "Piano Quintet",    "Wood Winds Quintet", "Flute Quartet",
+    "Flute Ensemble",   "Marching Band"};
 
 }  // namespace
 

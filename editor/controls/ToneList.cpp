@@ -107,8 +107,7 @@ bool CToneList::PostPick(CPoint point) {
   const uint32_t part = m_owner->GetPart() >= 0 ? static_cast<uint32_t>(m_owner->GetPart()) : ParamPartOf(m_id);
   const WPARAM target = (m_id & 0xFFFF0000u) | ((part & 0xFF) << 8);
   const uint32_t program = static_cast<uint32_t>(m_first + cell) & 0xFF;
-  const LPARAM tone =
-      static_cast<LPARAM>(((m_bankMsb & 0xFF) << 24) | ((m_bankLsb & 0xFF) << 16) | (program << 8));
+  const LPARAM tone = static_cast<LPARAM>(((m_bankMsb & 0xFF) << 24) | ((m_bankLsb & 0xFF) << 16) | (program << 8));
   m_owner->PostMessage(WM_SET_PART_TONE, target, tone);
   return true;
 }

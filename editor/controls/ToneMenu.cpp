@@ -9,7 +9,6 @@
 
 namespace {
 
-
 void ClearItems(CMenu* menu) {
   if (menu == nullptr) return;
   for (int i = menu->GetMenuItemCount() - 1; i >= 0; --i) menu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
@@ -59,7 +58,8 @@ CToneMenu::~CToneMenu() = default;
 bool CToneMenu::ToneName(bool user, int bank, int program, std::string* name) const {
   if (m_model == nullptr) return false;
   char text[64] = {};
-  const ParamId id = MakeParamId(kGroupProgramName, user ? 1 : 0, static_cast<uint32_t>(bank), static_cast<uint32_t>(program));
+  const ParamId id =
+      MakeParamId(kGroupProgramName, user ? 1 : 0, static_cast<uint32_t>(bank), static_cast<uint32_t>(program));
   if (m_model->GetParamText(id, text, sizeof text) <= 0) return false;
   *name = text;
   return true;
@@ -151,8 +151,9 @@ void CToneMenu::MarkCurrentTone(int part) {
   const int32_t lsb = m_model->GetParam(MakeParamId(kGroupPart, PartParam::BankSelectLsb, p));
   const int32_t program = m_model->GetParam(MakeParamId(kGroupPart, PartParam::Program, p));
   if (msb < 0 || lsb < 0 || program < 0) return;
-  const int index = m_model->GetToneMenuCode(static_cast<uint32_t>(msb), static_cast<uint32_t>(lsb),
-                                             static_cast<uint32_t>(program)) % 100;
+  const int index =
+      m_model->GetToneMenuCode(static_cast<uint32_t>(msb), static_cast<uint32_t>(lsb), static_cast<uint32_t>(program)) %
+      100;
   if (index < 0 || index >= kMaxSubMenus || lsb > kRhythmBank) return;
   const UINT id = (static_cast<UINT>((msb * 16 + lsb) & 255) << 8) | static_cast<UINT>(program & 0xFF);
   m_root->CheckMenuItem(static_cast<UINT>(lsb), MF_BYPOSITION | MF_CHECKED);

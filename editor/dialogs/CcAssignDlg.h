@@ -31,7 +31,10 @@ class CCcAssignDlg : public CDialog, public IMidiListener {
 
   explicit CCcAssignDlg(CWnd* parent = nullptr);
   ~CCcAssignDlg() override;
-  void SetTarget(CSynthModel* model, ParamId id) { m_model = model; m_paramId = id; }
+  void SetTarget(CSynthModel* model, ParamId id) {
+    m_model = model;
+    m_paramId = id;
+  }
 
   // 1..31 and 33..119: 0 is none and 32 is the bank select LSB.
   static bool IsValidController(int32_t controller);

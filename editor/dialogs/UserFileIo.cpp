@@ -102,9 +102,7 @@ int32_t CUserFileIo::ConfirmLoad(int32_t kind) {
   return Ask(text, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL ? 0 : 1;
 }
 
-void CUserFileIo::ShowError(const std::string& text) {
-  Ask(text, MB_OK | MB_ICONERROR);
-}
+void CUserFileIo::ShowError(const std::string& text) { Ask(text, MB_OK | MB_ICONERROR); }
 
 bool CUserFileIo::WriteFile(const std::string& path, const void* data, size_t size) {
   // A read-only target is refused by the write itself.

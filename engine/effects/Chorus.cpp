@@ -260,11 +260,8 @@ void CChorus::Process() {
       Render(m_currentType);
       m_fadeState = 3;
       return;
-    case 3:
-      Render(m_currentType);
-      return;
-    default:
-      return;
+    case 3: Render(m_currentType); return;
+    default: return;
   }
 }
 

@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "common/EffectFrame.h"
+#include "common/RelaxedValue.h"
 #include "engine/effects/BlockRamp.h"
 #include "engine/effects/EffectSetup.h"
-#include "common/RelaxedValue.h"
 #include "platform/CriticalSection.h"
 
 class COutputStage;

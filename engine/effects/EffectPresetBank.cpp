@@ -192,7 +192,8 @@ void LoadStartFile(const std::string& path, uint32_t size, Deserializer deserial
                    CUserFileAtClose& file) {
   bool kept = false;
   std::vector<uint8_t> data;
-  if (!path.empty() && !(ReadWholeFile(path, size, data) && data.size() == size && deserialize(data.data(), size) == 1)) {
+  if (!path.empty() &&
+      !(ReadWholeFile(path, size, data) && data.size() == size && deserialize(data.data(), size) == 1)) {
     kept = FileExists(path);
   }
   file.Loaded(kept, BankImage(serialize));

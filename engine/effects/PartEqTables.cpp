@@ -6,7 +6,7 @@
 namespace PartEqTables {
 
 const uint32_t kMidFrequencyHz[kMidFrequencies] = {200,  250,  315,  400,  500,  630,  800,  1000, 1250,
-                                                    1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
+                                                   1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
 
 namespace {
 

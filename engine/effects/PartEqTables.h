@@ -7,10 +7,10 @@
 // from their design rules the first time they are asked for.
 namespace PartEqTables {
 
-inline constexpr int kGainSteps = 31;      // gain index 0..30, 15 flat
-inline constexpr int kMidFrequencies = 17; // 200 Hz .. 8000 Hz
-inline constexpr int kMidQs = 5;           // Q about 0.5, 1, 2, 4, 8
-inline constexpr int kRates = 3;           // 32000, 44100, 48000 Hz
+inline constexpr int kGainSteps = 31;       // gain index 0..30, 15 flat
+inline constexpr int kMidFrequencies = 17;  // 200 Hz .. 8000 Hz
+inline constexpr int kMidQs = 5;            // Q about 0.5, 1, 2, 4, 8
+inline constexpr int kRates = 3;            // 32000, 44100, 48000 Hz
 
 struct ShelfRow {
   int16_t a;

@@ -173,11 +173,8 @@ void CReverb::Process() {
       RenderCurrent();
       m_fadeState = 3;
       return;
-    case 3:
-      RenderCurrent();
-      return;
-    default:
-      return;
+    case 3: RenderCurrent(); return;
+    default: return;
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "common/RelaxedValue.h"
 #include "engine/effects/ReverbAlgoA.h"
 #include "engine/effects/ReverbAlgoB.h"
 #include "engine/effects/ReverbAlgoC.h"
-#include "common/RelaxedValue.h"
 #include "platform/CriticalSection.h"
 
 class COutputStage;

@@ -16,12 +16,12 @@ constexpr uint16_t kTime = 14335;  // replaced by the time conversion of charact
 constexpr uint16_t kPositions[4][32] = {
     {0,    323,  324,  562,  563,  705,  706,  707,  708,  953,  954,  705,  705,  1780, 1781, 2286,
      2287, 3228, 2569, 3981, 3982, 4248, 4249, 4398, 4745, 5143, 5144, 5610, 5611, 5871, 6479, 7175},
-    {0,    917,  918,  1295, 1296, 1406, 1407,  1483,  1484, 2149,  2150,  2627,  3699,  4063,  4064,  4877,
+    {0,    917,  918,  1295, 1296, 1406, 1407, 1483, 1484, 2149,  2150,  2627,  3699,  4063,  4064,  4877,
      4878, 5462, 6772, 7217, 7218, 7960, 7961, 8494, 9690, 10097, 10098, 10879, 10880, 11441, 12700, 13128},
-    {0,    523,  524,  863,  864,   1080,  1081,  2432,  2433,  3426,  3427,  4533,  5168,  4963,  4963,  5598,
+    {0,    523,  524,  863,  864,  1080,  1081,  2432,  2433,  3426,  3427,  4533,  5168,  4963,  4963,  5598,
      5599, 7913, 8568, 8937, 8938, 10166, 10167, 13893, 16065, 13115, 13116, 14661, 14662, 16383, 15645, 16014},
-    {0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0, kTime, kTime, 0, 0, 0, 0, kTime, kTime, 0, 8, 0, 0, kTime, kTime, 0, 0, 0, 0,
-     kTime, kTime, kTime},
+    {0, 1,     2,     3, 4, 5, 6, 7,     0,     0, 0, kTime, kTime, 0,     0,     0,
+     0, kTime, kTime, 0, 8, 0, 0, kTime, kTime, 0, 0, 0,     0,     kTime, kTime, kTime},
 };
 
 // Input low-pass (b, a) per rate for characters 0 and 2, and for 4; the
@@ -34,9 +34,7 @@ bool IsRate(uint32_t rate) { return EffectRateRow(rate) >= 0; }
 
 }  // namespace
 
-CReverbAlgoA::CReverbAlgoA() : m_cpuFlags(DetectCpuFeatures()) {
-  std::memset(m_memory, 0, sizeof(m_memory));
-}
+CReverbAlgoA::CReverbAlgoA() : m_cpuFlags(DetectCpuFeatures()) { std::memset(m_memory, 0, sizeof(m_memory)); }
 
 CReverbAlgoA::~CReverbAlgoA() = default;
 

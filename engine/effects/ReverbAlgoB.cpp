@@ -22,8 +22,8 @@ struct LineLayout {
 // Write offset and full-size length of every line; offsets 1..4800 belong
 // to the pre-delay.
 constexpr LineLayout kLayout[CReverbAlgoB::kLineCount] = {
-    {4801, 49},   {4851, 166},   {5018, 282},   {5301, 42},    {5344, 134},   {5479, 337},
-    {5817, 747},  {6565, 5207},  {11773, 2701}, {14475, 2423}, {16899, 679},  {17579, 4527},
+    {4801, 49},    {4851, 166},   {5018, 282},   {5301, 42},    {5344, 134},  {5479, 337},
+    {5817, 747},   {6565, 5207},  {11773, 2701}, {14475, 2423}, {16899, 679}, {17579, 4527},
     {22107, 1421}, {23529, 3785}, {27315, 2383}, {29699, 2076},
 };
 
@@ -76,9 +76,7 @@ static_assert(kTaps[1][CReverbAlgoB::kRightInputTap].line == kInputTap, "right i
 
 }  // namespace
 
-CReverbAlgoB::CReverbAlgoB() : m_cpuFlags(DetectCpuFeatures()) {
-  std::memset(m_memory, 0, sizeof(m_memory));
-}
+CReverbAlgoB::CReverbAlgoB() : m_cpuFlags(DetectCpuFeatures()) { std::memset(m_memory, 0, sizeof(m_memory)); }
 
 CReverbAlgoB::~CReverbAlgoB() = default;
 
@@ -153,9 +151,7 @@ void CReverbAlgoB::Convert(int entry, uint16_t v) {
   }
 }
 
-void CReverbAlgoB::SetPreDelay(uint16_t v) {
-  m_preDelayRead = m_preDelayWrite + ReverbPreDelayAt(m_sampleRate, v);
-}
+void CReverbAlgoB::SetPreDelay(uint16_t v) { m_preDelayRead = m_preDelayWrite + ReverbPreDelayAt(m_sampleRate, v); }
 
 void CReverbAlgoB::SetTime(uint16_t v) {
   const int32_t t = kReverbTime[v];

@@ -22,6 +22,7 @@ struct LineLayout {
 
 // Write offset and full-size length of every line, per bank; offsets 1..4800
 // belong to the pre-delay.
+// clang-format off
 constexpr LineLayout kLayout[2][CReverbAlgoC::kLineCount] = {
     {{4801, 168}, {4970, 3}, {4974, 267}, {5242, 193}, {5436, 4}, {5441, 319},
      {5761, 555}, {6317, 3109}, {9427, 983}, {10411, 2682}, {13094, 1228}, {14323, 1911},
@@ -30,6 +31,7 @@ constexpr LineLayout kLayout[2][CReverbAlgoC::kLineCount] = {
      {6724, 1100}, {7837, 6157}, {14057, 1946}, {16025, 5311}, {21392, 2432}, {23850, 3784},
      {27673, 998}, {28682, 7301}, {36059, 1922}, {38001, 5328}, {43384, 3654}, {47077, 3604}},
 };
+// clang-format on
 
 struct TapLayout {
   CReverbAlgoC::Line line;
@@ -75,9 +77,7 @@ constexpr TapLayout kTaps[2][CReverbAlgoC::kTapsPerSide] = {
 
 }  // namespace
 
-CReverbAlgoC::CReverbAlgoC() : m_cpuFlags(DetectCpuFeatures()) {
-  std::memset(m_memory, 0, sizeof(m_memory));
-}
+CReverbAlgoC::CReverbAlgoC() : m_cpuFlags(DetectCpuFeatures()) { std::memset(m_memory, 0, sizeof(m_memory)); }
 
 CReverbAlgoC::~CReverbAlgoC() = default;
 

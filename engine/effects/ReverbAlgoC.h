@@ -110,7 +110,7 @@ class CReverbAlgoC {
   uint32_t m_preDelayRead = 1;
   uint32_t m_tapOffsets[kTapsPerSide][2] = {};
   alignas(16) float m_tapGains[kTapsPerSide][4] = {};  // left, right, 0, 0
-  float m_crossGain = 0.0f;  // of the other side's input diffuser output
+  float m_crossGain = 0.0f;                            // of the other side's input diffuser output
 
   ReverbAllPass m_inputA, m_inputC;  // input all-passes 1 and 2 of each side
   ReverbAllPass m_tank13, m_tank21;  // tank all-pass 1, and all-passes 2 and 3

@@ -53,8 +53,8 @@ void CStatic::OnPaint() {
   CRect r;
   GetClientRect(&r);
   CBrush* brush = GetParent() != nullptr
-                      ? reinterpret_cast<CBrush*>(GetParent()->SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc),
-                                                                            reinterpret_cast<LPARAM>(GetSafeHwnd())))
+                      ? reinterpret_cast<CBrush*>(GetParent()->SendMessage(
+                            WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(GetSafeHwnd())))
                       : nullptr;
   dc.FillSolidRect(r, brush != nullptr ? brush->Colour() : kFace);
   PrepareText(dc, this, IsWindowEnabled());
@@ -204,7 +204,8 @@ void CComboBox::OnPaint() {
   CRect area(r.left + 3, r.top, r.right - 14, r.bottom);
   dc.DrawText(text, &area, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
   const int cx = r.right - 8, cy = r.top + r.Height() / 2 - 1;
-  for (int k = 0; k < 4; ++k) dc.FillSolidRect(cx - 3 + k, cy + k, 7 - 2 * k, 1, IsWindowEnabled() ? RGB(0, 0, 0) : kGreyText);
+  for (int k = 0; k < 4; ++k)
+    dc.FillSolidRect(cx - 3 + k, cy + k, 7 - 2 * k, 1, IsWindowEnabled() ? RGB(0, 0, 0) : kGreyText);
 }
 
 void CComboBox::OnLButtonDown(UINT, CPoint) {
@@ -246,8 +247,10 @@ int CSpinButtonCtrl::SetPos(int position) {
   CWnd* buddy = FromHandle(m_buddy);
   if (buddy != nullptr && (m_options & UDS_SETBUDDYINT)) {
     auto* edit = dynamic_cast<CEdit*>(buddy);
-    if (edit != nullptr) edit->SetText(std::to_string(m_position));
-    else buddy->SetWindowText(std::to_string(m_position));
+    if (edit != nullptr)
+      edit->SetText(std::to_string(m_position));
+    else
+      buddy->SetWindowText(std::to_string(m_position));
   }
   return previous;
 }

@@ -21,7 +21,10 @@ class CStatic : public CWnd {
 // that flips itself when clicked.
 class CButton : public CWnd {
  public:
-  void SetKind(bool checkBox, bool isDefault) { m_checkBox = checkBox; m_default = isDefault; }
+  void SetKind(bool checkBox, bool isDefault) {
+    m_checkBox = checkBox;
+    m_default = isDefault;
+  }
   int GetCheck() const { return m_checked ? BST_CHECKED : BST_UNCHECKED; }
   void SetCheck(int check);
   void OnPaint() override;
@@ -49,7 +52,10 @@ class CEdit : public CWnd {
   void OnPaint() override;
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnSetFocus(CWnd* old) override;
-  void OnKillFocus(CWnd* next) override { Invalidate(0); CWnd::OnKillFocus(next); }
+  void OnKillFocus(CWnd* next) override {
+    Invalidate(0);
+    CWnd::OnKillFocus(next);
+  }
 
  private:
   void Changed();
@@ -82,7 +88,10 @@ class CSpinButtonCtrl : public CWnd {
  public:
   void SetRange(int lower, int upper) { SetRange32(lower, upper); }
   void SetRange32(int lower, int upper);
-  void GetRange32(int& lower, int& upper) const { lower = m_lower; upper = m_upper; }
+  void GetRange32(int& lower, int& upper) const {
+    lower = m_lower;
+    upper = m_upper;
+  }
   void SetBuddy(CWnd* buddy) { m_buddy = buddy != nullptr ? buddy->GetSafeHwnd() : nullptr; }
   void SetOptions(DWORD options) { m_options = options; }
   // Shows the position in the buddy (as its text) when UDS_SETBUDDYINT is set.
@@ -108,11 +117,24 @@ class CProgressCtrl : public CWnd {
  public:
   void SetRange(int lower, int upper) { SetRange32(lower, upper); }
   void SetRange32(int lower, int upper);
-  void GetRange(int& lower, int& upper) const { lower = m_lower; upper = m_upper; }
+  void GetRange(int& lower, int& upper) const {
+    lower = m_lower;
+    upper = m_upper;
+  }
   int SetPos(int position);
   int GetPos() const { return m_position; }
-  COLORREF SetBarColor(COLORREF c) { const COLORREF old = m_bar; m_bar = c; Invalidate(0); return old; }
-  COLORREF SetBkColor(COLORREF c) { const COLORREF old = m_back; m_back = c; Invalidate(0); return old; }
+  COLORREF SetBarColor(COLORREF c) {
+    const COLORREF old = m_bar;
+    m_bar = c;
+    Invalidate(0);
+    return old;
+  }
+  COLORREF SetBkColor(COLORREF c) {
+    const COLORREF old = m_back;
+    m_back = c;
+    Invalidate(0);
+    return old;
+  }
   void OnPaint() override;
 
  private:

@@ -327,8 +327,8 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, 
   return 1;
 }
 
-BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY,
-                         int sourceWidth, int sourceHeight, UINT keyColour) {
+BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY, int sourceWidth,
+                         int sourceHeight, UINT keyColour) {
   if (m_target == nullptr || source == nullptr || source->m_target == nullptr) return 0;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return 0;
   const CSurface& src = *source->m_target;
@@ -367,9 +367,11 @@ const CFont* CDC::ActiveFont() const {
 
 void CDC::BlendPixel(int sx, int sy, COLORREF c, uint8_t coverage) {
   const COLORREF d = m_target->GetPixel(sx, sy);
-  auto mix = [coverage](int dest, int src) { return dest + ((src - dest) * coverage + (src > dest ? 127 : -127)) / 255; };
-  m_target->SetPixel(sx, sy, RGB(mix(GetRValue(d), GetRValue(c)), mix(GetGValue(d), GetGValue(c)),
-                                 mix(GetBValue(d), GetBValue(c))));
+  auto mix = [coverage](int dest, int src) {
+    return dest + ((src - dest) * coverage + (src > dest ? 127 : -127)) / 255;
+  };
+  m_target->SetPixel(
+      sx, sy, RGB(mix(GetRValue(d), GetRValue(c)), mix(GetGValue(d), GetGValue(c)), mix(GetBValue(d), GetBValue(c))));
 }
 
 void CDC::PlotText(const std::string& text, int x, int y, const CRgn& clip) {
@@ -443,8 +445,10 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
   int top = box.top;
   // As the platform does, vertical alignment applies to single lines only.
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) top = box.top + (box.Height() - lineHeight) / 2;
-    else if (format & DT_BOTTOM) top = box.bottom - lineHeight;
+    if (format & DT_VCENTER)
+      top = box.top + (box.Height() - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      top = box.bottom - lineHeight;
   }
   CRgn clip = EffectiveClip();
   if (!(format & DT_NOCLIP)) {
@@ -455,8 +459,10 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format) {
   for (const std::string& line : lines) {
     const int width = font->TextWidth(line);
     int left = box.left;
-    if (format & DT_CENTER) left = box.left + (box.Width() - width) / 2;
-    else if (format & DT_RIGHT) left = box.right - width;
+    if (format & DT_CENTER)
+      left = box.left + (box.Width() - width) / 2;
+    else if (format & DT_RIGHT)
+      left = box.right - width;
     PlotText(line, left, top, clip);
     top += lineHeight;
   }

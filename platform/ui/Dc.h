@@ -22,7 +22,10 @@ class CDC {
   CDC& operator=(const CDC&) = delete;
 
   // A memory context with no bitmap yet; drawing starts once one is selected.
-  BOOL CreateCompatibleDC(CDC* /*dc*/) { m_memory = true; return 1; }
+  BOOL CreateCompatibleDC(CDC* /*dc*/) {
+    m_memory = true;
+    return 1;
+  }
   BOOL DeleteDC();
   const void* GetSafeHdc() const { return m_target != nullptr || m_memory ? this : nullptr; }
 
@@ -33,10 +36,22 @@ class CDC {
   // NULL_BRUSH: shapes are not filled; NULL_PEN: shapes have no outline.
   void SelectStockObject(int which);
 
-  COLORREF SetTextColor(COLORREF c) { const COLORREF old = m_textColour; m_textColour = c; return old; }
+  COLORREF SetTextColor(COLORREF c) {
+    const COLORREF old = m_textColour;
+    m_textColour = c;
+    return old;
+  }
   COLORREF GetTextColor() const { return m_textColour; }
-  COLORREF SetBkColor(COLORREF c) { const COLORREF old = m_bkColour; m_bkColour = c; return old; }
-  int SetBkMode(int mode) { const int old = m_bkMode; m_bkMode = mode; return old; }
+  COLORREF SetBkColor(COLORREF c) {
+    const COLORREF old = m_bkColour;
+    m_bkColour = c;
+    return old;
+  }
+  int SetBkMode(int mode) {
+    const int old = m_bkMode;
+    m_bkMode = mode;
+    return old;
+  }
 
   // Clipping in this context's coordinates; nullptr lifts the selected clip.
   int SelectClipRgn(const CRgn* region);

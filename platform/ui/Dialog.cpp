@@ -44,8 +44,10 @@ void DDX_Text(CDataExchange* dx, int id, std::string& value) {
     value = control->GetWindowText();
     return;
   }
-  if (auto* edit = dynamic_cast<CEdit*>(control)) edit->SetText(value);
-  else control->SetWindowText(value);
+  if (auto* edit = dynamic_cast<CEdit*>(control))
+    edit->SetText(value);
+  else
+    control->SetWindowText(value);
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value) {
@@ -70,15 +72,19 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
 void DDX_Check(CDataExchange* dx, int id, int& value) {
   auto* button = dynamic_cast<CButton*>(dx->m_pDlgWnd->GetDlgItem(id));
   if (button == nullptr) return;
-  if (dx->m_bSaveAndValidate) value = button->GetCheck();
-  else button->SetCheck(value);
+  if (dx->m_bSaveAndValidate)
+    value = button->GetCheck();
+  else
+    button->SetCheck(value);
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
   auto* combo = dynamic_cast<CComboBox*>(dx->m_pDlgWnd->GetDlgItem(id));
   if (combo == nullptr) return;
-  if (dx->m_bSaveAndValidate) index = combo->GetCurSel();
-  else combo->SetCurSel(index);
+  if (dx->m_bSaveAndValidate)
+    index = combo->GetCurSel();
+  else
+    combo->SetCurSel(index);
 }
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
@@ -150,7 +156,8 @@ void CDialog::LinkBuddies() {
   CWnd* previous = nullptr;
   for (const DialogControl& c : m_template.controls) {
     CWnd* window = GetDlgItem(c.id);
-    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(window); spin != nullptr && previous != nullptr) spin->SetBuddy(previous);
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(window); spin != nullptr && previous != nullptr)
+      spin->SetBuddy(previous);
     if (window != nullptr) previous = window;
   }
 }
@@ -180,7 +187,8 @@ bool CDialog::AdoptControl(int id, CWnd& control) {
   const auto at = std::find(siblings.begin(), siblings.end(), existing);
   CWnd* below = at + 1 != siblings.end() ? *(at + 1) : nullptr;
   existing->DestroyWindow();
-  m_owned.erase(std::remove_if(m_owned.begin(), m_owned.end(), [existing](const std::unique_ptr<CWnd>& w) { return w.get() == existing; }),
+  m_owned.erase(std::remove_if(m_owned.begin(), m_owned.end(),
+                               [existing](const std::unique_ptr<CWnd>& w) { return w.get() == existing; }),
                 m_owned.end());
   if (!CreateDialogControl(control, *entry, ControlRect(*entry), this)) return false;
   control.SetWindowText(text);
@@ -251,8 +259,10 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 void CDialog::SetDlgItemText(int id, const std::string& text) {
   CWnd* control = GetDlgItem(id);
   if (control == nullptr) return;
-  if (auto* edit = dynamic_cast<CEdit*>(control)) edit->SetText(text);
-  else control->SetWindowText(text);
+  if (auto* edit = dynamic_cast<CEdit*>(control))
+    edit->SetText(text);
+  else
+    control->SetWindowText(text);
 }
 
 int CDialog::GetDlgItemText(int id, std::string& text) const {
@@ -313,7 +323,8 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM) {
 void CDialog::OnKeyDown(UINT key, UINT, UINT) {
   if (key == VK_RETURN) {
     CWnd* button = GetDlgItem(DefaultButtonId());
-    if (button == nullptr || button->IsWindowEnabled()) SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(DefaultButtonId()), BN_CLICKED), 0);
+    if (button == nullptr || button->IsWindowEnabled())
+      SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(DefaultButtonId()), BN_CLICKED), 0);
     return;
   }
   if (key == VK_ESCAPE) {

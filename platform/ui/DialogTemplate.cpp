@@ -16,15 +16,24 @@ bool TakeRect(CScriptReader& in, RECT& r) {
 
 bool ApplyOption(const std::string& word, DWORD& style) {
   if (word.empty()) return true;
-  if (word == "ES_NUMBER") style |= ES_NUMBER;
-  else if (word == "SS_RIGHT") style |= SS_RIGHT;
-  else if (word == "SS_CENTER") style |= SS_CENTER;
-  else if (word == "WS_DISABLED") style |= WS_DISABLED;
-  else if (word == "UDS_WRAP") style |= UDS_WRAP;
-  else if (word == "UDS_SETBUDDYINT") style |= UDS_SETBUDDYINT;
-  else if (word == "UDS_ARROWKEYS") style |= UDS_ARROWKEYS;
-  else if (word == "UDS_NOTHOUSANDS") style |= UDS_NOTHOUSANDS;
-  else return false;
+  if (word == "ES_NUMBER")
+    style |= ES_NUMBER;
+  else if (word == "SS_RIGHT")
+    style |= SS_RIGHT;
+  else if (word == "SS_CENTER")
+    style |= SS_CENTER;
+  else if (word == "WS_DISABLED")
+    style |= WS_DISABLED;
+  else if (word == "UDS_WRAP")
+    style |= UDS_WRAP;
+  else if (word == "UDS_SETBUDDYINT")
+    style |= UDS_SETBUDDYINT;
+  else if (word == "UDS_ARROWKEYS")
+    style |= UDS_ARROWKEYS;
+  else if (word == "UDS_NOTHOUSANDS")
+    style |= UDS_NOTHOUSANDS;
+  else
+    return false;
   return true;
 }
 
@@ -46,8 +55,9 @@ bool TakeOptions(CScriptReader& in, DialogControl& c) {
       continue;
     }
     size_t start = 0;
-    for (size_t bar = word.find('|'); ; bar = word.find('|', start)) {
-      if (!ApplyOption(word.substr(start, bar == std::string::npos ? std::string::npos : bar - start), c.style)) return false;
+    for (size_t bar = word.find('|');; bar = word.find('|', start)) {
+      if (!ApplyOption(word.substr(start, bar == std::string::npos ? std::string::npos : bar - start), c.style))
+        return false;
       if (bar == std::string::npos) break;
       start = bar + 1;
     }
@@ -58,17 +68,28 @@ bool TakeOptions(CScriptReader& in, DialogControl& c) {
 bool TakeControl(CScriptReader& in, DialogControl& c) {
   long id = -1;
   const bool texted = !in.Is("EDITTEXT") && !in.Is("COMBOBOX") && !in.Is("UPDOWN") && !in.Is("PROGRESS");
-  if (in.Take("PUSHBUTTON")) c.kind = DialogControlKind::PushButton;
-  else if (in.Take("DEFPUSHBUTTON")) c.kind = DialogControlKind::DefPushButton;
-  else if (in.Take("AUTOCHECKBOX")) c.kind = DialogControlKind::CheckBox;
-  else if (in.Take("LTEXT")) c.kind = DialogControlKind::Static;
-  else if (in.Take("RTEXT")) c.kind = DialogControlKind::Static, c.style |= SS_RIGHT;
-  else if (in.Take("CTEXT")) c.kind = DialogControlKind::Static, c.style |= SS_CENTER;
-  else if (in.Take("EDITTEXT")) c.kind = DialogControlKind::Edit;
-  else if (in.Take("COMBOBOX")) c.kind = DialogControlKind::ComboBox;
-  else if (in.Take("UPDOWN")) c.kind = DialogControlKind::UpDown;
-  else if (in.Take("PROGRESS")) c.kind = DialogControlKind::Progress;
-  else return false;
+  if (in.Take("PUSHBUTTON"))
+    c.kind = DialogControlKind::PushButton;
+  else if (in.Take("DEFPUSHBUTTON"))
+    c.kind = DialogControlKind::DefPushButton;
+  else if (in.Take("AUTOCHECKBOX"))
+    c.kind = DialogControlKind::CheckBox;
+  else if (in.Take("LTEXT"))
+    c.kind = DialogControlKind::Static;
+  else if (in.Take("RTEXT"))
+    c.kind = DialogControlKind::Static, c.style |= SS_RIGHT;
+  else if (in.Take("CTEXT"))
+    c.kind = DialogControlKind::Static, c.style |= SS_CENTER;
+  else if (in.Take("EDITTEXT"))
+    c.kind = DialogControlKind::Edit;
+  else if (in.Take("COMBOBOX"))
+    c.kind = DialogControlKind::ComboBox;
+  else if (in.Take("UPDOWN"))
+    c.kind = DialogControlKind::UpDown;
+  else if (in.Take("PROGRESS"))
+    c.kind = DialogControlKind::Progress;
+  else
+    return false;
   if (texted && !in.TakeString(c.text)) return false;
   if (!in.TakeNumber(id) || !TakeRect(in, c.rect)) return false;
   c.id = static_cast<int>(id);

@@ -23,7 +23,7 @@ struct DialogControl {
   int id = -1;
   RECT rect{};  // dialog units: x, y, x + width, y + height
   std::string text;
-  DWORD style = 0;     // the options above and WS_DISABLED
+  DWORD style = 0;                 // the options above and WS_DISABLED
   std::vector<std::string> items;  // a combo box's list
 };
 

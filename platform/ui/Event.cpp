@@ -7,8 +7,10 @@ BOOL CEvent::SetEvent() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_set = true;
   }
-  if (m_manual) m_changed.notify_all();
-  else m_changed.notify_one();
+  if (m_manual)
+    m_changed.notify_all();
+  else
+    m_changed.notify_one();
   return 1;
 }
 

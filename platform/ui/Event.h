@@ -8,8 +8,7 @@
 // auto-reset ones let one waiter through and clear themselves.
 class CEvent {
  public:
-  explicit CEvent(bool initiallySet = false, bool manualReset = true)
-      : m_set(initiallySet), m_manual(manualReset) {}
+  explicit CEvent(bool initiallySet = false, bool manualReset = true) : m_set(initiallySet), m_manual(manualReset) {}
   CEvent(const CEvent&) = delete;
   CEvent& operator=(const CEvent&) = delete;
 

@@ -126,8 +126,11 @@ std::string FitFromEnd(const std::string& text, CFont* font, int width) {
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExtension, const char* fileName, DWORD flags,
                          const char* filter, CWnd* parent)
-    : CDialog(0, parent), m_open(openFileDialog != 0), m_defaultExtension(defaultExtension ? defaultExtension : ""),
-      m_flags(flags), m_path(fileName ? fileName : "") {
+    : CDialog(0, parent),
+      m_open(openFileDialog != 0),
+      m_defaultExtension(defaultExtension ? defaultExtension : ""),
+      m_flags(flags),
+      m_path(fileName ? fileName : "") {
   const std::vector<std::string> parts = SplitBars(filter != nullptr ? filter : "");
   for (size_t i = 0; i + 1 < parts.size(); i += 2) {
     Filter f{parts[i], {}};
@@ -225,8 +228,10 @@ void CFileDialog::ShowFolder(const std::string& folder, const std::string& selec
       // Hidden names, as every file chooser here leaves them out.
       if (name.empty() || name[0] == '.') continue;
       const std::string path = Join(folder, name);
-      if (IsFolder(path)) m_entries.push_back({name, true});
-      else if (IsRegularFile(path) && Matches(name)) m_entries.push_back({name, false});
+      if (IsFolder(path))
+        m_entries.push_back({name, true});
+      else if (IsRegularFile(path) && Matches(name))
+        m_entries.push_back({name, false});
     }
     closedir(dir);
   }
@@ -279,8 +284,10 @@ BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     return 1;
   }
   if (id == kFileList) {
-    if (code == LBN_SELCHANGE) OnListSelect();
-    else if (code == LBN_DBLCLK) OnListOpen();
+    if (code == LBN_SELCHANGE)
+      OnListSelect();
+    else if (code == LBN_DBLCLK)
+      OnListOpen();
     return 1;
   }
   if (id == kTypeCombo && code == CBN_SELCHANGE) {

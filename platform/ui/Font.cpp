@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <strings.h>
 #include <tuple>
 #include <vector>
 
@@ -133,8 +133,8 @@ std::string MatchedFontFile(const char* face, bool bold, bool italic) {
 // the baseline, rows 7 and 8 hang below it; bit 4 is the leftmost column.
 constexpr int kBuiltInColumns = 5;
 constexpr int kBuiltInRows = 9;
-constexpr int kBuiltInAdvance = 6;   // design units: the glyph and one blank column
-constexpr int kBuiltInAscent = 8;    // one blank row above the capitals
+constexpr int kBuiltInAdvance = 6;  // design units: the glyph and one blank column
+constexpr int kBuiltInAscent = 8;   // one blank row above the capitals
 constexpr int kBuiltInCell = 10;
 constexpr uint8_t kBuiltInGlyphs[95][kBuiltInRows] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // ' '
@@ -276,8 +276,10 @@ std::u32string DecodeText(const std::string& text) {
     char32_t cp = extra == 3 ? c & 7 : extra == 2 ? c & 15 : extra == 1 ? c & 31 : c;
     bool valid = extra > 0 && i + static_cast<size_t>(extra) < n;
     for (int k = 1; valid && k <= extra; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) valid = false;
-      else cp = (cp << 6) | (p[i + k] & 0x3F);
+      if ((p[i + k] & 0xC0) != 0x80)
+        valid = false;
+      else
+        cp = (cp << 6) | (p[i + k] & 0x3F);
     }
     if (extra > 0 && valid) {
       out.push_back(cp);
@@ -341,9 +343,9 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
   return 1;
 }
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                       BYTE quality, BYTE pitchAndFamily, const char* faceName) {
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, const char* faceName) {
   LOGFONT lf;
   lf.lfHeight = height;
   lf.lfWidth = width;

@@ -7,8 +7,8 @@
 #include "platform/ui/UiTypes.h"
 
 struct LOGFONT {
-  int lfHeight = 0;  // below 0: character height in pixels; above 0: cell height
-  int lfWidth = 0;   // average character width; 0 = the face's own
+  int lfHeight = 0;      // below 0: character height in pixels; above 0: cell height
+  int lfWidth = 0;       // average character width; 0 = the face's own
   int lfEscapement = 0;  // tenths of a degree; 900 runs the text upward
   int lfOrientation = 0;
   int lfWeight = 400;

@@ -8,8 +8,16 @@ class CBrush {
  public:
   CBrush() = default;
   explicit CBrush(COLORREF colour) { CreateSolidBrush(colour); }
-  BOOL CreateSolidBrush(COLORREF colour) { m_colour = colour; m_created = true; return 1; }
-  BOOL DeleteObject() { const bool had = m_created; m_created = false; return had ? 1 : 0; }
+  BOOL CreateSolidBrush(COLORREF colour) {
+    m_colour = colour;
+    m_created = true;
+    return 1;
+  }
+  BOOL DeleteObject() {
+    const bool had = m_created;
+    m_created = false;
+    return had ? 1 : 0;
+  }
   const void* GetSafeHandle() const { return m_created ? this : nullptr; }
   COLORREF Colour() const { return m_colour; }
 
@@ -30,7 +38,11 @@ class CPen {
     m_created = true;
     return 1;
   }
-  BOOL DeleteObject() { const bool had = m_created; m_created = false; return had ? 1 : 0; }
+  BOOL DeleteObject() {
+    const bool had = m_created;
+    m_created = false;
+    return had ? 1 : 0;
+  }
   const void* GetSafeHandle() const { return m_created ? this : nullptr; }
   int Style() const { return m_style; }
   int Width() const { return m_width; }

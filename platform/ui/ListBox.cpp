@@ -61,8 +61,10 @@ void CListBox::SetTopIndex(int index) {
 int CListBox::SetCurSel(int index) {
   m_selected = index >= 0 && index < GetCount() ? index : LB_ERR;
   if (m_selected != LB_ERR) {
-    if (m_selected < m_top) SetTopIndex(m_selected);
-    else if (m_selected >= m_top + VisibleRows()) SetTopIndex(m_selected - VisibleRows() + 1);
+    if (m_selected < m_top)
+      SetTopIndex(m_selected);
+    else if (m_selected >= m_top + VisibleRows())
+      SetTopIndex(m_selected - VisibleRows() + 1);
   }
   Invalidate(0);
   return m_selected;
@@ -135,8 +137,10 @@ void CListBox::OnLButtonDown(UINT, CPoint point) {
   if (StripRect().PtInRect(point)) {
     // Above or below the thumb: a page.
     const CRect thumb = ThumbRect();
-    if (point.y < thumb.top) SetTopIndex(m_top - VisibleRows());
-    else if (point.y >= thumb.bottom) SetTopIndex(m_top + VisibleRows());
+    if (point.y < thumb.top)
+      SetTopIndex(m_top - VisibleRows());
+    else if (point.y >= thumb.bottom)
+      SetTopIndex(m_top + VisibleRows());
     return;
   }
   const int row = ItemFromPoint(point);

@@ -69,10 +69,14 @@ bool Find(HMENU menu, UINT item, UINT flags, MenuData** owner, size_t* index) {
 MenuItem MakeItem(UINT flags, UINT_PTR idOrSubmenu, const char* text) {
   MenuItem item;
   item.flags = flags & ~MF_BYPOSITION;
-  if (flags & MF_POPUP) item.submenu = reinterpret_cast<HMENU>(idOrSubmenu);
-  else item.id = static_cast<UINT>(idOrSubmenu & 0xFFFF);
-  if (flags & MF_OWNERDRAW) item.data = reinterpret_cast<uintptr_t>(text);
-  else if (text != nullptr && !(flags & MF_SEPARATOR)) item.text = text;
+  if (flags & MF_POPUP)
+    item.submenu = reinterpret_cast<HMENU>(idOrSubmenu);
+  else
+    item.id = static_cast<UINT>(idOrSubmenu & 0xFFFF);
+  if (flags & MF_OWNERDRAW)
+    item.data = reinterpret_cast<uintptr_t>(text);
+  else if (text != nullptr && !(flags & MF_SEPARATOR))
+    item.text = text;
   return item;
 }
 
@@ -166,7 +170,8 @@ BOOL CMenu::InsertMenu(UINT position, UINT flags, UINT_PTR idOrSubmenu, const ch
   if ((flags & MF_POPUP) && LiveMenu(reinterpret_cast<HMENU>(idOrSubmenu)) == nullptr) return 0;
   size_t index = data->items.size();
   MenuData* owner = data;
-  if (position != 0xFFFFFFFF && !Find(m_hMenu, position, flags, &owner, &index)) index = data->items.size(), owner = data;
+  if (position != 0xFFFFFFFF && !Find(m_hMenu, position, flags, &owner, &index))
+    index = data->items.size(), owner = data;
   owner->items.insert(owner->items.begin() + static_cast<ptrdiff_t>(index), MakeItem(flags, idOrSubmenu, text));
   return 1;
 }

@@ -12,12 +12,18 @@ class CParser {
   UINT TakeOptions() {
     UINT flags = 0;
     for (;;) {
-      if (m_in.Take("CHECKED")) flags |= MF_CHECKED;
-      else if (m_in.Take("GRAYED")) flags |= MF_GRAYED;
-      else if (m_in.Take("INACTIVE")) flags |= MF_DISABLED;
-      else if (m_in.Take("MENUBARBREAK")) flags |= MF_MENUBARBREAK;
-      else if (m_in.Take("MENUBREAK")) flags |= MF_MENUBREAK;
-      else return flags;
+      if (m_in.Take("CHECKED"))
+        flags |= MF_CHECKED;
+      else if (m_in.Take("GRAYED"))
+        flags |= MF_GRAYED;
+      else if (m_in.Take("INACTIVE"))
+        flags |= MF_DISABLED;
+      else if (m_in.Take("MENUBARBREAK"))
+        flags |= MF_MENUBARBREAK;
+      else if (m_in.Take("MENUBREAK"))
+        flags |= MF_MENUBREAK;
+      else
+        return flags;
     }
   }
   // Items up to the END that closes this block.

@@ -214,8 +214,10 @@ CSize CMenuLevelWnd::Layout(CSize limit) {
 // area too it is shifted in.
 CRect PlaceMenu(const CRect& area, CSize size, POINT at, UINT flags) {
   int x = at.x;
-  if (flags & TPM_RIGHTALIGN) x -= size.cx;
-  else if (flags & TPM_CENTERALIGN) x -= size.cx / 2;
+  if (flags & TPM_RIGHTALIGN)
+    x -= size.cx;
+  else if (flags & TPM_CENTERALIGN)
+    x -= size.cx / 2;
   if (x + size.cx > area.right) x = at.x - size.cx >= area.left ? at.x - size.cx : area.right - size.cx;
   int y = at.y;
   if (y + size.cy > area.bottom) y = at.y - size.cy >= area.top ? at.y - size.cy : area.bottom - size.cy;
@@ -230,8 +232,10 @@ CRect PlaceMenu(const CRect& area, CSize size, POINT at, UINT flags) {
 CRect PlaceSubmenu(const CRect& area, CSize size, const CRect& parent, int itemTop) {
   int x = parent.right;
   if (x + size.cx > area.right) {
-    if (parent.left - size.cx >= area.left) x = parent.left - size.cx;
-    else x = area.right - parent.right >= parent.left - area.left ? area.right - size.cx : area.left;
+    if (parent.left - size.cx >= area.left)
+      x = parent.left - size.cx;
+    else
+      x = area.right - parent.right >= parent.left - area.left ? area.right - size.cx : area.left;
   }
   int y = itemTop;
   if (y + size.cy > area.bottom) y = area.bottom - size.cy;
@@ -310,7 +314,8 @@ void CMenuLevelWnd::OnPaint() {
     CRect textRect(r.left + kMarkWidth, r.top, r.right - kArrowWidth, r.bottom);
     dc.DrawText(ShownText(item->text), &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (item->flags & MF_CHECKED) {
-      DrawCheckMark(dc, CRect(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15, r.top + (r.Height() + 13) / 2), text);
+      DrawCheckMark(dc, CRect(r.left + 2, r.top + (r.Height() - 13) / 2, r.left + 15, r.top + (r.Height() + 13) / 2),
+                    text);
     }
     if (item->flags & MF_POPUP) {
       const int cx = r.right - 10, cy = r.top + r.Height() / 2;

@@ -85,7 +85,9 @@ class CPostedQueue {
     return m_head.load(std::memory_order_acquire) == m_tail.load(std::memory_order_acquire) && !HasResync();
   }
 
-  bool HasResync() const { return m_resyncAll.load(std::memory_order_acquire) || m_resyncCount.load(std::memory_order_acquire) != 0; }
+  bool HasResync() const {
+    return m_resyncAll.load(std::memory_order_acquire) || m_resyncCount.load(std::memory_order_acquire) != 0;
+  }
 
   // Calls notify(hwnd) once for every window that missed messages, or
   // notifyAll() once when more windows did than could be remembered.

@@ -1,8 +1,8 @@
 #include "platform/ui/ResourceScript.h"
 
+#include <strings.h>
 #include <cctype>
 #include <cstdlib>
-#include <strings.h>
 
 namespace {
 bool Separator(char c) { return std::isspace(static_cast<unsigned char>(c)) || c == ','; }

@@ -20,9 +20,7 @@ class CSurface {
 
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
   // Colour only (alpha left out); 0 outside the picture.
-  COLORREF GetPixel(int x, int y) const {
-    return Contains(x, y) ? m_pixels[Index(x, y)] & 0x00FFFFFF : 0;
-  }
+  COLORREF GetPixel(int x, int y) const { return Contains(x, y) ? m_pixels[Index(x, y)] & 0x00FFFFFF : 0; }
   void SetPixel(int x, int y, COLORREF c) {
     if (Contains(x, y)) m_pixels[Index(x, y)] = Opaque(c);
   }
@@ -34,7 +32,9 @@ class CSurface {
   static uint32_t Opaque(COLORREF c) { return (c & 0x00FFFFFF) | 0xFF000000u; }
 
  private:
-  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x); }
+  size_t Index(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+  }
   int m_width = 0;
   int m_height = 0;
   std::vector<uint32_t> m_pixels;

@@ -106,7 +106,9 @@ void CUiContext::AddHost(CUiHost* host) {
   if (std::find(m_hosts.begin(), m_hosts.end(), host) == m_hosts.end()) m_hosts.push_back(host);
 }
 
-void CUiContext::RemoveHost(CUiHost* host) { m_hosts.erase(std::remove(m_hosts.begin(), m_hosts.end(), host), m_hosts.end()); }
+void CUiContext::RemoveHost(CUiHost* host) {
+  m_hosts.erase(std::remove(m_hosts.begin(), m_hosts.end(), host), m_hosts.end());
+}
 
 POINT CUiContext::ToScreen(CUiHost* host, POINT p) const {
   const POINT origin = host->ScreenOrigin();
@@ -209,8 +211,8 @@ void CUiContext::MouseMove(CUiHost* host, POINT p, WPARAM keyFlags) {
       return;
     }
     const POINT screen = ToScreen(host, p);
-    window->SetWindowPos(nullptr, m_moveStart.x + screen.x - m_moveGrab.x, m_moveStart.y + screen.y - m_moveGrab.y,
-                         0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    window->SetWindowPos(nullptr, m_moveStart.x + screen.x - m_moveGrab.x, m_moveStart.y + screen.y - m_moveGrab.y, 0,
+                         0, SWP_NOSIZE | SWP_NOZORDER);
     return;
   }
   CWnd* target = CaptureIn(host);
@@ -226,7 +228,8 @@ void CUiContext::MouseWheel(CUiHost* host, POINT p, int delta, WPARAM keyFlags) 
   if (target == nullptr || target->Host() != host) target = HitTest(host->Root(), p);
   if (target == nullptr || !AcceptsInput(target)) return;
   const POINT screen = ToScreen(host, p);
-  Deliver(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<unsigned>(keyFlags | m_buttons), static_cast<unsigned>(delta & 0xFFFF)),
+  Deliver(target, WM_MOUSEWHEEL,
+          MAKEWPARAM(static_cast<unsigned>(keyFlags | m_buttons), static_cast<unsigned>(delta & 0xFFFF)),
           MAKELPARAM(screen.x, screen.y));
 }
 
@@ -250,7 +253,8 @@ CWnd* CUiContext::SetFocus(CWnd* window) {
   m_focus = window != nullptr ? window->GetSafeHwnd() : nullptr;
   const HWND newHwnd = m_focus;
   if (old != nullptr) Deliver(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(newHwnd), 0);
-  if (window != nullptr && Lookup(newHwnd) == window) Deliver(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old ? old->GetSafeHwnd() : nullptr), 0);
+  if (window != nullptr && Lookup(newHwnd) == window)
+    Deliver(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old ? old->GetSafeHwnd() : nullptr), 0);
   return old;
 }
 
@@ -286,7 +290,8 @@ UINT_PTR CUiContext::SetTimer(CWnd* window, UINT_PTR id, UINT elapseMs) {
 
 bool CUiContext::KillTimer(CWnd* window, UINT_PTR id) {
   const HWND hwnd = window->GetSafeHwnd();
-  const auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  const auto it =
+      std::find_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
   if (it == m_timers.end()) return false;
   m_timers.erase(it);
   return true;

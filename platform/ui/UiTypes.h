@@ -24,7 +24,9 @@ constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 255); 
 
 constexpr uint16_t LOWORD(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 constexpr uint16_t HIWORD(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }
-constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) { return static_cast<WPARAM>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)); }
+constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
+  return static_cast<WPARAM>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16));
+}
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
   return static_cast<LPARAM>(static_cast<uint32_t>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
@@ -46,10 +48,19 @@ struct RECT {
 class CPoint : public POINT {
  public:
   CPoint() = default;
-  CPoint(int px, int py) { x = px; y = py; }
+  CPoint(int px, int py) {
+    x = px;
+    y = py;
+  }
   CPoint(const POINT& p) : POINT(p) {}
-  explicit CPoint(LPARAM l) { x = GET_X_LPARAM(l); y = GET_Y_LPARAM(l); }
-  void Offset(int dx, int dy) { x += dx; y += dy; }
+  explicit CPoint(LPARAM l) {
+    x = GET_X_LPARAM(l);
+    y = GET_Y_LPARAM(l);
+  }
+  void Offset(int dx, int dy) {
+    x += dx;
+    y += dy;
+  }
   bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
   bool operator!=(const CPoint& o) const { return !(*this == o); }
   CPoint operator+(const POINT& o) const { return CPoint(x + o.x, y + o.y); }
@@ -59,7 +70,10 @@ class CPoint : public POINT {
 class CSize : public SIZE {
  public:
   CSize() = default;
-  CSize(int w, int h) { cx = w; cy = h; }
+  CSize(int w, int h) {
+    cx = w;
+    cy = h;
+  }
   CSize(const SIZE& s) : SIZE(s) {}
   bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
 };
@@ -68,9 +82,19 @@ class CSize : public SIZE {
 class CRect : public RECT {
  public:
   CRect() = default;
-  CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  CRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   CRect(const RECT& r) : RECT(r) {}
-  CRect(const POINT& p, const SIZE& s) { left = p.x; top = p.y; right = p.x + s.cx; bottom = p.y + s.cy; }
+  CRect(const POINT& p, const SIZE& s) {
+    left = p.x;
+    top = p.y;
+    right = p.x + s.cx;
+    bottom = p.y + s.cy;
+  }
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   CSize Size() const { return CSize(Width(), Height()); }
@@ -78,11 +102,26 @@ class CRect : public RECT {
   CPoint BottomRight() const { return CPoint(right, bottom); }
   bool IsRectEmpty() const { return right <= left || bottom <= top; }
   bool PtInRect(const POINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+  void SetRect(int l, int t, int r, int b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   void SetRectEmpty() { left = top = right = bottom = 0; }
-  void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+  void OffsetRect(int dx, int dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+  }
   void OffsetRect(const POINT& p) { OffsetRect(p.x, p.y); }
-  void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+  void InflateRect(int dx, int dy) {
+    left -= dx;
+    right += dx;
+    top -= dy;
+    bottom += dy;
+  }
   void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
   // Empty (all zero) when the two do not overlap; returns whether they do.
   bool IntersectRect(const RECT& a, const RECT& b);

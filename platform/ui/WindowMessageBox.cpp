@@ -76,7 +76,8 @@ class CMessageBoxDlg : public CDialog {
     int x = (width - buttonsW) / 2 + 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
       DialogControl button;
-      button.kind = static_cast<int>(i) == defaultIndex ? DialogControlKind::DefPushButton : DialogControlKind::PushButton;
+      button.kind =
+          static_cast<int>(i) == defaultIndex ? DialogControlKind::DefPushButton : DialogControlKind::PushButton;
       button.id = buttons[i].id;
       button.text = buttons[i].text;
       button.rect = RECT{x, textH + 16, x + 50, textH + 30};

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/MessageBox.h"
-#include "platform/ui/WindowMessageBox.h"
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiFiber.h"
 #include "platform/ui/UiHost.h"
+#include "platform/ui/WindowMessageBox.h"
 
 namespace {
 CUiContext& Ui() { return CUiContext::Get(); }
@@ -122,12 +122,17 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN: OnRButtonDown(flags, point); return 0;
     case WM_RBUTTONUP: OnRButtonUp(flags, point); return 0;
     case WM_MOUSEMOVE: OnMouseMove(flags, point); return 0;
-    case WM_MOUSEWHEEL:
-      return OnMouseWheel(LOWORD(wParam), static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), point);
+    case WM_MOUSEWHEEL: return OnMouseWheel(LOWORD(wParam), static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), point);
     case WM_TIMER: OnTimer(wParam); return 0;
-    case WM_KEYDOWN: OnKeyDown(flags, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))); return 0;
-    case WM_KEYUP: OnKeyUp(flags, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))); return 0;
-    case WM_CHAR: OnChar(flags, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam))); return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(flags, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
+      return 0;
+    case WM_KEYUP:
+      OnKeyUp(flags, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
+      return 0;
+    case WM_CHAR:
+      OnChar(flags, LOWORD(static_cast<uintptr_t>(lParam)), HIWORD(static_cast<uintptr_t>(lParam)));
+      return 0;
     case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return 0;
     case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); return 0;
     case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam))); return 0;
@@ -137,7 +142,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PARENTNOTIFY: OnParentNotify(LOWORD(wParam), lParam); return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORDLG:
-      return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), FromHandle(reinterpret_cast<HWND>(lParam)),
+      return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam),
+                                                  FromHandle(reinterpret_cast<HWND>(lParam)),
                                                   message == WM_CTLCOLORDLG ? CTLCOLOR_DLG : CTLCOLOR_STATIC));
     default: return DefWindowProc(message, wParam, lParam);
   }
@@ -226,8 +232,10 @@ CRgn CWnd::VisibleRegion() const {
     cut(p, true);
     bool above = false;
     for (const CWnd* s : p->m_children) {
-      if (s == a) above = true;
-      else if (above && Visible(s)) cut(s, false);
+      if (s == a)
+        above = true;
+      else if (above && Visible(s))
+        cut(s, false);
     }
   }
   for (const CWnd* c : m_children) {
@@ -358,8 +366,10 @@ BOOL CWnd::IsWindowVisible() const {
 
 BOOL CWnd::EnableWindow(BOOL enable) {
   const BOOL wasDisabled = (m_style & WS_DISABLED) ? 1 : 0;
-  if (enable) m_style &= ~WS_DISABLED;
-  else m_style |= WS_DISABLED;
+  if (enable)
+    m_style &= ~WS_DISABLED;
+  else
+    m_style |= WS_DISABLED;
   if (wasDisabled != ((m_style & WS_DISABLED) ? 1 : 0) && GetSafeHwnd() != nullptr) {
     if (!enable) {
       CWnd* focus = GetFocus();
@@ -549,7 +559,8 @@ CDC* CWnd::GetDC() {
 }
 
 int CWnd::ReleaseDC(CDC* dc) {
-  const auto it = std::find_if(m_dcs.begin(), m_dcs.end(), [dc](const std::unique_ptr<CDC>& d) { return d.get() == dc; });
+  const auto it =
+      std::find_if(m_dcs.begin(), m_dcs.end(), [dc](const std::unique_ptr<CDC>& d) { return d.get() == dc; });
   if (it == m_dcs.end()) return 0;
   m_dcs.erase(it);
   return 1;

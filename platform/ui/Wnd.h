@@ -97,7 +97,10 @@ class CWnd {
   CUiHost* Host() const;
 
   // The font controls draw their text with; none means the parent's.
-  void SetFont(CFont* font, BOOL redraw = 1) { m_font = font; if (redraw) Invalidate(0); }
+  void SetFont(CFont* font, BOOL redraw = 1) {
+    m_font = font;
+    if (redraw) Invalidate(0);
+  }
   CFont* GetFont() const;
 
   void SetWindowText(const std::string& text);

@@ -44,7 +44,8 @@ WPARAM KeyFlags(unsigned state) {
 
 UINT VirtualKey(KeySym sym) {
   switch (sym) {
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
     case XK_Escape: return VK_ESCAPE;
     case XK_BackSpace: return VK_BACK;
     case XK_Tab: return VK_TAB;
@@ -56,8 +57,10 @@ UINT VirtualKey(KeySym sym) {
     case XK_End: return VK_END;
     case XK_Delete: return VK_DELETE;
     case XK_space: return VK_SPACE;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
+    case XK_Shift_L:
+    case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R: return VK_CONTROL;
     default: break;
   }
   if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
@@ -94,9 +97,9 @@ std::unique_ptr<CX11Host> CX11Host::Open(uintptr_t parentWindow, int width, int 
   XSync(display, False);
   g_createFailed = false;
   XErrorHandler previous = XSetErrorHandler(&NoteError);
-  const Window window = XCreateSimpleWindow(display, parent, 0, 0, static_cast<unsigned>(width),
-                                            static_cast<unsigned>(height), 0, BlackPixel(display, screen),
-                                            BlackPixel(display, screen));
+  const Window window =
+      XCreateSimpleWindow(display, parent, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                          BlackPixel(display, screen), BlackPixel(display, screen));
   XSync(display, False);
   XSetErrorHandler(previous);
   if (g_createFailed || window == 0) {
@@ -146,8 +149,9 @@ void CX11Host::ResizeImage(int width, int height) {
   // XDestroyImage frees the pixels with free().
   char* pixels = static_cast<char*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
   m_image = pixels == nullptr ? nullptr
-                              : XCreateImage(display, DefaultVisual(display, screen), static_cast<unsigned>(DefaultDepth(display, screen)),
-                                             ZPixmap, 0, pixels, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+                              : XCreateImage(display, DefaultVisual(display, screen),
+                                             static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap, 0, pixels,
+                                             static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (m_image == nullptr) std::free(pixels);
 }
 
@@ -155,7 +159,9 @@ void CX11Host::Present(const CRect& area) {
   auto* image = static_cast<XImage*>(m_image);
   if (image == nullptr || m_gone) return;
   CRect r;
-  if (!r.IntersectRect(area, CRect(0, 0, std::min(Surface().Width(), image->width), std::min(Surface().Height(), image->height)))) return;
+  if (!r.IntersectRect(
+          area, CRect(0, 0, std::min(Surface().Width(), image->width), std::min(Surface().Height(), image->height))))
+    return;
   // The usual 32-bit image in the machine's byte order is written a row at a time.
   const bool direct = image->bits_per_pixel == 32 && image->byte_order == (kLittleEndian ? LSBFirst : MSBFirst);
   for (int y = r.top; y < r.bottom; ++y) {
@@ -165,8 +171,10 @@ void CX11Host::Present(const CRect& area) {
       const unsigned long v = (static_cast<unsigned long>(GetRValue(c)) << m_shifts[0]) |
                               (static_cast<unsigned long>(GetGValue(c)) << m_shifts[1]) |
                               (static_cast<unsigned long>(GetBValue(c)) << m_shifts[2]);
-      if (direct) row[x] = static_cast<uint32_t>(v);
-      else XPutPixel(image, x, y, v);
+      if (direct)
+        row[x] = static_cast<uint32_t>(v);
+      else
+        XPutPixel(image, x, y, v);
     }
   }
   XPutImage(D(m_display), static_cast<Window>(m_window), static_cast<GC>(m_gc), image, r.left, r.top, r.left, r.top,
@@ -200,7 +208,8 @@ void CX11Host::WantKeyboard() {
   if (m_gone) return;
   Display* display = D(m_display);
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, static_cast<Window>(m_window), &attributes) || attributes.map_state != IsViewable) {
+  if (!XGetWindowAttributes(display, static_cast<Window>(m_window), &attributes) ||
+      attributes.map_state != IsViewable) {
     return;
   }
   // A window that went away in between must not end the host's process.
@@ -247,10 +256,14 @@ void CX11Host::Translate(void* raw) {
       const bool down = e.type == ButtonPress;
       m_origin = POINT{e.xbutton.x_root - e.xbutton.x, e.xbutton.y_root - e.xbutton.y};
       const WPARAM flags = KeyFlags(e.xbutton.state);
-      if (e.xbutton.button == Button1) MouseButton(e.xbutton.x, e.xbutton.y, 0, down, flags);
-      else if (e.xbutton.button == Button3) MouseButton(e.xbutton.x, e.xbutton.y, 1, down, flags);
-      else if (down && e.xbutton.button == Button4) MouseWheel(e.xbutton.x, e.xbutton.y, WHEEL_DELTA, flags);
-      else if (down && e.xbutton.button == Button5) MouseWheel(e.xbutton.x, e.xbutton.y, -WHEEL_DELTA, flags);
+      if (e.xbutton.button == Button1)
+        MouseButton(e.xbutton.x, e.xbutton.y, 0, down, flags);
+      else if (e.xbutton.button == Button3)
+        MouseButton(e.xbutton.x, e.xbutton.y, 1, down, flags);
+      else if (down && e.xbutton.button == Button4)
+        MouseWheel(e.xbutton.x, e.xbutton.y, WHEEL_DELTA, flags);
+      else if (down && e.xbutton.button == Button5)
+        MouseWheel(e.xbutton.x, e.xbutton.y, -WHEEL_DELTA, flags);
       break;
     }
     case MotionNotify:

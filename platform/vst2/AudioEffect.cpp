@@ -56,32 +56,20 @@ void AudioEffect::setParameterAutomated(int32_t index, float value) {
 intptr_t AudioEffect::DispatchEditor(int32_t opcode, void* ptr) {
   if (m_editor == nullptr) return 0;
   switch (opcode) {
-    case effEditGetRect:
-      return (ptr != nullptr && m_editor->getRect(static_cast<ERect**>(ptr))) ? 1 : 0;
-    case effEditOpen:
-      return m_editor->open(ptr) ? 1 : 0;
-    case effEditClose:
-      m_editor->close();
-      return 0;
-    case effEditIdle:
-      m_editor->idle();
-      return 0;
-    default:
-      return 0;
+    case effEditGetRect: return (ptr != nullptr && m_editor->getRect(static_cast<ERect**>(ptr))) ? 1 : 0;
+    case effEditOpen: return m_editor->open(ptr) ? 1 : 0;
+    case effEditClose: m_editor->close(); return 0;
+    case effEditIdle: m_editor->idle(); return 0;
+    default: return 0;
   }
 }
 
 intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
   char* text = static_cast<char*>(ptr);
   switch (opcode) {
-    case effOpen:
-      open();
-      return 0;
-    case effSetProgram:
-      setProgram(static_cast<int32_t>(value));
-      return 0;
-    case effGetProgram:
-      return getProgram();
+    case effOpen: open(); return 0;
+    case effSetProgram: setProgram(static_cast<int32_t>(value)); return 0;
+    case effGetProgram: return getProgram();
     case effSetProgramName:
       if (text != nullptr) setProgramName(text);
       return 0;
@@ -97,12 +85,8 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case effGetParamName:
       if (text != nullptr) getParameterName(index, text);
       return 0;
-    case effSetSampleRate:
-      setSampleRate(opt);
-      return 0;
-    case effSetBlockSize:
-      setBlockSize(static_cast<int32_t>(value));
-      return 0;
+    case effSetSampleRate: setSampleRate(opt); return 0;
+    case effSetBlockSize: setBlockSize(static_cast<int32_t>(value)); return 0;
     case effMainsChanged:
       if (value != 0) {
         resume();
@@ -113,10 +97,8 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
     case effEditGetRect:
     case effEditOpen:
     case effEditClose:
-    case effEditIdle:
-      return DispatchEditor(opcode, ptr);
-    default:
-      return 0;
+    case effEditIdle: return DispatchEditor(opcode, ptr);
+    default: return 0;
   }
 }
 

@@ -23,7 +23,7 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"plugin", {"common", "platform", "soundlib", "engine", "controller", "editor"}},
 };
 
-const std::set<std::string> kProjectFolders = {"platform", "common",  "soundlib", "engine",
+const std::set<std::string> kProjectFolders = {"platform",   "common", "soundlib", "engine",
                                                "controller", "plugin", "editor",   "resources"};
 
 // The top folder of every project header a file includes.

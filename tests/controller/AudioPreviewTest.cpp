@@ -38,8 +38,8 @@ struct Wav {
   uint16_t bits = 16;
   std::vector<int16_t> samples;  // left, right, left, right...
   uint32_t fmtBytes = 16;
-  int64_t dataClaim = -1;   // a data size other than the real one
-  int64_t riffClaim = -1;   // a RIFF size other than the real one
+  int64_t dataClaim = -1;       // a data size other than the real one
+  int64_t riffClaim = -1;       // a RIFF size other than the real one
   uint32_t extraDataBytes = 0;  // a trailing part frame
   bool withFmt = true;
   bool withData = true;
@@ -93,9 +93,9 @@ class AudioPreviewTest : public TempFolderTest {
     TempFolderTest::TearDown();
   }
   void SetInstallPath(const std::string& valueLine) {
-    SetRegistryOverride(std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\") + kKey +
-                            "]\r\n" + valueLine,
-                        m_folder);
+    SetRegistryOverride(
+        std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\") + kKey + "]\r\n" + valueLine,
+        m_folder);
     ASSERT_EQ(preview.ReadInstallPath(kKey), valueLine.empty() ? 0 : 1);
   }
   void Install(int index, const Wav& wav) {
@@ -227,7 +227,10 @@ TEST_F(AudioPreviewTest, BadRecordingsAreRefused) {
   add("mono", [](Wav& w) { w.channels = 1; });
   add("8-bit", [](Wav& w) { w.bits = 8; });
   add("rate 0", [](Wav& w) { w.rate = 0; });
-  add("no whole frame", [](Wav& w) { w.samples.clear(); w.extraDataBytes = 3; });
+  add("no whole frame", [](Wav& w) {
+    w.samples.clear();
+    w.extraDataBytes = 3;
+  });
   add("data past the file", [](Wav& w) { w.dataClaim = 12 + 4; });
   add("data size near 4 GB", [](Wav& w) { w.dataClaim = 0xFFFFFFF0; });
   add("RIFF past the file", [](Wav& w) { w.riffClaim = 0x7FFFFFFF; });

@@ -293,9 +293,9 @@ TEST_F(CcMapManagerTest, TheHostValueReachesTheWholeRangeOfTheBoundParameter) {
     float host;
     int32_t value;
   } const cases[] = {
-      {PartParam(8, 0), 0.0f, -63},  {PartParam(8, 0), 1.0f, 63},   {PartParam(45, 0), 0.0f, -63},
-      {PartParam(44, 0), 1.0f, 1},   {PartParam(44, 0), 0.0f, 0},   {PartParam(49, 0), 0.0f, -10},
-      {PartParam(50, 0), 1.0f, 2},   {PartParam(50, 0), 0.0f, 1},
+      {PartParam(8, 0), 0.0f, -63}, {PartParam(8, 0), 1.0f, 63}, {PartParam(45, 0), 0.0f, -63},
+      {PartParam(44, 0), 1.0f, 1},  {PartParam(44, 0), 0.0f, 0}, {PartParam(49, 0), 0.0f, -10},
+      {PartParam(50, 0), 1.0f, 2},  {PartParam(50, 0), 0.0f, 1},
   };
   CPatch stereo;  // stereo applies to a tone with a two-wave partial
   stereo.Partial(0).SetWaveNumber1(1);

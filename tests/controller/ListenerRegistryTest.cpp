@@ -77,11 +77,10 @@ TEST(ListenerRegistry, EveryBroadcastReachesItsSlot) {
     c.BroadcastControlChangeLearn(15, 119);
     c.BroadcastKeyStateChanged(3, 1, 64, 0);
   }
-  const std::vector<std::vector<int32_t>> want = {
-      {0, 1, 2},       {1, 3, 4},         {2, 5},     {3, 6, 7},         {4, 0, 1, 2, 1},
-      {5, 8, 9, 10, 0}, {6, 16383},       {7, 11},    {8, 12, 13},       {9, 14},
-      {10, 1},         {11, 0x0B000000},  {12, 9, 36, 90}, {13, 1, 2, 3, 4}, {14, 15, 119},
-      {15, 3, 1, 64, 0}};
+  const std::vector<std::vector<int32_t>> want = {{0, 1, 2},       {1, 3, 4},        {2, 5},        {3, 6, 7},
+                                                  {4, 0, 1, 2, 1}, {5, 8, 9, 10, 0}, {6, 16383},    {7, 11},
+                                                  {8, 12, 13},     {9, 14},          {10, 1},       {11, 0x0B000000},
+                                                  {12, 9, 36, 90}, {13, 1, 2, 3, 4}, {14, 15, 119}, {15, 3, 1, 64, 0}};
   EXPECT_EQ(want, r.calls);
 }
 

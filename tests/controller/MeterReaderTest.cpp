@@ -21,9 +21,19 @@ TEST(MeterScaleTest, PositionsAtTheBreakpointsAndBeyond) {
     int32_t scale;
     int32_t position;
   } cases[] = {
-      {0.0f, 500, 0},     {0.0009f, 500, 0},  {0.001f, 500, 0},     {1.0f, 500, 500},  {4.0f, 500, 600},
-      {100.0f, 500, 600}, {-1.0f, 500, 0},    {NAN, 500, 0},        {1.0f, 100, 100},  {4.0f, 100, 120},
-      {kMeterScale.breakpoint[1], 500, 100},  {kMeterScale.breakpoint[4], 500, 400}, {0.0005f, 100, 0},
+      {0.0f, 500, 0},
+      {0.0009f, 500, 0},
+      {0.001f, 500, 0},
+      {1.0f, 500, 500},
+      {4.0f, 500, 600},
+      {100.0f, 500, 600},
+      {-1.0f, 500, 0},
+      {NAN, 500, 0},
+      {1.0f, 100, 100},
+      {4.0f, 100, 120},
+      {kMeterScale.breakpoint[1], 500, 100},
+      {kMeterScale.breakpoint[4], 500, 400},
+      {0.0005f, 100, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CMeterReader::MeterPosition(c.level, c.scale), c.position) << c.level << " at " << c.scale;
@@ -74,8 +84,8 @@ TEST(MeterReaderTest, MeterParametersByNumber) {
   struct Case {
     uint32_t part, number;
     int32_t value;
-  } cases[] = {{0, 0, 500}, {0, 2, 500}, {0, 1, 433}, {0, 3, 433}, {15, 4, 600},
-               {15, 5, 600}, {0, 6, 100}, {0, 7, 120}, {0, 8, -1},  {0, 200, -1}, {16, 4, -1}};
+  } cases[] = {{0, 0, 500}, {0, 2, 500}, {0, 1, 433}, {0, 3, 433},  {15, 4, 600}, {15, 5, 600},
+               {0, 6, 100}, {0, 7, 120}, {0, 8, -1},  {0, 200, -1}, {16, 4, -1}};
   for (const Case& c : cases) {
     fill();
     EXPECT_EQ(reader.GetMeterParam(c.part, c.number), c.value) << c.number;

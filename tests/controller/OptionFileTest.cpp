@@ -53,7 +53,10 @@ TEST_F(OptionFileTest, AStoredOutputModeOfThreeIsRefusedAndTheRestApplies) {
 TEST_F(OptionFileTest, AFileOfAnyOtherSizeIsIgnoredEntirely) {
   for (int delta : {-1, +1}) {
     std::vector<uint8_t> image = Image(1, 0, 1, 1);
-    if (delta < 0) image.pop_back(); else image.push_back(0);
+    if (delta < 0)
+      image.pop_back();
+    else
+      image.push_back(0);
     ASSERT_TRUE(WriteWholeFile(OptionPath(), image));
     EXPECT_EQ(model().LoadUserOptions(), 0) << delta;
     EXPECT_EQ(Map().Get(0, 7), 0x01070000u) << "the Normal Map stays";

@@ -59,9 +59,12 @@ constexpr Group GroupOf(uint32_t group, const ParamInfo (&rows)[N]) {
 }
 
 const Group kGroups[] = {
-    GroupOf(kGroupSystem, kSystemParamInfo),         GroupOf(kGroupPart, kPartParamInfo),
-    GroupOf(kGroupRhythmKey, kRhythmKeyParamInfo),   GroupOf(kGroupScaleTune, kScaleTuneParamInfo),
-    GroupOf(kGroupReverb, kReverbParamInfo),         GroupOf(kGroupChorus, kChorusParamInfo),
+    GroupOf(kGroupSystem, kSystemParamInfo),
+    GroupOf(kGroupPart, kPartParamInfo),
+    GroupOf(kGroupRhythmKey, kRhythmKeyParamInfo),
+    GroupOf(kGroupScaleTune, kScaleTuneParamInfo),
+    GroupOf(kGroupReverb, kReverbParamInfo),
+    GroupOf(kGroupChorus, kChorusParamInfo),
     GroupOf(kGroupOutputAssign, kOutputAssignParamInfo),
 };
 
@@ -72,8 +75,8 @@ const Group kGroups[] = {
 bool ReadsBackAsSet(uint32_t group, uint32_t number) {
   switch (group) {
     case kGroupPart:
-      return number != PartParam::BankSelectMsb && number != PartParam::BankSelectLsb &&
-             number != PartParam::Program && number != PartParam::FineTuning && number != PartParam::Stereo;
+      return number != PartParam::BankSelectMsb && number != PartParam::BankSelectLsb && number != PartParam::Program &&
+             number != PartParam::FineTuning && number != PartParam::Stereo;
     case kGroupRhythmKey: return number != RhythmKeyParam::InstStereo;
     case kGroupReverb: return number < ReverbParam::Type1Character || number > ReverbParam::Type1DelayFeedback;
     default: return true;
@@ -114,8 +117,8 @@ TEST_F(ParamCatalogueTest, TheModelBroadcastsExactlyThePanelCommands) {
                                                EditorCommand::ResetAll, EditorCommand::PhrasePreview};
   for (uint32_t command = 0; command < 64; ++command) {
     if (std::find(modelCommands.begin(), modelCommands.end(), command) != modelCommands.end()) continue;
-    const bool panel = (command >= 3 && command <= 14) || (command >= 16 && command <= 21) ||
-                       (command >= 27 && command <= 35);
+    const bool panel =
+        (command >= 3 && command <= 14) || (command >= 16 && command <= 21) || (command >= 27 && command <= 35);
     const ParamId id = MakeParamId(kGroupEditorCommand, command, 1, 2);
     listener.params.clear();
     EXPECT_EQ(model().SetParam(id, 1, kNotifyReportOnly), panel ? 1 : 0) << command;

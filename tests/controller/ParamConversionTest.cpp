@@ -49,35 +49,35 @@ struct HostCase {
 
 TEST(ParamConversionTest, HostToParameterTruncatesAndClamps) {
   const HostCase cases[] = {
-      {Part(7), 1.0f, 127},                // trunc(128) clamped
+      {Part(7), 1.0f, 127},  // trunc(128) clamped
       {Part(7), 0.5f, 64},
-      {Part(8), 1.0f, 63},                 // pan
-      {Part(8), 0.0f, -63},                // the setter's lowest, not a refused -64
+      {Part(8), 1.0f, 63},   // pan
+      {Part(8), 0.0f, -63},  // the setter's lowest, not a refused -64
       {Part(45), 0.0f, -63},
       {MakeParamId(kGroupScaleTune, 0), 0.0f, -63},
       {MakeParamId(kGroupRhythmKey, 2), 0.0f, -64},  // the key pan takes -64
-      {Part(44), 0.5f, 1},                 // solo retrigger: a switch
-      {Part(49), 0.0f, -10},               // pan keyfollow in 21 steps
+      {Part(44), 0.5f, 1},                           // solo retrigger: a switch
+      {Part(49), 0.0f, -10},                         // pan keyfollow in 21 steps
       {Part(49), 1.0f, 10},
-      {Part(50), 0.49f, 1},                // stereo off and on
+      {Part(50), 0.49f, 1},  // stereo off and on
       {Part(50), 0.5f, 2},
       {MakeParamId(kGroupRhythmKey, 8), 1.0f, 2},
-      {Reverb(18), 1.0f, 15},              // presets in 16 steps
+      {Reverb(18), 1.0f, 15},  // presets in 16 steps
       {Chorus(20), 0.5f, 8},
-      {System(1), 0.0f, 4153},             // master tune
-      {System(1), 1.0f, 4662},             // 4663 clamped
-      {Part(18), 1.0f, 4},                 // mid Q: trunc(5.5) = 5 clamped
-      {Part(37), 0.0f, -2},                // velocity curve
-      {Part(15), 1.0f, 12},                // equaliser gain
+      {System(1), 0.0f, 4153},  // master tune
+      {System(1), 1.0f, 4662},  // 4663 clamped
+      {Part(18), 1.0f, 4},      // mid Q: trunc(5.5) = 5 clamped
+      {Part(37), 0.0f, -2},     // velocity curve
+      {Part(15), 1.0f, 12},     // equaliser gain
       {Part(15), 0.5f, 0},
-      {Chorus(3), 0.49f, 1},               // chorus type
+      {Chorus(3), 0.49f, 1},  // chorus type
       {Chorus(3), 0.5f, 2},
-      {Chorus(12), 0.0f, 200},             // delay time
+      {Chorus(12), 0.0f, 200},  // delay time
       {Chorus(12), 1.0f, 1000},
       {Chorus(18), (49 + 15) / 128.0f, 49},  // delay feedback centre
-      {Reverb(15), 0.0f, -36},             // damping gain
+      {Reverb(15), 0.0f, -36},               // damping gain
       {Reverb(15), 1.0f, 0},
-      {Reverb(10), 0.0f, 1},               // reverb size steps from 1
+      {Reverb(10), 0.0f, 1},  // reverb size steps from 1
       {System(6), 0.5f, 1},
       {System(6), 0.49f, 0},
       {MakeParamId(7, 0), 1.0f, 5},
@@ -126,29 +126,17 @@ TEST(ParamConversionTest, ControllerToParameterRules) {
     int32_t value;
   };
   const CcCase cases[] = {
-      {Part(7), 100, 1, 100},
-      {Part(8), 0, 1, -63},  // pan
-      {Part(8), 127, 1, 63},
-      {System(1), 64, 1, 4400},  // 440.0 Hz
-      {Part(18), 5, 0, -999},    // mid Q 0..4: rejected, untouched
-      {Part(18), 4, 1, 4},
-      {Part(53), 0, 0, -999},    // tone step needs a non-zero value
-      {Part(53), 9, 1, 9},
-      {Chorus(12), 127, 1, 1000},
-      {Chorus(12), 0, 1, 200},
-      {Chorus(12), 64, 1, 603},
-      {Chorus(18), 64, 1, 49},
-      {Chorus(18), 0, 1, 0},
-      {Chorus(18), 127, 1, 98},
-      {Part(35), 100, 1, 24},  // bend range clamps
-      {Part(50), 63, 1, 1},    // stereo
-      {Part(50), 64, 1, 2},
-      {Reverb(15), 36, 1, 0},
-      {Reverb(15), 37, 0, -999},
+      {Part(7), 100, 1, 100},   {Part(8), 0, 1, -63},      // pan
+      {Part(8), 127, 1, 63},    {System(1), 64, 1, 4400},  // 440.0 Hz
+      {Part(18), 5, 0, -999},                              // mid Q 0..4: rejected, untouched
+      {Part(18), 4, 1, 4},      {Part(53), 0, 0, -999},    // tone step needs a non-zero value
+      {Part(53), 9, 1, 9},      {Chorus(12), 127, 1, 1000}, {Chorus(12), 0, 1, 200},
+      {Chorus(12), 64, 1, 603}, {Chorus(18), 64, 1, 49},    {Chorus(18), 0, 1, 0},
+      {Chorus(18), 127, 1, 98}, {Part(35), 100, 1, 24},  // bend range clamps
+      {Part(50), 63, 1, 1},                              // stereo
+      {Part(50), 64, 1, 2},     {Reverb(15), 36, 1, 0},     {Reverb(15), 37, 0, -999},
       {Reverb(10), 0, 0, -999},  // size accepts 1..8
-      {Chorus(3), 1, 1, 2},
-      {Part(14), 63, 1, 0},
-      {Part(14), 64, 1, 1},
+      {Chorus(3), 1, 1, 2},     {Part(14), 63, 1, 0},       {Part(14), 64, 1, 1},
   };
   for (const CcCase& c : cases) {
     const Result r = FromCc(c.id, c.cc);
@@ -164,7 +152,7 @@ TEST(ParamConversionTest, ParameterToControllerRules) {
   EXPECT_EQ(ToCc(System(1), 4400).value, 64);
   EXPECT_EQ(ToCc(System(1), 4662).value, 127);  // clamped to the controller's span
   EXPECT_EQ(ToCc(Part(53), 1).value, 127);
-  EXPECT_EQ(ToCc(Reverb(15), -36).value, 0);    // e - offset
+  EXPECT_EQ(ToCc(Reverb(15), -36).value, 0);  // e - offset
   EXPECT_EQ(ToCc(Part(37), 2).value, 4);
   EXPECT_EQ(ToCc(Part(50), 2).value, 127);
   EXPECT_EQ(ToCc(Part(50), 1).value, 0);
@@ -172,8 +160,9 @@ TEST(ParamConversionTest, ParameterToControllerRules) {
 }
 
 TEST(ParamConversionTest, UnknownParametersWriteZeroAndFail) {
-  const ParamId unknown[] = {MakeParamId(6, 0), MakeParamId(6, 1), System(3), Part(0), Part(55), Reverb(3),
-                             Chorus(4), MakeParamId(kGroupEditorCommand, 2), kParamNone};
+  const ParamId unknown[] = {MakeParamId(6, 0), MakeParamId(6, 1), System(3), Part(0),
+                             Part(55),          Reverb(3),         Chorus(4), MakeParamId(kGroupEditorCommand, 2),
+                             kParamNone};
   for (ParamId id : unknown) {
     const Result cc = ToCc(id, 50);
     EXPECT_EQ(cc.ok, 0) << std::hex << id;

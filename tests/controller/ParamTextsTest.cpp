@@ -24,6 +24,7 @@ int32_t ScaleTuneRoutine(uint32_t, int32_t value, char* buffer, size_t size) {
 
 TEST(ParamTextsTest, ValueTextsOfEveryGroup) {
   using namespace ParamTexts;
+  // clang-format off
   const TextCase cases[] = {
       {System, 0, 100, "100"},    {System, 1, 4400, "440.0"},  {System, 1, 4153, "415.3"},
       {System, 2, 0, "  0"},      {System, 2, 5, " +5"},       {System, 2, -24, "-24"},
@@ -53,6 +54,7 @@ TEST(ParamTextsTest, ValueTextsOfEveryGroup) {
       {Chorus, 18, 0, "-98"},     {Chorus, 19, 17, "BYP."},    {Chorus, 19, 18, nullptr},
       {Chorus, 3, 1, nullptr},    {Chorus, 10, 1, nullptr},
   };
+  // clang-format on
   for (const TextCase& c : cases) {
     char buffer[32];
     std::memset(buffer, 'x', sizeof buffer);

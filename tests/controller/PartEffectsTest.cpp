@@ -36,8 +36,8 @@ class PartEffectsTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_folder = pattern;
     m_previous = SetMessageBoxHandler(&QuietBox, nullptr, &m_previousContext);
-    SetRegistryOverride("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\TALVEN\\Belvantine VST]\n",
-                        m_folder);
+    SetRegistryOverride(
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\TALVEN\\Belvantine VST]\n", m_folder);
     ASSERT_TRUE(engine.Open(128, 128, 44100, 1, kKey, &controller));
     controller.Bind(&engine, nullptr);
     CPart::AttachAll(&controller);
@@ -51,9 +51,7 @@ class PartEffectsTest : public ::testing::Test {
   }
 
   // NRPN 88/lsb with a data entry MSB (or LSB) on part 0.
-  void Nrpn(int lsb, int value, bool isMsb = true) {
-    controller.GetPart(0).OnNrpn(88, lsb, value, isMsb ? 1 : 0);
-  }
+  void Nrpn(int lsb, int value, bool isMsb = true) { controller.GetPart(0).OnNrpn(88, lsb, value, isMsb ? 1 : 0); }
 
   std::string m_folder;
   MessageBoxHandler m_previous = nullptr;
@@ -211,7 +209,7 @@ TEST_F(PartEffectsTest, InstrumentNrpnsActOncePerMessageHoweverManyPartsListen) 
     int lsb, value;
     uint32_t id;
   } const cases[] = {
-      {0x42, 33, 0x04010000}, {0x53, 40, 0x05020000}, {0x70, 90, 0x00000000},
+      {0x42, 33, 0x04010000},   {0x53, 40, 0x05020000}, {0x70, 90, 0x00000000},
       {0x71, 0x50, 0x00010000}, {0x7F, 0, 0x0B000000},
   };
   for (const Case& c : cases) {

@@ -49,7 +49,8 @@ TEST_F(PartMidiTest, ChokeKeysCutTheirMuteGroupWithAVelocityRelease) {
     int velocity;
     float release;
   };
-  const Case cases[] = {{29, 1, 127, 1.0f}, {29, 1, 1, 2.0f}, {31, 11, 1, 5.0f}, {31, 11, 127, 1.0f}, {30, 10, 127, 0.0f}};
+  const Case cases[] = {
+      {29, 1, 127, 1.0f}, {29, 1, 1, 2.0f}, {31, 11, 1, 5.0f}, {31, 11, 127, 1.0f}, {30, 10, 127, 0.0f}};
   for (const Case& c : cases) {
     UseKit(9, c.group);
     Part(9).OnNoteOn(40, 100);
@@ -97,7 +98,8 @@ TEST_F(PartMidiTest, AllSoundOffAndAChannelChangeForgetTheKeysThatWereDown) {
   };
   const Step steps[] = {
       {"all sound off", [](CPart& p) { p.OnControlChange(120, 0); }},
-      {"receive channel", [](CPart& p) {
+      {"receive channel",
+       [](CPart& p) {
          p.SetReceiveChannel(5);
          p.SetReceiveChannel(0);
        }},

@@ -46,6 +46,7 @@ struct RangeCase {
   bool modifies;
 };
 
+// clang-format off
 const RangeCase kRangeCases[] = {
     {11, -63, 63, 0, kDirtyCutoff, true},     {12, -63, 63, 0, kDirtyResonance, true},
     {13, -36, 36, 0, 0, true},                {15, -12, 12, 0, 0, true},
@@ -64,6 +65,7 @@ const RangeCase kRangeCases[] = {
     {8, -63, 63, 0, kDirtyPan, false},        {9, 0, 127, 0, kDirtyLevel, false},
     {10, 0, 127, 40, kDirtyLevel, false},
 };
+// clang-format on
 
 TEST_F(PartParamAccessTest, RangesDefaultsRoundTripsAndAnnouncements) {
   const uint32_t part = 3;

@@ -94,7 +94,7 @@ TEST(PartParams, PackRoundTripOfFreshAndEditedRecords) {
   ASSERT_TRUE(edited.SetPreviewKey(72));
   edited.Pack(buf.data());
   EXPECT_EQ(1, buf[0]);
-  EXPECT_EQ(0xDB, buf[36]);  // fine tune -37 as a signed byte
+  EXPECT_EQ(0xDB, buf[36]);   // fine tune -37 as a signed byte
   EXPECT_EQ(0x04, buf[427]);  // little-endian phrase number
   EXPECT_EQ(0x01, buf[430]);
   EXPECT_EQ(90, buf[435]);
@@ -143,7 +143,9 @@ TEST(PartParams, PackedSizeByVersion) {
 }
 
 TEST(PartParams, UnpackKeepsTheKeyRangeInvariant) {
-  struct Case { int holdUpper, holdLower, storedUpper, storedLower, wantUpper, wantLower; };
+  struct Case {
+    int holdUpper, holdLower, storedUpper, storedLower, wantUpper, wantLower;
+  };
   const Case cases[] = {
       {127, 0, 60, 70, 60, 0},
       {50, 40, 30, 20, 50, 20},

@@ -156,7 +156,7 @@ TEST_F(PerformanceFileTest, WrongImagesAreRefusedAndChangeNothing) {
   shorter.pop_back();
   auto olderShorter = older;
   olderShorter.pop_back();
-  const std::vector<uint8_t>* cases[] = {&sizeField, &refused,       &unknown, &olderAsCurrentLength,
+  const std::vector<uint8_t>* cases[] = {&sizeField, &refused, &unknown,     &olderAsCurrentLength,
                                          &longer,    &shorter, &olderShorter};
   for (const std::vector<uint8_t>* image : cases) {
     listener.params.clear();
@@ -175,8 +175,8 @@ TEST_F(PerformanceFileTest, BadStoredValuesLeaveTheOldOnes) {
   ASSERT_EQ(model().SavePerformanceFile(file), 306733);
   uint8_t* part1 = file.data() + kHeader + 23 + 7686 + 18681;
   uint8_t* effects = file.data() + kHeader + 23 + 7686 + 16 * 18681;
-  part1[6] = 200;  // volume
-  part1[7] = 0;    // pan -64
+  part1[6] = 200;       // volume
+  part1[7] = 0;         // pan -64
   effects[87 + 1] = 9;  // output pair
   effects[104] = 250;   // reverb preset index
   const uint32_t volume = static_cast<uint32_t>(model().GetPartParam(1, 7));

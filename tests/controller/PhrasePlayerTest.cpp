@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineLock.h"
 #include "controller/Part.h"
+#include "engine/EngineLock.h"
 #include "engine/SynthEngine.h"
 #include "platform/ModuleResources.h"
 
@@ -20,12 +20,8 @@ class RecordingPart : public CPart {
   void OnNoteOn(int32_t key, int32_t velocity) override { Add("on", key, velocity); }
   void OnNoteOff(int32_t key, int32_t velocity) override { Add("off", key, velocity); }
   void OnControlChange(int32_t controller, int32_t value) override { Add("cc", controller, value); }
-  void OnRpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override {
-    Add("rpn", msb, lsb, value, isMsb);
-  }
-  void OnNrpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override {
-    Add("nrpn", msb, lsb, value, isMsb);
-  }
+  void OnRpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override { Add("rpn", msb, lsb, value, isMsb); }
+  void OnNrpn(int32_t msb, int32_t lsb, int32_t value, int32_t isMsb) override { Add("nrpn", msb, lsb, value, isMsb); }
   void OnPitchBend(int32_t value) override { Add("bend", value); }
   void OnProgramChange(int32_t program) override { Add("program", program); }
   void OnChannelPressure(int32_t value) override { Add("pressure", value); }
@@ -52,9 +48,28 @@ Bytes Delta(uint32_t value) {
 // A format-0 file of one track holding `track` (delta-event pairs already in bytes).
 Bytes Smf(const Bytes& track, uint32_t division = 480, int64_t trackLength = -1) {
   const uint32_t length = trackLength >= 0 ? static_cast<uint32_t>(trackLength) : static_cast<uint32_t>(track.size());
-  Bytes out{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, static_cast<uint8_t>(division >> 8),
-            static_cast<uint8_t>(division), 'M', 'T', 'r', 'k', static_cast<uint8_t>(length >> 24),
-            static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+  Bytes out{'M',
+            'T',
+            'h',
+            'd',
+            0,
+            0,
+            0,
+            6,
+            0,
+            0,
+            0,
+            1,
+            static_cast<uint8_t>(division >> 8),
+            static_cast<uint8_t>(division),
+            'M',
+            'T',
+            'r',
+            'k',
+            static_cast<uint8_t>(length >> 24),
+            static_cast<uint8_t>(length >> 16),
+            static_cast<uint8_t>(length >> 8),
+            static_cast<uint8_t>(length)};
   for (uint8_t byte : track) out.push_back(byte);
   return out;
 }
@@ -154,16 +169,19 @@ TEST_F(PhrasePlayerTest, ControllersParameterNumbersAndBends) {
     std::vector<Bytes> events;
     std::vector<std::string> calls;
   } cases[] = {
-      {"RPN 0 with both data bytes", {{0xB0, 101, 0}, {0xB0, 100, 0}, {0xB0, 6, 2}, {0xB0, 38, 0}},
+      {"RPN 0 with both data bytes",
+       {{0xB0, 101, 0}, {0xB0, 100, 0}, {0xB0, 6, 2}, {0xB0, 38, 0}},
        {"rpn 0 0 2 1", "rpn 0 0 0 0"}},
       {"data entry with nothing selected", {{0xB0, 6, 5}}, {}},
       {"NRPN", {{0xB0, 99, 1}, {0xB0, 98, 8}, {0xB0, 6, 64}, {0xB0, 38, 3}}, {"nrpn 1 8 64 1", "nrpn 1 8 3 0"}},
       {"null RPN", {{0xB0, 101, 0}, {0xB0, 100, 127}, {0xB0, 6, 1}}, {}},
       {"RPN of another MSB", {{0xB0, 101, 1}, {0xB0, 100, 0}, {0xB0, 6, 1}}, {}},
-      {"null RPN after an NRPN", {{0xB0, 99, 1}, {0xB0, 98, 8}, {0xB0, 101, 0}, {0xB0, 100, 127}, {0xB0, 6, 3}},
+      {"null RPN after an NRPN",
+       {{0xB0, 99, 1}, {0xB0, 98, 8}, {0xB0, 101, 0}, {0xB0, 100, 127}, {0xB0, 6, 3}},
        {"nrpn 1 8 3 1"}},
       {"NRPN of a null MSB", {{0xB0, 99, 127}, {0xB0, 98, 127}, {0xB0, 6, 3}}, {}},
-      {"other controllers pass", {{0xB0, 7, 100}, {0xB0, 64, 127}, {0xB0, 121, 0}},
+      {"other controllers pass",
+       {{0xB0, 7, 100}, {0xB0, 64, 127}, {0xB0, 121, 0}},
        {"cc 7 100", "cc 64 127", "cc 121 0"}},
       {"pitch bend", {{0xE0, 0x01, 0x40}, {0xE3, 0x7F, 0x7F}}, {"bend 8193", "bend 16383"}},
       {"pressure and programs are skipped", {{0xA0, 60, 10}, {0xC0, 5}, {0xD0, 7}, {0x91, 61, 1}}, {"on 61 1"}},
@@ -284,9 +302,9 @@ TEST_F(PhrasePlayerTest, BadPhrasesAreRefused) {
 
   // A track that claims more than the data is read up to the data's end;
   // skipped system exclusive and meta events are fine.
-  Bytes longTrack = Smf(Track().Event(0, {0xF0, 1, 2, 0xF7}).Event(0, {0xFF, 0x01, 0x02, 'h', 'i'})
-                            .Event(0, {0x90, 60, 100}).End().bytes,
-                        480, 0xFFFFFFFF);
+  Bytes longTrack = Smf(
+      Track().Event(0, {0xF0, 1, 2, 0xF7}).Event(0, {0xFF, 0x01, 0x02, 'h', 'i'}).Event(0, {0x90, 60, 100}).End().bytes,
+      480, 0xFFFFFFFF);
   EXPECT_EQ(player.StartPhrase(&part, longTrack.data(), longTrack.size(), 0), 1);
   EXPECT_EQ(player.GetEvents().size(), 1u);
 }
@@ -345,9 +363,9 @@ TEST(PhraseResourceTest, EveryPhraseHasItsShape) {
     size_t size = 0;
     ASSERT_EQ(CPhrasePlayer::LoadPhraseResource(shape.resource, &data, &size), 1) << shape.resource;
     ASSERT_GE(size, 22u);
-    EXPECT_EQ(data[9], 0);                        // format 0
-    EXPECT_EQ(data[11], 1);                       // one track
-    EXPECT_EQ(data[12] << 8 | data[13], 480);     // division
+    EXPECT_EQ(data[9], 0);                     // format 0
+    EXPECT_EQ(data[11], 1);                    // one track
+    EXPECT_EQ(data[12] << 8 | data[13], 480);  // division
     size_t p = 22;
     uint32_t tick = 0, end = 0;
     int noteOns = 0, lowest = 128, highest = -1, bends = 0, tempos = 0;
@@ -357,7 +375,8 @@ TEST(PhraseResourceTest, EveryPhraseHasItsShape) {
     bool first = true, tempoAtZero = false;
     while (p < size && end == 0) {
       uint32_t delta = 0;
-      do delta = delta << 7 | (data[p] & 0x7F); while (data[p++] & 0x80);
+      do delta = delta << 7 | (data[p] & 0x7F);
+      while (data[p++] & 0x80);
       tick += delta;
       if (data[p] == 0xFF) {
         const uint8_t type = data[p + 1], length = data[p + 2];

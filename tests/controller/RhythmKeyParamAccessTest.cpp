@@ -46,7 +46,7 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {1, 0, 127, true, kDirtyLevel}, {2, -64, 63, true, kDirtyPan},   {3, -48, 48, false, 0},
+    {1, 0, 127, true, kDirtyLevel},   {2, -64, 63, true, kDirtyPan},  {3, -48, 48, false, 0},
     {4, -50, 50, false, kDirtyPitch}, {5, 0, 127, true, kDirtyLevel}, {6, 0, 127, true, kDirtyLevel},
 };
 

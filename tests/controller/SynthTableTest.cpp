@@ -7,8 +7,11 @@
 using namespace SynthTable;
 
 TEST(SynthTableCurves, VelocityAndDepthCurvesKeepTheirStatedRows) {
-  const struct { int curve; int at32, at64, at96; } rows[] = {
-      {2, 233, 194, 123}, {3, 252, 240, 191}, {4, 122, 65, 27}, {5, 62, 31, 13}, {6, 241, 123, 13}, {7, 144, 127, 110}};
+  const struct {
+    int curve;
+    int at32, at64, at96;
+  } rows[] = {{2, 233, 194, 123}, {3, 252, 240, 191}, {4, 122, 65, 27},
+              {5, 62, 31, 13},    {6, 241, 123, 13},  {7, 144, 127, 110}};
   for (const auto& r : rows) {
     const auto& c = kVelocityCurves[r.curve - 1];
     EXPECT_EQ(c[0], 255) << r.curve;
@@ -20,9 +23,13 @@ TEST(SynthTableCurves, VelocityAndDepthCurvesKeepTheirStatedRows) {
   }
   for (int v = 0; v < 128; ++v) EXPECT_EQ(kVelocityCurves[0][v], 254 - 2 * v);
 
-  const struct { int curve; int v; float value; } depth[] = {
-      {1, 0, 1.0f / 255}, {1, 127, 1.0f}, {2, 64, 0.2392f}, {3, 64, 0.0588f}, {4, 64, 0.7451f}, {5, 64, 0.8784f},
-      {6, 32, 0.0549f}, {6, 64, 0.5176f}, {6, 96, 0.949f}, {7, 32, 0.4353f}, {7, 64, 0.502f}, {7, 96, 0.5686f}};
+  const struct {
+    int curve;
+    int v;
+    float value;
+  } depth[] = {{1, 0, 1.0f / 255}, {1, 127, 1.0f},   {2, 64, 0.2392f}, {3, 64, 0.0588f},
+               {4, 64, 0.7451f},   {5, 64, 0.8784f}, {6, 32, 0.0549f}, {6, 64, 0.5176f},
+               {6, 96, 0.949f},    {7, 32, 0.4353f}, {7, 64, 0.502f},  {7, 96, 0.5686f}};
   for (const auto& d : depth) EXPECT_NEAR(CurveValue(d.v, d.curve), d.value, 5e-5f) << d.curve << " " << d.v;
   for (int k = 1; k <= 7; ++k) EXPECT_EQ(CurveValue(127, k), 1.0f);
   EXPECT_EQ(CurveValue(64, 0), 0.0f);
@@ -38,14 +45,14 @@ TEST(SynthTableCurves, TimeTablesKeepTheirStatedRows) {
   EXPECT_EQ(kTimesMs[127], 30000u);
   for (int i = 0; i < 127; ++i) EXPECT_LT(kTimesMs[i], kTimesMs[i + 1]) << i;
 
-  const float periods[16] = {20.48f, 13.6533f, 9.2304f, 6.1826f, 4.201f, 2.8248f, 1.9107f, 1.2926f,
-                             0.8738f, 0.5904f, 0.3991f, 0.2698f, 0.1823f, 0.1233f, 0.0833f, 0.0563f};
+  const float periods[16] = {20.48f,  13.6533f, 9.2304f, 6.1826f, 4.201f,  2.8248f, 1.9107f, 1.2926f,
+                             0.8738f, 0.5904f,  0.3991f, 0.2698f, 0.1823f, 0.1233f, 0.0833f, 0.0563f};
   for (int k = 0; k < 16; ++k) EXPECT_EQ(LfoPeriod(8 * k, 120), periods[k]) << k;
   EXPECT_EQ(LfoPeriod(127, 120), 0.04f);
   for (int i = 0; i < 127; ++i) EXPECT_GT(kLfoPeriods[i], kLfoPeriods[i + 1]) << i;
 
-  const float porta[16] = {0.0f, 0.031f, 0.064f, 0.096f, 0.129f, 0.194f, 0.259f, 0.389f,
-                           0.519f, 0.784f, 1.043f, 1.578f, 2.105f, 3.243f, 4.8f, 10.0f};
+  const float porta[16] = {0.0f,   0.031f, 0.064f, 0.096f, 0.129f, 0.194f, 0.259f, 0.389f,
+                           0.519f, 0.784f, 1.043f, 1.578f, 2.105f, 3.243f, 4.8f,   10.0f};
   for (int k = 0; k < 16; ++k) EXPECT_EQ(PortamentoTime(8 * k), porta[k]) << k;
   const float portaFirst[5] = {0.0f, 0.003f, 0.007f, 0.012f, 0.015f};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(PortamentoTime(i), portaFirst[i]);
@@ -108,8 +115,8 @@ TEST(SynthTable, TimeValue) {
   EXPECT_EQ(TimeValue(0, 127, -63, 2.0f), 0.0f);
   EXPECT_EQ(TimeValue(32, 127, 63, 1.0f), 0.0f);
   EXPECT_FLOAT_EQ(TimeValue(32, 64, 63, 1.0f), 0.322f);
-  EXPECT_FLOAT_EQ(TimeValue(32, 0, 10, 2.0f), (322 + 100) * 2 * 0.001f);   // -64*10*40/256 = -100
-  EXPECT_FLOAT_EQ(TimeValue(32, 63, 1, 1.0f), (322 + 1) * 0.001f);         // floor(-0.156) = -1
+  EXPECT_FLOAT_EQ(TimeValue(32, 0, 10, 2.0f), (322 + 100) * 2 * 0.001f);  // -64*10*40/256 = -100
+  EXPECT_FLOAT_EQ(TimeValue(32, 63, 1, 1.0f), (322 + 1) * 0.001f);        // floor(-0.156) = -1
 }
 
 TEST(SynthTable, KeyFollowMultipliers) {

@@ -24,9 +24,9 @@ TEST_F(TemperamentTest, OffsetsFollowTheKeyAndKeepAAtZero) {
     Offsets expected;
   };
   const Case cases[] = {
-      {1, 0, {11, 2, 3, 5, 2, 9, 0, 7, 3, 0, 7, 3}},      // Werckmeister on C: reference row[9] = 0
-      {1, 2, {0, -4, 4, -5, -4, -2, -5, 2, -7, 0, -4, -7}},  // on D: reference row[7] = 7
-      {7, 0, {15, 48, 19, 31, 1, 13, 46, 17, 29, 0, 33, 3}},  // Just Minor on C
+      {1, 0, {11, 2, 3, 5, 2, 9, 0, 7, 3, 0, 7, 3}},                 // Werckmeister on C: reference row[9] = 0
+      {1, 2, {0, -4, 4, -5, -4, -2, -5, 2, -7, 0, -4, -7}},          // on D: reference row[7] = 7
+      {7, 0, {15, 48, 19, 31, 1, 13, 46, 17, 29, 0, 33, 3}},         // Just Minor on C
       {2, 9, {-6, -14, -2, -10, -4, -8, -10, -4, -12, 0, -10, -7}},  // Kirnberger on A: reference row[0] = 10
   };
   for (const Case& c : cases) {
@@ -106,9 +106,9 @@ TEST_F(ToneSteppingTest, StepsCrossBankEndsBothWays) {
     uint32_t newBank, newProgram;
   };
   const Case cases[] = {
-      {0, 5, true, 0, 6},       {0, 33, true, 1, 0},     {6, 2, true, 128, 0},  {134, 35, true, 0, 0},
-      {0, 0, false, 134, 35},   {1, 0, false, 0, 33},    {128, 0, false, 6, 2}, {4, 27, true, 5, 0},
-      {133, 35, true, 134, 0},  {5, 10, false, 5, 9},
+      {0, 5, true, 0, 6},      {0, 33, true, 1, 0},  {6, 2, true, 128, 0},  {134, 35, true, 0, 0},
+      {0, 0, false, 134, 35},  {1, 0, false, 0, 33}, {128, 0, false, 6, 2}, {4, 27, true, 5, 0},
+      {133, 35, true, 134, 0}, {5, 10, false, 5, 9},
   };
   for (const Case& c : cases) {
     Select(3, c.bank, c.program);

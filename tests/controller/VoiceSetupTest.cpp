@@ -16,8 +16,8 @@ TEST(VoiceConversionTest, LfoRateOffsetStaysWithinTheRateKind) {
   struct Case {
     int rate, offset, index;
   } const cases[] = {
-      {92, 0, 92},    {100, 40, 127}, {10, -20, 0},   {128, 0, 128},
-      {146, 0, 146},  {149, 10, 149}, {130, -10, 128}, {200, 0, 149},
+      {92, 0, 92},   {100, 40, 127}, {10, -20, 0},    {128, 0, 128},
+      {146, 0, 146}, {149, 10, 149}, {130, -10, 128}, {200, 0, 149},
   };
   for (const Case& c : cases) EXPECT_EQ(CVoice::LfoRateIndex(c.rate, c.offset), c.index) << c.rate << " " << c.offset;
 }
@@ -26,7 +26,8 @@ TEST(VoiceConversionTest, PartialKeysRoundHalvesUpwards) {
   struct Case {
     int cents, key, residual;
   };
-  for (const Case& c : {Case{-150, 59, -50}, Case{-50, 60, -50}, Case{50, 61, -50}, Case{149, 61, 49}, Case{0, 60, 0}}) {
+  for (const Case& c :
+       {Case{-150, 59, -50}, Case{-50, 60, -50}, Case{50, 61, -50}, Case{149, 61, 49}, Case{0, 60, 0}}) {
     const int key = CVoice::PartialKeyFromCents(c.cents);
     EXPECT_EQ(key, c.key) << c.cents;
     EXPECT_EQ(c.cents - 100 * (key - 60), c.residual) << c.cents;
@@ -49,9 +50,9 @@ TEST(VoiceConversionTest, VelocitySwitchSensitivityShiftsTheWindow) {
 
 TEST(VoiceConversionTest, LevelKeyFollowSlopesByDirection) {
   EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 120, 0, 60), 1.0f);
-  EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 120, 0, 72), 1.0f);   // direction 0: nothing above
-  EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 120, 0, 48), 2.0f);   // 1 + 12 * 120 / 1200, limited
-  EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 100, 1, 48), 1.0f);   // direction 1: nothing below
+  EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 120, 0, 72), 1.0f);  // direction 0: nothing above
+  EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 120, 0, 48), 2.0f);  // 1 + 12 * 120 / 1200, limited
+  EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 100, 1, 48), 1.0f);  // direction 1: nothing below
   EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 100, 1, 66), 1.5f);
   EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, 100, 3, 54), 0.5f);   // direction 3 tilts
   EXPECT_FLOAT_EQ(CVoice::LevelKeyFollow(60, -600, 2, 84), 0.0f);  // limited at 0

@@ -6,11 +6,11 @@
 
 #include "editor/MainPageLayout.h"
 #include "editor/controls/LevelMeter.h"
-#include "editor/controls/SkinControl.h"
-#include "editor/controls/SkinLamp.h"
 #include "editor/controls/RangeControl.h"
 #include "editor/controls/SkinBitmap.h"
 #include "editor/controls/SkinCache.h"
+#include "editor/controls/SkinControl.h"
+#include "editor/controls/SkinLamp.h"
 #include "editor/controls/SkinSlider.h"
 #include "engine/SynthEngine.h"
 #include "tests/editor/PanelFixture.h"
@@ -29,9 +29,7 @@ class EditorMainWndTest : public PanelFixture {
     }
     return nullptr;
   }
-  void Tick(CEditorMainWnd& window) {
-    window.SendMessage(WM_EDITOR_NOTIFY, NOTIFY_TICK, 0);
-  }
+  void Tick(CEditorMainWnd& window) { window.SendMessage(WM_EDITOR_NOTIFY, NOTIFY_TICK, 0); }
 };
 
 TEST_F(EditorMainWndTest, EveryRecordOfTheMixerPageBecomesAControlWhereItsRecordPutsIt) {

@@ -144,7 +144,9 @@ TEST_F(EffectPanelsTest, StoringAsksBeforeOverwritingAndOffersTheCurrentPresetsN
     ASSERT_EQ(boxes.size(), 1u) << c.how;
     EXPECT_EQ(boxes[0], "Reverb Preset : 010 Old Room will be overwritten.\nAre you sure?");
     EXPECT_EQ(ReverbName(9), c.stored) << c.how;
-    if (!c.dialog.empty()) EXPECT_EQ(offered, "Symphony 1") << c.how << ": the current preset's name";
+    if (!c.dialog.empty()) {
+      EXPECT_EQ(offered, "Symphony 1") << c.how << ": the current preset's name";
+    }
   }
   // An empty slot is stored into without a question.
   boxes.clear();

@@ -18,7 +18,8 @@ std::vector<uint8_t> Counting(int count) {
 }
 
 // A system-exclusive data set of someone else's model: not acted on, but logged.
-const std::vector<uint8_t> kForeignSysEx = {0xF0, 0x7D, 0x10, 0x00, 0x6B, 0x12, 0x00, 0x00, 0x00, 0x7F, 0x01, 0x00, 0xF7};
+const std::vector<uint8_t> kForeignSysEx = {0xF0, 0x7D, 0x10, 0x00, 0x6B, 0x12, 0x00,
+                                            0x00, 0x00, 0x7F, 0x01, 0x00, 0xF7};
 
 TEST(LogWndTest, WithoutAWindowADumpPostsNothing) {
   CHeadlessHost host(100, 100);

@@ -62,7 +62,9 @@ TEST_F(PartEditPanelTest, ATonePartGetsTheTonePageAndKeyboardARhythmPartTheRhyth
     EXPECT_EQ(panel->GetSubIndex(), c.key);
     EXPECT_EQ(PlaceOf(*panel).TopLeft(), CPoint(30, 30));
     EXPECT_EQ(panel->Keyboard().GetSafeHwnd() != nullptr, c.keyboard);
-    if (c.keyboard) EXPECT_EQ(PlaceOf(panel->Keyboard()), CRect(31, 383, 31 + 365, 383 + 35));
+    if (c.keyboard) {
+      EXPECT_EQ(PlaceOf(panel->Keyboard()), CRect(31, 383, 31 + 365, 383 + 35));
+    }
     panel->Close();
     Settle();
     EXPECT_FALSE(panel->IsOpen());
@@ -114,7 +116,8 @@ TEST_F(PartEditPanelTest, AProgramChangeByMidiSwapsThePageInPlace) {
     EXPECT_EQ(PlaceOf(*panel).TopLeft(), CPoint(60, 70));
     EXPECT_EQ(panel->Keyboard().GetSafeHwnd() != nullptr, s.keyboard);
     EXPECT_TRUE(panel->IsWindowVisible());
-    EXPECT_EQ(static_cast<int>(panel->Controls().size()), s.windowId == 2 ? kToneEditRecordCount : kRhythmEditRecordCount);
+    EXPECT_EQ(static_cast<int>(panel->Controls().size()),
+              s.windowId == 2 ? kToneEditRecordCount : kRhythmEditRecordCount);
   }
 }
 
@@ -140,7 +143,9 @@ TEST_F(PartEditPanelTest, TheKeyboardPlaysThePartAndNoNoteOutlivesTheHold) {
     Settle();
     EXPECT_EQ(Notes(kTonePart, 60), 0) << c.how;
     EXPECT_EQ(keys.states, (std::vector<KeyStateListener::State>{{kTonePart, 1, 60}, {kTonePart, 0, 60}})) << c.how;
-    if (panel->IsOpen() && !panel->IsRhythm()) EXPECT_FALSE(panel->Keyboard().IsKeyPressed(60)) << c.how;
+    if (panel->IsOpen() && !panel->IsRhythm()) {
+      EXPECT_FALSE(panel->Keyboard().IsKeyPressed(60)) << c.how;
+    }
     panel->DestroyIfOpen();
     Settle();
   }
@@ -203,9 +208,7 @@ TEST_F(PartEditPanelTest, TheKeyFollowButtonSelectsOnlyKeysTheSelectorShows) {
   ASSERT_NE(selector, nullptr);
   Click(follow, 5, 5);
   ASSERT_TRUE(follow->IsOn());
-  const struct {
-    int played, selected;
-  } cases[] = {{45, 45}, {100, kRhythmEditHighKey}, {22, kRhythmEditLowKey}};
+  const struct { int played, selected; } cases[] = {{45, 45}, {100, kRhythmEditHighKey}, {22, kRhythmEditLowKey}};
   for (const auto& c : cases) {
     Midi(kRhythmPart, 0x90, static_cast<uint8_t>(c.played), 100);
     Settle();

@@ -37,9 +37,7 @@ class ScaleTunePanelTest : public SetupPanelFixture {
     }
     return nullptr;
   }
-  CTemperamentButton* Temperament() {
-    return dynamic_cast<CTemperamentButton*>(Find(Panel(), 0x030D0000));
-  }
+  CTemperamentButton* Temperament() { return dynamic_cast<CTemperamentButton*>(Find(Panel(), 0x030D0000)); }
   uint32_t Presses(int key) { return instance.controller.GetPart(kPart).GetKeyTracker().GetPressCount(key); }
   void PressPanel(int x, int y, bool down) {
     CPoint p(x, y);
@@ -64,10 +62,10 @@ TEST_F(ScaleTunePanelTest, AKeyPlaysItsNoteOnThePanelsPartUntilTheButtonComesUpA
     int x, y;
     int key;
   } presses[] = {
-      {50, 100, 61},  // C sharp
-      {57, 100, 61},  // where C sharp lies over D: the black key wins
-      {57, 150, 62},  // D below the black keys
-      {230, 150, 71}, // B
+      {50, 100, 61},   // C sharp
+      {57, 100, 61},   // where C sharp lies over D: the black key wins
+      {57, 150, 62},   // D below the black keys
+      {230, 150, 71},  // B
   };
   for (const auto& press : presses) {
     SCOPED_TRACE(press.key);

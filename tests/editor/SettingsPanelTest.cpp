@@ -119,7 +119,7 @@ TEST_F(SettingsPanelTest, FileCommandsActOnlyFromTheirOwnPage) {
   Pages().ExecuteFileCommand(14);  // chorus presets: a files-page command
   ShowPage(1);
   Pages().ExecuteFileCommand(35);  // the map: an options-page command
-  Command(13);  // as the chorus panel's load button gives it
+  Command(13);                     // as the chorus panel's load button gives it
   EXPECT_TRUE(user.Done());
   EXPECT_TRUE(boxes.boxes.empty());
   // Its own button opens the dialog (cancelled here).

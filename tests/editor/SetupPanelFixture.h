@@ -35,7 +35,7 @@ class SetupPanelFixture : public PanelFixture {
   // Every record of the table but `skipped` types made a control with its
   // identifier at its place, in table order.
   static void ExpectControlsWhereTheRecordsPutThem(const CSkinPanel& panel, const LayoutHeader& layout,
-                                                    std::initializer_list<int32_t> skipped = {}) {
+                                                   std::initializer_list<int32_t> skipped = {}) {
     const auto& controls = panel.Controls();
     size_t n = 0;
     for (int32_t i = 0; i < layout.recordCount; ++i) {

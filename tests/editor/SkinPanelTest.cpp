@@ -47,11 +47,8 @@ class SkinPanelTest : public PanelFixture {};
 
 TEST_F(SkinPanelTest, ControlsComeInTableOrderAtTheirPlacesOnThePaintedFace) {
   const LayoutRecord records[] = {
-      {921, 200, 40, System(7), 0, 0, 2},
-      {9999, 0, 0, 0, 0, 0, 0},  // no such code: skipped
-      {101, 5, 5, System(0), 0, 0, 127},
-      {401, 10, 20, System(10), 0, 0, 0},
-      {917, 30, 100, System(6), 0, 0, 1},
+      {921, 200, 40, System(7), 0, 0, 2}, {9999, 0, 0, 0, 0, 0, 0},  // no such code: skipped
+      {101, 5, 5, System(0), 0, 0, 127},  {401, 10, 20, System(10), 0, 0, 0}, {917, 30, 100, System(6), 0, 0, 1},
   };
   const LayoutHeader layout{5, kFace, records, 5};
   CTablePanel panel(&layout);

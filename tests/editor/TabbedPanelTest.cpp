@@ -84,9 +84,9 @@ TEST_F(TabbedPanelTest, AnotherTabRebuildsThePageAndTheCurrentOneDoesNot) {
     size_t controls;
   };
   const Step steps[] = {
-      {CPoint(150, 5), false, 1, 2, 2},   // another tab
-      {CPoint(150, 5), false, 1, 2, 2},   // the current tab: nothing rebuilt
-      {CPoint(250, 7), true, 2, 3, 0},    // a double click acts as a press
+      {CPoint(150, 5), false, 1, 2, 2},  // another tab
+      {CPoint(150, 5), false, 1, 2, 2},  // the current tab: nothing rebuilt
+      {CPoint(250, 7), true, 2, 3, 0},   // a double click acts as a press
       {CPoint(20, 5), false, 0, 4, 1},
   };
   for (const Step& s : steps) {

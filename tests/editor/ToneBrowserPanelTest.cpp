@@ -37,9 +37,7 @@ class ToneBrowserPanelTest : public LibraryPanelFixture {
   }
   int32_t PartParam(int part, uint32_t number) { return model.GetPartParam(static_cast<uint32_t>(part), number); }
   // Clicks the list's cell of a program (12 rows a column, cells of 138 x 15).
-  void Pick(int program) {
-    Click(&browser->GetToneList(), 138 * (program / 12) + 20, 15 * (program % 12) + 7);
-  }
+  void Pick(int program) { Click(&browser->GetToneList(), 138 * (program / 12) + 20, 15 * (program % 12) + 7); }
   void Press(ParamId button) {
     CSkinControl* control = Find(*browser, button);
     ASSERT_NE(control, nullptr);
@@ -120,7 +118,7 @@ TEST_F(ToneBrowserPanelTest, TheBankSwitchesChooseTheBankTheListShows) {
   CSkinControl* group = Find(*browser, kToneBrowserBankLsbCommand);
   ASSERT_NE(user, nullptr);
   ASSERT_NE(group, nullptr);
-  Click(user, 70, 5);  // "user"
+  Click(user, 70, 5);    // "user"
   Click(group, 200, 7);  // the fourth group: bank 3
   EXPECT_EQ(browser->BankMsb(), 1u);
   EXPECT_EQ(browser->BankLsb(), 3u);

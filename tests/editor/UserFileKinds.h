@@ -29,11 +29,12 @@ inline void ChangeUserFileState(CSynthModel& model, int32_t kind, int32_t step) 
       break;
     case CUserFileIo::kReverbPreset: model.StoreReverbPreset(9, step ? "Rv B" : "Rv A"); break;
     case CUserFileIo::kChorusPreset: model.StoreChorusPreset(9, step ? "Ch B" : "Ch A"); break;
-    case CUserFileIo::kCcMap: model.AssignController(MakeParamId(kGroupPart, PartParam::Volume, 2), 5, step ? 20 : 21); break;
+    case CUserFileIo::kCcMap:
+      model.AssignController(MakeParamId(kGroupPart, PartParam::Volume, 2), 5, step ? 20 : 21);
+      break;
     default: model.SetPartParam(0, 7, step ? 20 : 77, 0); break;
   }
 }
 
-constexpr int32_t kAllUserFileKinds[] = {CUserFileIo::kUserTone, CUserFileIo::kReverbPreset,
-                                         CUserFileIo::kChorusPreset, CUserFileIo::kCcMap,
-                                         CUserFileIo::kPerformance};
+constexpr int32_t kAllUserFileKinds[] = {CUserFileIo::kUserTone, CUserFileIo::kReverbPreset, CUserFileIo::kChorusPreset,
+                                         CUserFileIo::kCcMap, CUserFileIo::kPerformance};

@@ -124,7 +124,8 @@ TEST_F(UserFilesFromEditorTest, EveryKindSavedFromTheEditorLoadsBackTheSameState
     ASSERT_NE(UserFileImage(model, k.kind), stored);
     Load(k, folder + "/" + k.written);
     EXPECT_EQ(UserFileImage(model, k.kind), stored);
-    EXPECT_EQ(boxes->Texts(), std::vector<std::string>{std::string("The ") + k.name + " file will be loaded.\nAre you sure?"});
+    EXPECT_EQ(boxes->Texts(),
+              std::vector<std::string>{std::string("The ") + k.name + " file will be loaded.\nAre you sure?"});
   }
   EXPECT_TRUE(FileExists(folder + "/map.txt")) << "the map's listing";
 }

@@ -21,8 +21,11 @@ CEnvelope MakeEnvelope(bool curves, const float (&levels)[5], const float (&time
 }  // namespace
 
 TEST(EnvelopeCurves, OutputCurveMatchesStatedRows) {
-  const struct { int index; int numerator; } rows[] = {
-      {0, 0}, {1, 10}, {2, 20}, {3, 32}, {4, 43}, {5, 55}, {64, 3621}, {96, 15678}, {120, 45890}, {127, 62681}, {128, 65535}};
+  const struct {
+    int index;
+    int numerator;
+  } rows[] = {{0, 0},     {1, 10},     {2, 20},      {3, 32},      {4, 43},     {5, 55},
+              {64, 3621}, {96, 15678}, {120, 45890}, {127, 62681}, {128, 65535}};
   for (const auto& row : rows) {
     EXPECT_FLOAT_EQ(kEnvOutputCurve[row.index], row.numerator / 65535.0f) << row.index;
   }

@@ -168,7 +168,8 @@ TEST(GeneratorCommands, EveryCellMergesCountsAndRunsAsTheTableSays) {
     const Case& c = cases[i];
     testing::Message posted;
     for (C command : c.posts) posted << static_cast<int>(command) << ' ';
-    SCOPED_TRACE(testing::Message() << "case " << i << ": posts " << posted << (c.link == kSelf ? "linked to itself" : ""));
+    SCOPED_TRACE(testing::Message() << "case " << i << ": posts " << posted
+                                    << (c.link == kSelf ? "linked to itself" : ""));
     Rig rig;
     ASSERT_TRUE(rig.Open());
     rig.Prepare(c);

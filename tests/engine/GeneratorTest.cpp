@@ -76,7 +76,10 @@ uint32_t ExactIncrement(double cents) { return static_cast<uint32_t>(std::exp2(c
 
 TEST(GeneratorTables, StatedRows) {
   const auto& t = kCutoffByRate[1];
-  const struct { int i; int v; } rows[] = {{0, 23}, {1, 26}, {2, 31}, {10, 101}, {20, 446}, {30, 1960}, {40, 8578}, {50, 35691}};
+  const struct {
+    int i;
+    int v;
+  } rows[] = {{0, 23}, {1, 26}, {2, 31}, {10, 101}, {20, 446}, {30, 1960}, {40, 8578}, {50, 35691}};
   for (const auto& r : rows) EXPECT_NEAR(t[r.i], r.v, 1) << r.i;
   EXPECT_NE(t[56], 65535);
   for (int i = 57; i < 64; ++i) EXPECT_EQ(t[i], 65535) << i;
@@ -100,7 +103,8 @@ TEST(GeneratorPitch, FollowsTuningInCentsExactly) {
   EXPECT_EQ(CGenerator::PitchToIncrement(-4800.0f, maxStep), 2048u);
   for (float cents : {1.0f, 100.0f, 700.0f, 1234.5f, -1.0f, -100.0f, -701.3f, -5000.0f, 3000.0f, -9599.0f}) {
     const double tenths = std::round(cents * 10.0) / 10.0;
-    EXPECT_NEAR(static_cast<double>(CGenerator::PitchToIncrement(cents, maxStep)), ExactIncrement(tenths), 1.0) << cents;
+    EXPECT_NEAR(static_cast<double>(CGenerator::PitchToIncrement(cents, maxStep)), ExactIncrement(tenths), 1.0)
+        << cents;
   }
   // +9600 cents is a ratio of 256 before the cap; every stream is capped.
   const uint32_t capped = 7u * 32768u + static_cast<uint32_t>(0.9140625f * 32768.0f);
@@ -472,7 +476,7 @@ TEST_F(GeneratorFixture, TakeOverContinuesTheLinkedNote) {
   EXPECT_EQ(memory.DecoderStates()[0].position, 5000);
   EXPECT_GE(gen[0].GetAmpEnvelope(0).GetStage(), gen[1].GetAmpEnvelope(0).GetStage());
   EXPECT_GE(gen[0].GetAmpEnvelope(0).GetStage(), 2u);  // not a fresh attack
-  gen[1].UpdateBlock();  // the fade written by the take-over survives
+  gen[1].UpdateBlock();                                // the fade written by the take-over survives
   EXPECT_EQ(gen[1].GetStatusFlags(), 0);
   EXPECT_EQ(Stream(1, 0).amplitudeTarget, 0.0f);
   EXPECT_LT(Stream(1, 0).amplitudeDelta, 0.0f);

@@ -44,7 +44,10 @@ TEST(LfoRandom, ShiftRegister) {
 TEST_F(LfoFixture, WaveformsOverOneCycle) {
   // A period of 16 blocks: the phase moves by 2^28 per tick, h by 4096.
   // Values at h = 0x2000, 0x6000, 0xA000, 0xE000 (ticks 2, 6, 10, 14).
-  struct Case { uint32_t waveform; float at[4]; };
+  struct Case {
+    uint32_t waveform;
+    float at[4];
+  };
   const Case cases[] = {
       {0, {0.35355f, 0.35355f, -0.35355f, -0.35355f}},
       {1, {0.25f, 0.25f, -0.25f, -0.25f}},
@@ -228,8 +231,8 @@ TEST_F(LfoFixture, ThePhaseFollowsAPeriodOrRateChangedMidNote) {
   struct Step {
     float period, rate;
   };
-  const Step steps[] = {{16 * kSpb, kRate}, {16 * kSpb, kRate}, {3 * kSpb, kRate}, {3 * kSpb, kRate},
-                        {3 * kSpb, 44100.0f}, {0.37f, 44100.0f}, {16 * kSpb, kRate}};
+  const Step steps[] = {{16 * kSpb, kRate},   {16 * kSpb, kRate}, {3 * kSpb, kRate}, {3 * kSpb, kRate},
+                        {3 * kSpb, 44100.0f}, {0.37f, 44100.0f},  {16 * kSpb, kRate}};
   uint32_t phase = lfo.GetPhase();
   for (const Step& step : steps) {
     p.period = step.period;

@@ -107,7 +107,7 @@ TEST_P(StreamDecoderRingTest, SixteenSamplesShareOneNibble) {
   Decode();
   float* ring = Ring(0);
   EXPECT_EQ(ring[0], 65536.0f);
-  EXPECT_EQ(ring[15] - ring[14], 65536.0f);  // low nibble: shift 2
+  EXPECT_EQ(ring[15] - ring[14], 65536.0f);   // low nibble: shift 2
   EXPECT_EQ(ring[16] - ring[15], 524288.0f);  // high nibble: shift 5
   EXPECT_EQ(ring[31] - ring[30], 524288.0f);
 }
@@ -138,7 +138,7 @@ TEST_P(StreamDecoderRingTest, RefillKeepsTenSlotsBehindTheReadIndex) {
   Decode();
   EXPECT_EQ(d.writeIndex, 1u);
   EXPECT_EQ(Ring(0)[0], 1025.0f * 16384.0f);
-  EXPECT_EQ(Ring(0)[1024], Ring(0)[0]);  // slot 0 was refilled: its guard copy follows
+  EXPECT_EQ(Ring(0)[1024], Ring(0)[0]);       // slot 0 was refilled: its guard copy follows
   EXPECT_EQ(Ring(0)[1025], 2.0f * 16384.0f);  // slot 1 was not
 }
 
@@ -218,8 +218,7 @@ namespace {
 // ring to 10 behind the read index; below the step that allows it, it may
 // stop up to 15 samples short, but then on a group boundary, and it leaves a
 // ring that holds what one block at that step reads as it is.
-void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState& start, uint32_t read,
-                              uint32_t step) {
+void ExpectRefillAsOneAtATime(StreamRig& rig, bool sse, const StreamDecoderState& start, uint32_t read, uint32_t step) {
   SampleStream& stream = rig.memory.Streams()[0];
   stream = SampleStream{};
   stream.phase = read << 15;
@@ -297,11 +296,15 @@ TEST(StreamDecoderRunTest, RunsGiveTheSameSamplesAsOneAtATime) {
     int32_t direction;
   };
   const Case cases[] = {
-      {kLoopForward, 40000, 40100, 60, 0},     {kLoopForward, 40003, 42000, 1990, 0},
-      {kLoopForward, 40000, 40000, 0, 0},      {kLoopOneShot, 40000, 41500, 1400, 0},
+      {kLoopForward, 40000, 40100, 60, 0},
+      {kLoopForward, 40003, 42000, 1990, 0},
+      {kLoopForward, 40000, 40000, 0, 0},
+      {kLoopOneShot, 40000, 41500, 1400, 0},
       {kLoopForward, 40200, 40100, 50, 0},  // already past its end
-      {kLoopAlternating, 40000, 40050, 30, 1}, {kLoopAlternating, 40040, 40050, 0, -1},
-      {kLoopAlternating, 40000, 40050, 30, 0}, {kLoopBackward, 40900, 40000, 300, 0},
+      {kLoopAlternating, 40000, 40050, 30, 1},
+      {kLoopAlternating, 40040, 40050, 0, -1},
+      {kLoopAlternating, 40000, 40050, 30, 0},
+      {kLoopBackward, 40900, 40000, 300, 0},
       {kLoopForward, kPage - 100, kPage + 400, 450, 0},  // runs off the end of the image
       {kLoopForward, kPage - 100, kPage - 1, 60, 0},     // ends on the image's last sample
       {kLoopBackward, 60, -2000, 2050, 0},               // runs below position 0
@@ -333,10 +336,19 @@ TEST(StreamDecoderRunTest, PartialRefillsGiveTheSameSamplesAsOneAtATime) {
     uint32_t position, writeIndex, budget;
   };
   const Case cases[] = {
-      {40000, 100, 1},         {40001, 100, 15},          {40015, 100, 17},       {40016, 100, 16},
-      {40017, 100, 47},        {40031, 100, 160},         {40032, 100, 31},       {40007, 2, 30},
-      {40009, 0, 5},           {40020, 1000, 60},         {40020, 1020, 3},       {40012, 1014, 200},
-      {kPage - 37, 300, 100},  // across the page boundary
+      {40000, 100, 1},
+      {40001, 100, 15},
+      {40015, 100, 17},
+      {40016, 100, 16},
+      {40017, 100, 47},
+      {40031, 100, 160},
+      {40032, 100, 31},
+      {40007, 2, 30},
+      {40009, 0, 5},
+      {40020, 1000, 60},
+      {40020, 1020, 3},
+      {40012, 1014, 200},
+      {kPage - 37, 300, 100},      // across the page boundary
       {2 * kPage - 50, 300, 100},  // past the image's end
       {2 * kPage - 40, 300, 40},   // up to its last sample
       {2 * kPage - 12, 300, 12},   // a head whose group would reach past the image

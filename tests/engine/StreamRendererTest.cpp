@@ -181,7 +181,9 @@ TEST_P(StreamRendererTest, AOneShotCountsTheIncrementsItReallyUsed) {
     int block = 0;
     while (s.active == 1 && block < 10) {
       rig.Block(Sse());
-      if (++block == 1) EXPECT_EQ(s.consumed, c.afterFirstBlock);
+      if (++block == 1) {
+        EXPECT_EQ(s.consumed, c.afterFirstBlock);
+      }
     }
     EXPECT_EQ(block, c.endsInBlock);
   }
@@ -263,10 +265,10 @@ TEST_P(StreamRendererTest, EachFilterTypePassesAndStopsWhatItsTypeSays) {
     bool passes;
   };
   const Case cases[] = {
-      {1, lowCycles, true},  {1, highCycles, false}, {5, lowCycles, true},    {5, highCycles, false},
-      {6, lowCycles, true},  {6, highCycles, false}, {3, highCycles, true},   {3, lowCycles, false},
-      {2, cutoffCycles, true}, {2, lowCycles, false}, {2, highCycles, false}, {4, cutoffCycles, false},
-      {4, lowCycles, true},  {4, highCycles, true},
+      {1, lowCycles, true},    {1, highCycles, false}, {5, lowCycles, true},   {5, highCycles, false},
+      {6, lowCycles, true},    {6, highCycles, false}, {3, highCycles, true},  {3, lowCycles, false},
+      {2, cutoffCycles, true}, {2, lowCycles, false},  {2, highCycles, false}, {4, cutoffCycles, false},
+      {4, lowCycles, true},    {4, highCycles, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " cycles " << c.cycles);

@@ -192,8 +192,8 @@ void StartPackets(StreamRig& rig) {
   for (const PacketCase& c : kPacketCases) {
     for (uint32_t lane = 0; lane < 4; ++lane, ++index) {
       uint32_t start = kStart + 400 * index;
-      SampleStream& s = rig.Start(index, 0, {start, start + 40, start + 300, kLoopForward},
-                                  8192 + random.Next() % (4 * 32768));
+      SampleStream& s =
+          rig.Start(index, 0, {start, start + 40, start + 300, kLoopForward}, 8192 + random.Next() % (4 * 32768));
       s.incrementB = s.incrementA / 2 + 1000;
       s.countdown = c.countdown;
       if (c.from == Countdown::kRunsOutAtLastFrame) s.countdown += static_cast<int32_t>(127 * s.incrementA);

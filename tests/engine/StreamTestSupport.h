@@ -111,7 +111,8 @@ struct LoadingRecorder : ILoadingWindowObserver {
 };
 
 inline std::string RegistryText(const std::vector<std::pair<std::string, std::string>>& values) {
-  std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TALVEN\\Belvantine VST]\r\n";
+  std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TALVEN\\Belvantine VST]\r\n";
   for (const auto& [name, value] : values) text += "\"" + name + "\"=\"" + value + "\"\r\n";
   return text;
 }

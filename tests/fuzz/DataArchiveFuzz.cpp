@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/WaveRom.h"
 #include "platform/FileIo.h"
 #include "soundlib/DataArchive.h"
-#include "common/WaveRom.h"
 
 namespace {
 

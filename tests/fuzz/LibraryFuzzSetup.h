@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileIo.h"
 #include "controller/PartParamsTable.h"
+#include "platform/FileIo.h"
 #include "soundlib/PatchLibrary.h"
 
 inline CPatchLibrary& FuzzLibrary() {

@@ -1,9 +1,9 @@
 // Any bytes as a packed patch bank, raw and laid over a valid bank of two
 // records: read into a new bank and into part of a bank of 216; whatever was
 // read packs and reads back equal.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>

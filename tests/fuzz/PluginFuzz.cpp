@@ -185,8 +185,8 @@ class CSession {
   }
 
   void SetSampleRate(CReader& in) {
-    static const float kRates[] = {44100.0f, 48000.0f, 96000.0f, 22050.0f, 32000.0f, 192000.0f, 0.0f, -44100.0f,
-                                   44100.5f, 1.0e9f, 1.0e30f, NAN, INFINITY};
+    static const float kRates[] = {44100.0f,  48000.0f, 96000.0f, 22050.0f, 32000.0f, 192000.0f, 0.0f,
+                                   -44100.0f, 44100.5f, 1.0e9f,   1.0e30f,  NAN,      INFINITY};
     const uint8_t choice = in.Byte();
     const float rate = choice < 200 ? kRates[choice % (sizeof kRates / sizeof kRates[0])] : in.Float();
     m_plugin.setSampleRate(rate);

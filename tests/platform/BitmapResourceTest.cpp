@@ -29,6 +29,7 @@ constexpr Drawn K = Drawn::kBlueKeyed;
 
 // Every skin bitmap the editor draws from: its size as the layouts expect it
 // and the frames its control cuts it into.
+// clang-format off
 const SkinBitmap kSkins[] = {
     {374, 12, 6, 2, K},       {375, 28, 14, 2, K},      {376, 700, 566, 1, O},    {377, 132, 132, 1, O},
     {378, 1792, 28, 64, K},   {379, 1792, 28, 64, K},   {380, 62, 14, 2, K},      {381, 68, 14, 2, K},
@@ -55,6 +56,7 @@ const SkinBitmap kSkins[] = {
     {501, 48, 6, 1, Drawn::kFont},                      {502, 50, 5, 1, Drawn::kFont},
     {511, 421, 300, 1, O},    {512, 5110, 185, 14, O},
 };
+// clang-format on
 
 struct Rgb {
   uint8_t r, g, b;
@@ -222,7 +224,7 @@ TEST(BitmapResourceTest, KnobPointersTurnSteadilyThroughAllFrames) {
     const bool bipolar = id == 379;
     double previous = -180.0;
     for (int frame = 0; frame < 64; ++frame) {
-      const double expected = !bipolar ? -135.0 + 270.0 * frame / 63
+      const double expected = !bipolar      ? -135.0 + 270.0 * frame / 63
                               : frame <= 32 ? -135.0 + 135.0 * frame / 32
                                             : 135.0 * (frame - 32) / 31;
       const double angle = PointerAngle(image, frame);

@@ -228,18 +228,21 @@ TEST_F(FileIoTest, ASaveThroughASymbolicLinkReplacesTheFileItNames) {
 // data path is refused at once instead of blocking the host.
 TEST_F(FileIoTest, ReadersRefuseAFifoWithoutBlocking) {
   const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> readers = {
-      {"ReadWholeFile", [](const std::string& path) {
+      {"ReadWholeFile",
+       [](const std::string& path) {
          std::vector<uint8_t> data;
          return ReadWholeFile(path, 1000, data);
        }},
-      {"OpenRegularFile", [](const std::string& path) {
+      {"OpenRegularFile",
+       [](const std::string& path) {
          int error = 0;
          const int fd = OpenRegularFile(path, error);
          if (fd >= 0) close(fd);
          return fd >= 0 || error != EISDIR;
        }},
       {"CRiffFile::Open", [](const std::string& path) { return CRiffFile().Open(path); }},
-      {"CRegistryKey::Open", [](const std::string& path) {
+      {"CRegistryKey::Open",
+       [](const std::string& path) {
          setenv("BELVANTINE_REGISTRY", path.c_str(), 1);
          const bool opened = CRegistryKey().Open("Software\\TALVEN\\Belvantine VST");
          unsetenv("BELVANTINE_REGISTRY");
@@ -258,9 +261,9 @@ TEST_F(FileIoTest, ASaveRemovesTheStaleTemporariesOfItsTarget) {
   const std::string path = JoinPath(m_folder, "UserPatch.bin");
   const std::string prefix = SaveTemporaryPrefix(path);
   const std::vector<uint8_t> bytes = {1, 2};
-  for (const std::string& name : {prefix + "Ab12Cd", prefix + "Zz99Yy", path + ".backup",
-                                  SaveTemporaryPrefix(JoinPath(m_folder, "UserRhythm.bin")) + "Ab12Cd",
-                                  prefix + "toolong7"}) {
+  for (const std::string& name :
+       {prefix + "Ab12Cd", prefix + "Zz99Yy", path + ".backup",
+        SaveTemporaryPrefix(JoinPath(m_folder, "UserRhythm.bin")) + "Ab12Cd", prefix + "toolong7"}) {
     ASSERT_TRUE(WriteWholeFile(name, bytes)) << name;
   }
   const int live = open((prefix + "Zz99Yy").c_str(), O_RDONLY);
@@ -272,8 +275,12 @@ TEST_F(FileIoTest, ASaveRemovesTheStaleTemporariesOfItsTarget) {
   DIR* dir = opendir(m_folder.c_str());
   while (const dirent* entry = readdir(dir)) names.insert(entry->d_name);
   closedir(dir);
-  const std::set<std::string> expected = {".", "..", "UserPatch.bin", "UserPatch.bin.bvtmp-Zz99Yy",
-                                          "UserPatch.bin.backup", "UserRhythm.bin.bvtmp-Ab12Cd",
+  const std::set<std::string> expected = {".",
+                                          "..",
+                                          "UserPatch.bin",
+                                          "UserPatch.bin.bvtmp-Zz99Yy",
+                                          "UserPatch.bin.backup",
+                                          "UserRhythm.bin.bvtmp-Ab12Cd",
                                           "UserPatch.bin.bvtmp-toolong7"};
   EXPECT_EQ(names, expected);
 }

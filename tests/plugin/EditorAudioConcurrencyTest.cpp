@@ -16,8 +16,8 @@
 #include "common/ParamId.h"
 #include "controller/CcMapManager.h"
 #include "editor/PluginEditor.h"
-#include "soundlib/PatchLibrary.h"
 #include "platform/ui/HeadlessHost.h"
+#include "soundlib/PatchLibrary.h"
 #include "tests/support/EditorWorkout.h"
 #include "tests/support/PluginDataSetTest.h"
 
@@ -103,9 +103,13 @@ TEST_F(EditorAudioConcurrencyTest, ConcurrencyTheHostParameterOverItsWholeRangeB
   std::thread hostThread([&] {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> unit(-0.25f, 1.25f);
-    const float specials[] = {0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
-                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::denorm_min(), 1.0f - 1e-7f};
+    const float specials[] = {0.0f,
+                              1.0f,
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::denorm_min(),
+                              1.0f - 1e-7f};
     for (long i = 0; !stop.load(); ++i) {
       const float value = i % 8 == 7 ? specials[(i / 8) % 7] : unit(random);
       plugin->setParameter(static_cast<int32_t>(i % 3) - 1, value);

@@ -21,14 +21,9 @@ FakeHost g_host;
 
 intptr_t HostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
   switch (opcode) {
-    case audioMasterVersion:
-      ++g_host.versionQueries;
-      return g_host.version;
-    case audioMasterWantMidi:
-      ++g_host.wantMidi;
-      return 1;
-    default:
-      return 0;
+    case audioMasterVersion: ++g_host.versionQueries; return g_host.version;
+    case audioMasterWantMidi: ++g_host.wantMidi; return 1;
+    default: return 0;
   }
 }
 

@@ -13,8 +13,8 @@ namespace {
 const std::string kScanner = "/usr/lib/ardour7/ardour-vst-scanner";
 
 std::string RunScanner(const std::string& module, int& status) {
-  const std::string command = "LD_LIBRARY_PATH=/usr/lib/ardour7 XDG_CACHE_HOME=\"$(mktemp -d)\" '" + kScanner +
-                              "' -f -v '" + module + "' 2>&1";
+  const std::string command =
+      "LD_LIBRARY_PATH=/usr/lib/ardour7 XDG_CACHE_HOME=\"$(mktemp -d)\" '" + kScanner + "' -f -v '" + module + "' 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return output;

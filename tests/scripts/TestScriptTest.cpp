@@ -34,8 +34,8 @@ class TestScriptTest : public TempFolderTest {
   int Run(const std::string& settings, std::vector<std::vector<std::string>>& calls) {
     const std::string log = JoinPath(m_folder, "calls.log");
     const std::string command = "env -u BUILD_DIR -u SANITIZE -u TSAN " + settings + " PATH='" + m_folder +
-                                "':\"$PATH\" STUB_LOG='" + log + "' bash '" BELVANTINE_SOURCE_DIR
-                                "/scripts/test.sh' > /dev/null 2>&1";
+                                "':\"$PATH\" STUB_LOG='" + log +
+                                "' bash '" BELVANTINE_SOURCE_DIR "/scripts/test.sh' > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
@@ -45,7 +45,6 @@ class TestScriptTest : public TempFolderTest {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-
 };
 
 bool Has(const std::vector<std::string>& call, const std::vector<std::string>& words) {
@@ -69,10 +68,12 @@ TEST_F(TestScriptTest, AlwaysConfiguresTheTestsAndFailsWhenNoTestRan) {
     bool x11;  // the editor's X11 tests run again on a virtual display
   } const cases[] = {
       {"", "build", {{"-DBELVANTINE_SANITIZE=OFF"}, {"-DBELVANTINE_TSAN=OFF"}}, {}, true},
-      {"SANITIZE=1 BUILD_DIR=build-asan", "build-asan", {{"-DBELVANTINE_SANITIZE=ON"}, {"-DBELVANTINE_BENCH=OFF"}}, {},
+      {"SANITIZE=1 BUILD_DIR=build-asan",
+       "build-asan",
+       {{"-DBELVANTINE_SANITIZE=ON"}, {"-DBELVANTINE_BENCH=OFF"}},
+       {},
        true},
-      {"TSAN=1 BUILD_DIR=build-tsan", "build-tsan", {{"-DBELVANTINE_TSAN=ON"}, {"-DBELVANTINE_BENCH=OFF"}}, {},
-       true},
+      {"TSAN=1 BUILD_DIR=build-tsan", "build-tsan", {{"-DBELVANTINE_TSAN=ON"}, {"-DBELVANTINE_BENCH=OFF"}}, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.settings);

@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "platform/FileIo.h"
 #include "TempFolder.h"
+#include "platform/FileIo.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ TEST_F(DataArchiveTest, BuiltArchiveReadsBackEverySection) {
   EXPECT_EQ(archive.GetSectionSize(CDataArchive::kRom, 0), 2 * CDataArchive::kRomPageSize);
   // The second ROM file of the ROM section.
   std::vector<uint8_t> page(CDataArchive::kRomPageSize);
-  ASSERT_TRUE(archive.ReadSection(CDataArchive::kRom, page.data(), 0, CDataArchive::kRomPageSize,
-                                  CDataArchive::kRomPageSize));
+  ASSERT_TRUE(
+      archive.ReadSection(CDataArchive::kRom, page.data(), 0, CDataArchive::kRomPageSize, CDataArchive::kRomPageSize));
   EXPECT_EQ(page, m_rom1);
   // A part of a section, shorter than a block.
   uint8_t part[10];

@@ -12,9 +12,10 @@ namespace {
 const FieldDescriptor* Rows(int first) { return FieldTable() + first; }
 
 FieldDescriptor Row(int bit, int width, int zero = 0, int fallback = 0, int minimum = 0, int maximum = 0) {
-  return FieldDescriptor{static_cast<uint16_t>(bit / 8), static_cast<int8_t>(width), static_cast<uint8_t>(bit % 8),
-                         static_cast<uint16_t>(zero),    static_cast<uint16_t>(fallback),
-                         static_cast<uint16_t>(minimum), static_cast<uint16_t>(maximum)};
+  return FieldDescriptor{static_cast<uint16_t>(bit / 8),  static_cast<int8_t>(width),
+                         static_cast<uint8_t>(bit % 8),   static_cast<uint16_t>(zero),
+                         static_cast<uint16_t>(fallback), static_cast<uint16_t>(minimum),
+                         static_cast<uint16_t>(maximum)};
 }
 
 TEST(FieldCodec, RawWriteTouchesOnlyTheFieldBits) {
@@ -175,15 +176,15 @@ TEST(FieldTable, FieldsStartAtTheirStatedBits) {
     int firstRow, field, bit, width;
   };
   const Case cases[] = {
-      {kRowPatchCommon, 12, 84, 7},       {kRowPatchCommon, 19, 121, 3},    {kRowPatchCommon, 31, 148, -4},
-      {kRowPatchCommon, 32, 148, -8},     {kRowPatchCommon, 43, 209, 7},    {kRowPatchCommon, 70, 386, 7},
-      {kRowPatchBlock145, 13, 86, 5},     {kRowPatchBlock145, 17, 106, -4}, {kRowPatchBlock145, 20, 106, -16},
-      {kRowPatchBlock52, 4, 15, -4},      {kRowPatchBlock83, 3, 13, -4},    {kRowPatchPartialRanges, 14, 71, 1},
-      {kRowPatchPartialRanges, 32, 185, 1}, {kRowPatchPartial, 40, 140, -4}, {kRowPatchPartial, 57, 199, 6},
-      {kRowPatchPartial, 109, 530, 4},    {kRowPatchPartial, 123, 602, 4},  {kRowPatchPartial, 136, 667, 7},
-      {kRowRhythmCommon, 17, 101, 4},     {kRowRhythmKey, 33, 187, 1},      {kRowRhythmKey, 62, 308, 1},
-      {kRowRhythmKey, 149, 671, 5},       {kRowRhythmKey, 190, 940, 7},     {kRowRhythmBlock145, 20, 106, -16},
-      {kRowRhythmBlock52, 51, 191, -16},  {kRowRhythmBlock83, 82, 317, -16},
+      {kRowPatchCommon, 12, 84, 7},         {kRowPatchCommon, 19, 121, 3},     {kRowPatchCommon, 31, 148, -4},
+      {kRowPatchCommon, 32, 148, -8},       {kRowPatchCommon, 43, 209, 7},     {kRowPatchCommon, 70, 386, 7},
+      {kRowPatchBlock145, 13, 86, 5},       {kRowPatchBlock145, 17, 106, -4},  {kRowPatchBlock145, 20, 106, -16},
+      {kRowPatchBlock52, 4, 15, -4},        {kRowPatchBlock83, 3, 13, -4},     {kRowPatchPartialRanges, 14, 71, 1},
+      {kRowPatchPartialRanges, 32, 185, 1}, {kRowPatchPartial, 40, 140, -4},   {kRowPatchPartial, 57, 199, 6},
+      {kRowPatchPartial, 109, 530, 4},      {kRowPatchPartial, 123, 602, 4},   {kRowPatchPartial, 136, 667, 7},
+      {kRowRhythmCommon, 17, 101, 4},       {kRowRhythmKey, 33, 187, 1},       {kRowRhythmKey, 62, 308, 1},
+      {kRowRhythmKey, 149, 671, 5},         {kRowRhythmKey, 190, 940, 7},      {kRowRhythmBlock145, 20, 106, -16},
+      {kRowRhythmBlock52, 51, 191, -16},    {kRowRhythmBlock83, 82, 317, -16},
   };
   for (const Case& c : cases) {
     const FieldDescriptor& row = FieldTable()[c.firstRow + c.field];

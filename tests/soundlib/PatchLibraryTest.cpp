@@ -69,8 +69,8 @@ class PatchLibraryTest : public TempFolderTest {
   }
 
   void SetRegistry(const std::string& values) {
-    SetRegistryOverride("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\" + std::string(kKey) + "]\n" + values,
-                        m_folder);
+    SetRegistryOverride(
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\" + std::string(kKey) + "]\n" + values, m_folder);
   }
   void SetFileRegistry(const std::string& userPatch = "user.pat", const std::string& userRhythm = "user.rhy") {
     SetRegistry("\"PATCH\"=\"PATCH.BIN\"\n\"RHYTHM\"=\"RHYTHM.BIN\"\n\"UserPatch\"=\"" + userPatch +
@@ -181,7 +181,8 @@ TEST_F(PatchLibraryTest, UserAreasAreSeededFromThePresets) {
   EXPECT_EQ(PartParamsOf(library.GetPresetRhythmPartParams(0))->GetToneMenuCode(), 600u);
   EXPECT_EQ(library.GetPresetPatchPartParams(142), nullptr);
   EXPECT_EQ(library.GetUserRhythmPartParams(36), nullptr);
-  EXPECT_EQ(PartParamsOf(library.GetUserPatchPartParams(215))->GetPoly(), PartParamsOf(library.GetPresetPatchPartParams(129))->GetPoly());
+  EXPECT_EQ(PartParamsOf(library.GetUserPatchPartParams(215))->GetPoly(),
+            PartParamsOf(library.GetPresetPatchPartParams(129))->GetPoly());
 }
 
 TEST_F(PatchLibraryTest, SteppingCrossesTheEnds) {
@@ -190,9 +191,8 @@ TEST_F(PatchLibraryTest, SteppingCrossesTheEnds) {
     uint32_t bank, program, nextBank, nextProgram, prevBank, prevProgram;
   };
   const Case cases[] = {
-      {5, 12, 6, 0, 5, 11},     {134, 35, 0, 0, 134, 34}, {128, 0, 128, 1, 6, 2},
-      {0, 0, 0, 1, 134, 35},    {0, 33, 1, 0, 0, 32},     {6, 2, 128, 0, 6, 1},
-      {7, 5, 7, 6, 134, 35},    {1, 0, 1, 1, 0, 33},
+      {5, 12, 6, 0, 5, 11}, {134, 35, 0, 0, 134, 34}, {128, 0, 128, 1, 6, 2}, {0, 0, 0, 1, 134, 35},
+      {0, 33, 1, 0, 0, 32}, {6, 2, 128, 0, 6, 1},     {7, 5, 7, 6, 134, 35},  {1, 0, 1, 1, 0, 33},
   };
   for (const Case& c : cases) {
     uint32_t bank = c.bank, program = c.program;

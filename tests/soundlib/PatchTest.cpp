@@ -20,8 +20,8 @@ std::array<uint8_t, CPatch::kPackedSize> PackOne(const CPatch& patch) {
 }
 
 uint32_t PackedBits(const uint8_t* packed, int bit, int width) {
-  const FieldDescriptor row{static_cast<uint16_t>(bit / 8), static_cast<int8_t>(width), static_cast<uint8_t>(bit % 8),
-                            0, 0, 0, 0};
+  const FieldDescriptor row{
+      static_cast<uint16_t>(bit / 8), static_cast<int8_t>(width), static_cast<uint8_t>(bit % 8), 0, 0, 0, 0};
   return CFieldCodec::ReadRaw(packed, row);
 }
 

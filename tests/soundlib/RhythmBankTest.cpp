@@ -59,7 +59,8 @@ TEST(RhythmBank, PackedFormLayout) {
   ASSERT_TRUE(two.Allocate(2));
   const std::vector<uint8_t> one = PackBank(two, 1, 1);
   EXPECT_EQ(BigEndian32(one, 20 + 160), 532u) << "offsets do not shift with the first index";
-  EXPECT_EQ(PackBank(two, 2, 0), std::vector<uint8_t>({0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0x2A, 0x38, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(PackBank(two, 2, 0),
+            std::vector<uint8_t>({0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0x2A, 0x38, 0, 0, 0, 0, 0, 0, 0, 0}));
   std::unique_ptr<uint8_t[]> none;
   size_t size = 0;
   EXPECT_FALSE(two.Pack(none, size, 1, 2));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "platform/FileIo.h"
 #include "soundlib/SpfTable.h"
 #include "soundlib/WpfTable.h"
-#include "TempFolder.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ CSpfTable::Entry MakeEntry(std::initializer_list<std::pair<int, int>> items) {
 }
 
 TEST(SpfTableTest, LookupFollowsTheKeySplits) {
-  const std::vector<uint8_t> data = CSpfTable::Serialize(
-      {MakeEntry({{59, 10}, {127, 11}}), MakeEntry({{60, 3}, {72, 4}}), MakeEntry({})});
+  const std::vector<uint8_t> data =
+      CSpfTable::Serialize({MakeEntry({{59, 10}, {127, 11}}), MakeEntry({{60, 3}, {72, 4}}), MakeEntry({})});
   CSpfTable table;
   ASSERT_TRUE(table.LoadFromMem(data.data(), data.size()));
   EXPECT_EQ(table.GetEntryCount(), 3u);
@@ -49,8 +49,7 @@ TEST_F(SpfFileTest, FileLoadMatchesMemoryLoad) {
 
 // Lengths that would put the parse out of step, and data that end early.
 TEST(SpfTableTest, RefusesBadLengthsAndShortData) {
-  const std::vector<uint8_t> good =
-      CSpfTable::Serialize({MakeEntry({{59, 10}, {127, 11}}), MakeEntry({{127, 1}})});
+  const std::vector<uint8_t> good = CSpfTable::Serialize({MakeEntry({{59, 10}, {127, 11}}), MakeEntry({{127, 1}})});
   struct Case {
     const char* what;
     uint32_t firstLength;

@@ -22,8 +22,7 @@ inline void MakeTempFolder(const char* pattern, std::string& folder) {
   folder = name;
 }
 
-inline void BuildSmallDataSet(const std::string& folder,
-                              DataSetOptions::Form form = DataSetOptions().form) {
+inline void BuildSmallDataSet(const std::string& folder, DataSetOptions::Form form = DataSetOptions().form) {
   DataSetOptions options;
   options.outFolder = folder;
   options.full = false;

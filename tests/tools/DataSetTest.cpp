@@ -7,15 +7,15 @@
 #include <set>
 #include <tuple>
 
+#include "common/WaveRom.h"
+#include "controller/PartParamsTable.h"
 #include "platform/FileIo.h"
 #include "platform/Registry.h"
 #include "soundlib/DataArchive.h"
 #include "soundlib/PatchBank.h"
-#include "controller/PartParamsTable.h"
 #include "soundlib/PatchLibrary.h"
 #include "soundlib/RhythmBank.h"
 #include "soundlib/SpfTable.h"
-#include "common/WaveRom.h"
 #include "soundlib/WpfTable.h"
 #include "tools/dataset/DataSetBuilder.h"
 #include "tools/dataset/LoudnessMeter.h"
@@ -171,7 +171,8 @@ TEST_F(DataSetTest, EverySplitOfAnInstrumentIsEquallyLoudAtItsRoot) {
   for (uint32_t entry = 0; entry < s_spf[0]->GetEntryCount(); ++entry) {
     double quietest = 1e9, loudest = -1e9;
     for (const CSpfTable::Item& item : s_spf[0]->GetEntry(entry)->items) {
-      const std::vector<int32_t> decoded = Decoded(0, item.value, static_cast<uint32_t>(0.5 * CWaveSetBuilder::kSampleRate));
+      const std::vector<int32_t> decoded =
+          Decoded(0, item.value, static_cast<uint32_t>(0.5 * CWaveSetBuilder::kSampleRate));
       std::vector<float> samples(decoded.size());
       for (size_t i = 0; i < decoded.size(); ++i) samples[i] = static_cast<float>(decoded[i] / 2147483648.0);
       const double db = meter.MomentaryPeakDb(samples.data(), samples.data(), samples.size());
@@ -201,7 +202,7 @@ TEST_F(DataSetTest, PresetPatchesAreNamedPlacedAndPlayable) {
   CPatchBank bank;
   ASSERT_TRUE(bank.LoadFromFile(Path(CDataSetBuilder::kPatchFileName)));
   ASSERT_EQ(bank.GetCount(), CPresetBuilder::kPresetPatches);
-  const std::pair<int, const char*> placed[] = {{0, "Violin Warm "}, {34, "Violin Vibra"}, {64, "Trumpet Sect"},
+  const std::pair<int, const char*> placed[] = {{0, "Violin Warm "},  {34, "Violin Vibra"},  {64, "Trumpet Sect"},
                                                 {84, "Classical Tr"}, {101, "Piccolo Vibr"}, {129, "Concert Pian"},
                                                 {141, "Timpani/Timp"}};
   for (const auto& [row, name] : placed) {
@@ -267,8 +268,8 @@ TEST_F(DataSetTest, RegistryFilesPointAtOneFormOrTheOther) {
   ClearRegistryOverride();
 
   // The files form names every table, ROM file and preset file, relative to the registry file.
-  const std::string command = std::string(BELVANTINE_BINARY_DIR) + "/belvantine-dataset --out " + s_folder +
-                              "/files --size small --form files";
+  const std::string command =
+      std::string(BELVANTINE_BINARY_DIR) + "/belvantine-dataset --out " + s_folder + "/files --size small --form files";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(ReadWholeFile(Path("files/belvantine.reg"), 1 << 16, text));
   SetRegistryOverride(std::string(text.begin(), text.end()), Path("files"));
@@ -299,16 +300,18 @@ TEST_F(DataSetTest, TheRegistryNamesTheHelpDocumentAndTheAboutPanelsLines) {
   std::vector<uint8_t> page;
   ASSERT_TRUE(ReadWholeFile(help, 1 << 20, page));
   const std::string html(page.begin(), page.end());
-  for (const char* part : {"<!DOCTYPE html>", "id=\"panels\"", "id=\"midi\"", "id=\"files\"", "id=\"offline\"",
-                           "What the host's session keeps", "Settings &gt; Files", "<h3>Scale tune</h3>",
-                           // From the program's own tables: the default map, the tone menu's banks, a layout.
-                           "<tr><td>7</td><td>Volume</td></tr>", "P-5 Key&amp;Percussion", "Filter Cutoff (-63 to 63)"}) {
+  for (const char* part :
+       {"<!DOCTYPE html>", "id=\"panels\"", "id=\"midi\"", "id=\"files\"", "id=\"offline\"",
+        "What the host's session keeps", "Settings &gt; Files", "<h3>Scale tune</h3>",
+        // From the program's own tables: the default map, the tone menu's banks, a layout.
+        "<tr><td>7</td><td>Volume</td></tr>", "P-5 Key&amp;Percussion", "Filter Cutoff (-63 to 63)"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
   // The copy the README links is this document.
   std::vector<uint8_t> linked;
   ASSERT_TRUE(ReadWholeFile(std::string(BELVANTINE_SOURCE_DIR) + "/docs/help/index.html", 1 << 20, linked));
-  EXPECT_TRUE(std::string(linked.begin(), linked.end()) == html) << "docs/help/index.html is out of date: bash scripts/screenshots.sh";
+  EXPECT_TRUE(std::string(linked.begin(), linked.end()) == html)
+      << "docs/help/index.html is out of date: bash scripts/screenshots.sh";
 }
 
 TEST_F(DataSetTest, UserFilesAreSeededAsTheLibrarySeedsAndLoadBack) {

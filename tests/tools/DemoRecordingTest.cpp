@@ -70,7 +70,8 @@ TEST_F(DemoRecordingTest, NoRecordingIsMadeBesideARunningInstance) {
   options.outFolder = JoinPath(s_folder, "beside");
   options.full = false;
   EXPECT_FALSE(CDataSetBuilder(options).Build());
-  EXPECT_FALSE(FileExists(JoinPath(options.outFolder, std::string(CDataSetBuilder::kPreviewFolderName) + "/stl000.brs")));
+  EXPECT_FALSE(
+      FileExists(JoinPath(options.outFolder, std::string(CDataSetBuilder::kPreviewFolderName) + "/stl000.brs")));
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ class EditorQuestionsTest : public plugintest::PluginDataSetTest<EditorQuestions
       CRect r;
       button->GetWindowRect(&r);
       CRect window(0, 0, kWidth, kHeight);
-      EXPECT_TRUE(window.PtInRect(r.TopLeft()) && window.PtInRect(CPoint(r.right - 1, r.bottom - 1))) << "in the editor's window";
+      EXPECT_TRUE(window.PtInRect(r.TopLeft()) && window.PtInRect(CPoint(r.right - 1, r.bottom - 1)))
+          << "in the editor's window";
       host.MouseButton(r.left + 3, r.top + 3, 0, true);
       host.MouseButton(r.left + 3, r.top + 3, 0, false);
     });
@@ -324,7 +325,8 @@ TEST_F(EditorQuestionsTest, EveryMenuOpenedAtTheWindowsCornersLiesInsideWithEver
   ASSERT_TRUE(ccMaps.LoadMenu(276));
   ASSERT_TRUE(temperaments.LoadMenu(507));
   ASSERT_TRUE(parts.LoadMenu(CPartSelector::kPartMenu));
-  auto* chorusPresets = dynamic_cast<CPopupTextButton*>(ControlOf(Main().GetEffectMiniPanel(), MakeParamId(kGroupChorus, 0x14)));
+  auto* chorusPresets =
+      dynamic_cast<CPopupTextButton*>(ControlOf(Main().GetEffectMiniPanel(), MakeParamId(kGroupChorus, 0x14)));
   ASSERT_NE(chorusPresets, nullptr);
   CToneMenu& tones = Main().GetToneMenu();
   // Every menu the editor pops, each from the corner it is asked at.
@@ -332,8 +334,10 @@ TEST_F(EditorQuestionsTest, EveryMenuOpenedAtTheWindowsCornersLiesInsideWithEver
       {"tone menu", [&](CPoint at) { tones.PopupToneMenu(name, at.x, at.y, 0); }},
       {"rhythm part's tone menu", [&](CPoint at) { tones.PopupToneMenu(name, at.x, at.y, 9); }},
       {"user bank", [&](CPoint at) { tones.PopupUserToneMenu(name, at.x, at.y, 0); }},
-      {"control change maps", [&](CPoint at) { ccMaps.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
-      {"temperaments", [&](CPoint at) { temperaments.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
+      {"control change maps",
+       [&](CPoint at) { ccMaps.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
+      {"temperaments",
+       [&](CPoint at) { temperaments.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
       {"parts", [&](CPoint at) { parts.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, &Main()); }},
       {"chorus presets", [&](CPoint at) { chorusPresets->PopupMenu(at.x, at.y); }},
   };

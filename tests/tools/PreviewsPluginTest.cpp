@@ -95,7 +95,8 @@ TEST_F(PreviewsPluginTest, ARecordingReachesTheFirstPairWithNoPartRoutedThere) {
   ASSERT_TRUE(WriteWholeFile(JoinPath(s_folder, "stl004.brs"), ConstantWav(8000, -4000, 2000)));
   SetRegistryOverride(
       "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\TALVEN\\Belvantine VST]\r\n"
-      "\"InstallPath\"=\"" + s_folder + "\"\r\n",
+      "\"InstallPath\"=\"" +
+          s_folder + "\"\r\n",
       s_folder);
   CAudioPreview& preview = plugin->GetModel().GetAudioPreview();
   ASSERT_EQ(preview.ReadInstallPath(kPluginRegistryKey), 1);

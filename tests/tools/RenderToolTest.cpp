@@ -74,7 +74,8 @@ class RenderToolTest : public ::testing::Test {
       if ((ticks >> shift) != 0) delta.push_back(static_cast<char>(0x80 | ((ticks >> shift) & 0x7F)));
     }
     delta.push_back(static_cast<char>(ticks & 0x7F));
-    const std::string track = std::string("\x00\x90\x3C\x64", 4) + delta + std::string("\x80\x3C\x00\x00\xFF\x2F\x00", 7);
+    const std::string track =
+        std::string("\x00\x90\x3C\x64", 4) + delta + std::string("\x80\x3C\x00\x00\xFF\x2F\x00", 7);
     std::string length(4, 0);
     for (int i = 0; i < 4; ++i) length[i] = static_cast<char>(track.size() >> (24 - 8 * i));
     return Write(name, std::string("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xE0", 14) + "MTrk" + length + track);
@@ -189,7 +190,8 @@ TEST_F(RenderToolTest, AFileThatAsksForMoreThanTheLongestRenderIsRefused) {
   const std::string wav = folder + "/out.wav";
   const std::string days = NoteFile("days.mid", 0x0FFFFFFF);  // about 77 hours
   const std::string two = NoteFile("two.mid", 4 * 480);       // 2 s
-  for (const std::string& arguments : {"'" + days + "' '" + wav + "'", "--max-length 1.5 '" + two + "' '" + wav + "'"}) {
+  for (const std::string& arguments :
+       {"'" + days + "' '" + wav + "'", "--max-length 1.5 '" + two + "' '" + wav + "'"}) {
     const Result result = Run(Plugin() + " --quiet " + arguments);
     EXPECT_EQ(result.status, 1) << arguments;
     EXPECT_NE(result.errors.find("--max-length"), std::string::npos) << result.errors;
@@ -202,7 +204,8 @@ TEST_F(RenderToolTest, AFileThatAsksForMoreThanTheLongestRenderIsRefused) {
 // The tail counts too: a render stops at the limit, to the frame, and says so.
 TEST_F(RenderToolTest, TheTailIsCutAtTheLongestRender) {
   const std::string wav = folder + "/out.wav";
-  const Result result = Run(Plugin() + " --quiet --block 300 --max-length 1 '" + NoteFile("held.mid", 864) + "' '" + wav + "'");
+  const Result result =
+      Run(Plugin() + " --quiet --block 300 --max-length 1 '" + NoteFile("held.mid", 864) + "' '" + wav + "'");
   ASSERT_EQ(result.status, 0) << result.errors;
   EXPECT_NE(result.errors.find("cut"), std::string::npos) << result.errors;
   SF_INFO info{};

@@ -37,8 +37,8 @@ TEST(StartTemplateTest, AnInstanceStartsOnFullOrchestraTwo) {
       uint32_t bank, program;
       int pan, reverbSend;
     };
-    for (const Case c : {Case{0, 4, 3, -14, 100}, Case{8, 5, 10, -10, 120}, Case{9, 6, 0, 0, 100},
-                         Case{15, 1, 28, -60, 100}}) {
+    for (const Case c :
+         {Case{0, 4, 3, -14, 100}, Case{8, 5, 10, -10, 120}, Case{9, 6, 0, 0, 100}, Case{15, 1, 28, -60, 100}}) {
       const CPartParams& params = plugin->GetController().GetPart(c.part).GetParams();
       EXPECT_EQ(params.GetBank(), c.bank) << c.part;
       EXPECT_EQ(params.GetProgram(), c.program) << c.part;

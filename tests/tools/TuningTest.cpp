@@ -45,13 +45,13 @@ void Fft(std::vector<std::complex<double>>& a) {
 }
 
 // The mono sum of `size` frames from `start`, windowed, transformed.
-std::vector<std::complex<double>> Spectrum(const StereoRender& sound, size_t start, size_t size,
-                                           bool blackmanHarris) {
+std::vector<std::complex<double>> Spectrum(const StereoRender& sound, size_t start, size_t size, bool blackmanHarris) {
   std::vector<std::complex<double>> bins(size);
   for (size_t i = 0; i < size; ++i) {
     const double x = 2.0 * kPi * static_cast<double>(i) / static_cast<double>(size);
-    const double w = blackmanHarris ? 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x)
-                                    : 0.5 - 0.5 * std::cos(x);
+    const double w = blackmanHarris
+                         ? 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x)
+                         : 0.5 - 0.5 * std::cos(x);
     const size_t f = start + i;
     bins[i] = f < sound.Frames() ? w * (sound.left[f] + sound.right[f]) : 0.0;
   }
@@ -71,14 +71,16 @@ struct PhaseSpectra {
   double Frequency(double hz, double cents, double& level) const {
     const double binHz = kRate / static_cast<double>(size);
     const auto low = static_cast<size_t>(std::max(1.0, std::floor(hz * std::pow(2.0, -cents / 1200.0) / binHz)));
-    const auto high = static_cast<size_t>(std::min(size / 2 - 1.0, std::ceil(hz * std::pow(2.0, cents / 1200.0) / binHz)));
+    const auto high =
+        static_cast<size_t>(std::min(size / 2 - 1.0, std::ceil(hz * std::pow(2.0, cents / 1200.0) / binHz)));
     size_t peak = low;
     for (size_t k = low; k <= high; ++k) {
       if (std::abs(a[k]) > std::abs(a[peak])) peak = k;
     }
     level = std::abs(a[peak]);
     const double turn = 2.0 * kPi * static_cast<double>(hop) / static_cast<double>(size);
-    const double deviation = PrincipalArgument(std::arg(b[peak]) - std::arg(a[peak]) - turn * static_cast<double>(peak));
+    const double deviation =
+        PrincipalArgument(std::arg(b[peak]) - std::arg(a[peak]) - turn * static_cast<double>(peak));
     return (static_cast<double>(peak) + deviation / turn) * binHz;
   }
 

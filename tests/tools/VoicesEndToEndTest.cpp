@@ -159,8 +159,9 @@ class VoicesEndToEndTest : public ::testing::Test {
     const std::vector<uint8_t> bytes = MidiFile(messages);
     std::ofstream(mid, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const std::string command = "'" + kBinary + "/belvantine-render' --quiet --plugin '" + kBinary +
-                                "/belvantine.so' --registry '" + s_folder + "/data/belvantine.reg' --rate 44100 --block 512 '" +
-                                mid + "' '" + wav + "' 2>'" + s_folder + "/" + name + ".log'";
+                                "/belvantine.so' --registry '" + s_folder +
+                                "/data/belvantine.reg' --rate 44100 --block 512 '" + mid + "' '" + wav + "' 2>'" +
+                                s_folder + "/" + name + ".log'";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "render of " << name << " failed";
     Wav out;

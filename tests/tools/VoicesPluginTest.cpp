@@ -50,7 +50,6 @@ class VoicesPluginTest : public plugintest::PluginDataSetTest<VoicesPluginTest> 
     set.Common().GetName(name);
     return name;
   }
-
 };
 
 TEST_F(VoicesPluginTest, BankAndProgramChangesSelectTheLibrarysNumbering) {

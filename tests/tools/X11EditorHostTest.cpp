@@ -22,11 +22,11 @@
 #include "editor/PluginEditor.h"
 #include "editor/controls/SkinControl.h"
 #include "editor/dialogs/LoadingDlgObserver.h"
-#include "platform/MessageBox.h"
 #include "platform/FileIo.h"
+#include "platform/MessageBox.h"
 #include "platform/ui/FileDialog.h"
-#include "platform/ui/Menu.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UiHost.h"
 #include "platform/ui/X11Host.h"
 #include "platform/vst2/Vst2Abi.h"
@@ -114,9 +114,9 @@ class X11EditorHostTest : public ::testing::Test {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;  // placed where asked, whatever window manager runs
     attributes.background_pixel = WhitePixel(m_display, screen);
-    const Window window = XCreateWindow(m_display, RootWindow(m_display, screen), x, 0, kWidth, kHeight, 0,
-                                        CopyFromParent, InputOutput, CopyFromParent,
-                                        CWOverrideRedirect | CWBackPixel, &attributes);
+    const Window window =
+        XCreateWindow(m_display, RootWindow(m_display, screen), x, 0, kWidth, kHeight, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XSelectInput(m_display, window, StructureNotifyMask);
     XMapWindow(m_display, window);
     for (XEvent e;;) {
@@ -157,16 +157,18 @@ class X11EditorHostTest : public ::testing::Test {
   // A screenshot of part of the screen, beside the build's other screenshots.
   void SaveScreenArea(const CRect& area, const char* name) {
     const int screen = DefaultScreen(m_display);
-    XImage* image = XGetImage(m_display, RootWindow(m_display, screen), area.left, area.top,
-                              static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(m_display, RootWindow(m_display, screen), area.left, area.top, static_cast<unsigned>(area.Width()),
+                  static_cast<unsigned>(area.Height()), AllPlanes, ZPixmap);
     if (image == nullptr) return;
     CSurface surface(area.Width(), area.Height());
     for (int y = 0; y < area.Height(); ++y) {
       for (int x = 0; x < area.Width(); ++x) {
         const unsigned long v = XGetPixel(image, x, y);
-        surface.SetPixel(x, y, RGB((v & image->red_mask) >> Shift(image->red_mask),
-                                   (v & image->green_mask) >> Shift(image->green_mask),
-                                   (v & image->blue_mask) >> Shift(image->blue_mask)));
+        surface.SetPixel(
+            x, y,
+            RGB((v & image->red_mask) >> Shift(image->red_mask), (v & image->green_mask) >> Shift(image->green_mask),
+                (v & image->blue_mask) >> Shift(image->blue_mask)));
       }
     }
     XDestroyImage(image);
@@ -180,7 +182,8 @@ class X11EditorHostTest : public ::testing::Test {
   static int Differences(const Picture& a, const Picture& b, const CRect& area) {
     int n = 0;
     for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) n += a[static_cast<size_t>(y) * kWidth + x] != b[static_cast<size_t>(y) * kWidth + x];
+      for (int x = area.left; x < area.right; ++x)
+        n += a[static_cast<size_t>(y) * kWidth + x] != b[static_cast<size_t>(y) * kWidth + x];
     }
     return n;
   }
@@ -555,7 +558,8 @@ TEST_F(X11EditorHostTest, ADialogInOneEditorLeavesTheOthersWorkingAndClosingItLe
   IdleLocal(both);
   // The first asks its question.
   ClickOn(*first, plugintest::ControlOf(first->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
-  ClickOn(*first, plugintest::ControlOf(first->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
+  ClickOn(*first, plugintest::ControlOf(first->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4,
+          both);
   ASSERT_NE(ShowingIn(*first), nullptr);
   // The second's fader follows a drag meanwhile.
   CSynthModel& model = second->plugin->GetModel();
@@ -575,7 +579,8 @@ TEST_F(X11EditorHostTest, ADialogInOneEditorLeavesTheOthersWorkingAndClosingItLe
   ASSERT_NE(ShowingIn(*first), nullptr) << "the first's question still waits";
   // Now the second asks too, and the first editor closes.
   ClickOn(*second, plugintest::ControlOf(second->Main(), MakeParamId(kGroupEditorCommand, 18)), 4, 4, both);
-  ClickOn(*second, plugintest::ControlOf(second->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4, both);
+  ClickOn(*second, plugintest::ControlOf(second->Main().GetTemplatePanel(), MakeParamId(kGroupEditorCommand, 29)), 4, 4,
+          both);
   CDialog* waiting = ShowingIn(*second);
   ASSERT_NE(waiting, nullptr);
   const std::vector<int32_t> before = plugintest::PartsOf(first->plugin->GetModel());

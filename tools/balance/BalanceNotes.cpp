@@ -24,6 +24,7 @@ constexpr double kTail = 1.5;
 constexpr double kMeasureAfterRelease = 0.6;
 
 // General MIDI programs of the reference.
+// clang-format off
 enum GmProgram {
   kGmPiano = 0, kGmHarpsichord = 6, kGmCelesta = 8, kGmGlockenspiel = 9, kGmMarimba = 12,
   kGmXylophone = 13, kGmTubularBells = 14, kGmViolin = 40, kGmViola = 41, kGmCello = 42,
@@ -32,12 +33,17 @@ enum GmProgram {
   kGmMutedTrumpet = 59, kGmFrenchHorns = 60, kGmBrassSection = 61, kGmAltoSax = 65, kGmOboe = 68,
   kGmEnglishHorn = 69, kGmBassoon = 70, kGmClarinet = 71, kGmPiccolo = 72, kGmFlute = 73,
 };
+// clang-format on
 
 int WaveProgram(int wave) {
   switch (wave) {
-    case kViolinSection: case kViolaSection: case kCelloSection: case kBassSection: case kStringSpiccato:
-      return kGmStrings;
-    case kViolinSolo: case kStringHarmonics: return kGmViolin;
+    case kViolinSection:
+    case kViolaSection:
+    case kCelloSection:
+    case kBassSection:
+    case kStringSpiccato: return kGmStrings;
+    case kViolinSolo:
+    case kStringHarmonics: return kGmViolin;
     case kViolaSolo: return kGmViola;
     case kCelloSolo: return kGmCello;
     case kBassSolo: return kGmContrabass;
@@ -185,9 +191,9 @@ BalanceNote KitNote(int set, int key) {
 
 // One instrument of each family whose keys and velocities are checked
 // beyond the middle of its range.
-constexpr const char* kFamilyTones[] = {"Violin Section", "Cello Section", "French Horn", "Trumpet 1", "Tuba",
-                                        "Flute",          "Clarinet 2",    "ContraBasson", "Concert Piano",
-                                        "Marimba",        "Timpani"};
+constexpr const char* kFamilyTones[] = {"Violin Section", "Cello Section", "French Horn", "Trumpet 1",
+                                        "Tuba",           "Flute",         "Clarinet 2",  "ContraBasson",
+                                        "Concert Piano",  "Marimba",       "Timpani"};
 constexpr int kFamilyVelocities[] = {40, 70, 127};
 // The reference's string sections sound up to this key only.
 constexpr int kReferenceStringsTopKey = 96;

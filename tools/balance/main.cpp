@@ -21,9 +21,9 @@
 
 #include "platform/FileIo.h"
 #include "tools/balance/BalanceNotes.h"
-#include "tools/dataset/LoudnessMeter.h"
 #include "tools/balance/ReferenceTable.h"
 #include "tools/balance/SmfWriter.h"
+#include "tools/dataset/LoudnessMeter.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ bool ParseArguments(int argc, char** argv, Options& options) {
   }
   if (options.build.empty()) options.build = ProgramFolder();
   if (options.registry.empty()) options.registry = JoinPath(options.build, "data/belvantine.reg");
-  if (options.reference.empty()) options.reference = std::string(BELVANTINE_SOURCE_DIR) + "/tools/balance/fluidr3-reference.txt";
+  if (options.reference.empty())
+    options.reference = std::string(BELVANTINE_SOURCE_DIR) + "/tools/balance/fluidr3-reference.txt";
   return options.tolerance > 0.0;
 }
 
@@ -242,8 +243,7 @@ int main(int argc, char** argv) {
     const std::string refMidi = JoinPath(work, "reference.mid"), refWave = JoinPath(work, "reference.wav");
     if (!WriteRun(notes, true, refMidi)) return Fail("can not write " + refMidi);
     if (!Run({"fluidsynth", "-ni", "-q", "-o", "synth.reverb.active=0", "-o", "synth.chorus.active=0", "-o",
-              "synth.sample-rate=44100", "-o", "audio.file.format=float", "-F", refWave, options.soundfont,
-              refMidi})) {
+              "synth.sample-rate=44100", "-o", "audio.file.format=float", "-F", refWave, options.soundfont, refMidi})) {
       return Fail("FluidSynth failed (apt-get install fluidsynth fluid-soundfont-gm)");
     }
     StereoFile refFile;
@@ -261,9 +261,10 @@ int main(int argc, char** argv) {
 
   PrintTable(notes, ours, theirs, options.tolerance);
   if (!options.writeReference.empty() &&
-      !table.Save(options.writeReference,
-                  "# Loudness of the balance notes on FluidSynth with the FluidR3 GM soundfont, reverb and chorus\n"
-                  "# off: K-weighted, the loudest 400 ms, in dB. Written by belvantine-balance --measure-reference.\n")) {
+      !table.Save(
+          options.writeReference,
+          "# Loudness of the balance notes on FluidSynth with the FluidR3 GM soundfont, reverb and chorus\n"
+          "# off: K-weighted, the loudest 400 ms, in dB. Written by belvantine-balance --measure-reference.\n")) {
     return Fail("can not write " + options.writeReference);
   }
   return 0;

@@ -71,8 +71,7 @@ bool CDataSetBuilder::WriteSeparateFiles(const std::string& folder) {
     const WaveSetContent& content = m_sets[set];
     for (uint32_t page = 0; page * CRomEncoder::kPageSize < content.rom.size(); ++page) {
       const std::string path = JoinPath(folder, RomFileName(set, page));
-      if (!WriteWholeFile(path, content.rom.data() + uint64_t{page} * CRomEncoder::kPageSize,
-                          CRomEncoder::kPageSize)) {
+      if (!WriteWholeFile(path, content.rom.data() + uint64_t{page} * CRomEncoder::kPageSize, CRomEncoder::kPageSize)) {
         return Fail("can not write " + path);
       }
     }
@@ -180,7 +179,8 @@ bool CDataSetBuilder::WriteDemoRecordings() {
   fs::create_directories(staging, error);
   if (error) return Fail("can not create " + staging);
   const std::string registry = JoinPath(staging, "belvantine.reg");
-  const bool recorded = WriteRegistry(registry, staging) && CDemoRecorder::RecordAll(registry, preview, !m_options.full);
+  const bool recorded =
+      WriteRegistry(registry, staging) && CDemoRecorder::RecordAll(registry, preview, !m_options.full);
   fs::remove_all(staging, error);
   return recorded;
 }

@@ -9,10 +9,10 @@
 struct DataSetOptions {
   enum class Form { kFiles, kArchive, kBoth };
   std::string outFolder;
-  bool full = true;             // full size, or a small set for tests
-  Form form = Form::kArchive;   // which files; the registry names the archive unless kFiles
-  std::string registryPath;     // default: belvantine.reg in the output folder
-  bool userFiles = false;       // also the user patch and rhythm files, seeded from the presets
+  bool full = true;            // full size, or a small set for tests
+  Form form = Form::kArchive;  // which files; the registry names the archive unless kFiles
+  std::string registryPath;    // default: belvantine.reg in the output folder
+  bool userFiles = false;      // also the user patch and rhythm files, seeded from the presets
 };
 
 // Builds a complete installed data set from nothing: the wave sets (ROM

@@ -18,20 +18,20 @@ struct TemplateKey {
   bool minor;
 };
 const TemplateKey kTemplateKeys[kPerformanceTemplateCount] = {
-    {96, 0, false},   // Full Orchestra 1: C major
-    {100, 2, false},  // Full Orchestra 2: D major
-    {92, 3, false},   // Full Orchestra 3: E flat major
-    {88, 0, true},    // Full Orchestra 4: C minor
-    {112, 2, false},  // Baroque: D major
-    {108, 7, false},  // Classic: G major
-    {100, 9, true},   // Concerto: A minor
-    {88, 7, false},   // String Trio: G major
-    {84, 5, false},   // String Quartet: F major
-    {96, 3, false},   // Piano Quintet: E flat major
-    {104, 5, false},  // Wood Winds Quintet: F major
-    {100, 7, false},  // Flute Quartet: G major
-    {96, 9, false},   // Flute Ensemble: A major
-    {116, 10, false}, // Marching Band: B flat major
+    {96, 0, false},    // Full Orchestra 1: C major
+    {100, 2, false},   // Full Orchestra 2: D major
+    {92, 3, false},    // Full Orchestra 3: E flat major
+    {88, 0, true},     // Full Orchestra 4: C minor
+    {112, 2, false},   // Baroque: D major
+    {108, 7, false},   // Classic: G major
+    {100, 9, true},    // Concerto: A minor
+    {88, 7, false},    // String Trio: G major
+    {84, 5, false},    // String Quartet: F major
+    {96, 3, false},    // Piano Quintet: E flat major
+    {104, 5, false},   // Wood Winds Quintet: F major
+    {100, 7, false},   // Flute Quartet: G major
+    {96, 9, false},    // Flute Ensemble: A major
+    {116, 10, false},  // Marching Band: B flat major
 };
 
 constexpr int kMajorScale[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -75,7 +75,8 @@ int NearestChordKey(const std::vector<int>& chord, bool rootOnly, int target, in
 }
 
 void Note(std::vector<TimedMessage>& messages, int channel, int key, int velocity, double on, double off) {
-  messages.push_back({on, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)}});
+  messages.push_back(
+      {on, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)}});
   messages.push_back({off, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 0}});
 }
 
@@ -114,7 +115,8 @@ void CDemoPhrase::Arrange(const Part& part, int role, const std::vector<std::vec
       Note(messages, part.channel, key, velocity, start, end);
       continue;
     }
-    for (int b = 0; b < ChordBeats(c, chordCount); ++b) Note(messages, part.channel, key, velocity, start + b * beat, start + (b + 0.8) * beat);
+    for (int b = 0; b < ChordBeats(c, chordCount); ++b)
+      Note(messages, part.channel, key, velocity, start + b * beat, start + (b + 0.8) * beat);
   }
 }
 
@@ -187,6 +189,7 @@ std::vector<TimedMessage> CDemoPhrase::Make(int templateIndex, bool brief, doubl
   }
   std::stable_sort(messages.begin(), messages.end(),
                    [](const TimedMessage& a, const TimedMessage& b) { return a.seconds < b.seconds; });
-  seconds = ChordStart(chordCount - 1, beat) + kLastChordBeats * beat + (brief ? kBriefReleaseSeconds : kReleaseSeconds);
+  seconds =
+      ChordStart(chordCount - 1, beat) + kLastChordBeats * beat + (brief ? kBriefReleaseSeconds : kReleaseSeconds);
   return messages;
 }

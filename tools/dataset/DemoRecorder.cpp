@@ -119,7 +119,8 @@ std::vector<uint8_t> CDemoRecorder::WaveImage(const std::vector<int16_t>& frames
 std::vector<int16_t> CDemoRecorder::PreviewFrames(const StereoRender& sound, float masterGain) {
   double scale = masterGain > 0.0f ? 1.0 / (kPreviewScale * masterGain) : 0.0;
   float peak = 0.0f;
-  for (size_t i = 0; i < sound.Frames(); ++i) peak = std::max({peak, std::fabs(sound.left[i]), std::fabs(sound.right[i])});
+  for (size_t i = 0; i < sound.Frames(); ++i)
+    peak = std::max({peak, std::fabs(sound.left[i]), std::fabs(sound.right[i])});
   if (peak * scale > kLoudestSample) scale = kLoudestSample / peak;
   const auto fade = static_cast<size_t>(kFadeSeconds * kSampleRate);
   std::vector<int16_t> frames;
@@ -143,7 +144,8 @@ bool CDemoRecorder::RecordOne(int index, const std::string& folder, bool brief) 
   const StereoRender sound = CPluginPlayer::Render(*plugin, phrase, seconds, kSampleRate);
   const float masterGain = CMasterSettings::GainFromVolume(plugin->GetController().GetMaster().GetVolume());
   const std::string path = JoinPath(folder, FileName(index));
-  if (!WriteWholeFile(path, WaveImage(PreviewFrames(sound, masterGain), kSampleRate))) return Fail("can not write " + path);
+  if (!WriteWholeFile(path, WaveImage(PreviewFrames(sound, masterGain), kSampleRate)))
+    return Fail("can not write " + path);
   return true;
 }
 

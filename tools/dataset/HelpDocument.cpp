@@ -28,10 +28,14 @@ namespace {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -187,43 +191,52 @@ void AddPanel(std::string& html, const Panel& panel) {
 void AddPanels(std::string& html) {
   html += "<h2 id=\"panels\">The panels</h2>\n";
   const Panel panels[] = {
-      {"Mixer", "The editor's main page: one row per part (tone group, bank and program, tone name, next and "
-                "previous tone, tone browser, volume with its meter, pan, part edit), the chorus and reverb at a "
-                "glance, the voices sounding and their peak, the polyphony limit and the master section.",
+      {"Mixer",
+       "The editor's main page: one row per part (tone group, bank and program, tone name, next and "
+       "previous tone, tone browser, volume with its meter, pan, part edit), the chorus and reverb at a "
+       "glance, the voices sounding and their peak, the polyphony limit and the master section.",
        {&kMainPageLayout, &kEffectMiniPages[0], &kEffectMiniPages[1]}},
-      {"Part edit", "Every setting of one part's tone, with an on-screen keyboard that plays the part. A rhythm "
-                    "part shows the settings of one rhythm key at a time; key follow selects each key the part "
-                    "plays.",
+      {"Part edit",
+       "Every setting of one part's tone, with an on-screen keyboard that plays the part. A rhythm "
+       "part shows the settings of one rhythm key at a time; key follow selects each key the part "
+       "plays.",
        {&kToneEditLayout, &kRhythmEditLayout}},
-      {"Tone browser", "The 36 tones of one bank at a time: a click plays that tone on the part.",
+      {"Tone browser",
+       "The 36 tones of one bank at a time: a click plays that tone on the part.",
        {&kToneBrowserLayout}},
-      {"Chorus and delay", "The chorus/delay unit of the first output pair, with its presets.",
+      {"Chorus and delay",
+       "The chorus/delay unit of the first output pair, with its presets.",
        {&kChorusPageLayout, &kDelayPageLayout}},
       {"Reverb", "The reverb unit of the first output pair, with its presets.", {&kReverbLayout}},
       {"Output assign", "Which of the four stereo output pairs each part plays on.", {&kOutputAssignLayout}},
-      {"Scale tune", "The twelve note offsets of one part's scale, a temperament and its key, and one octave of "
-                     "keys that play the part.",
+      {"Scale tune",
+       "The twelve note offsets of one part's scale, a temperament and its key, and one octave of "
+       "keys that play the part.",
        {&kScaleTuneLayout}},
-      {"Templates", "Fourteen performance templates with their demo recordings; SET applies one to all 16 parts "
-                    "after asking.",
+      {"Templates",
+       "Fourteen performance templates with their demo recordings; SET applies one to all 16 parts "
+       "after asking.",
        {&kTemplateLayout}},
-      {"Settings", "Three pages: tuning, the user files (Settings &gt; Files) and the options with the control "
-                   "change map.",
+      {"Settings",
+       "Three pages: tuning, the user files (Settings &gt; Files) and the options with the control "
+       "change map.",
        {&kSettingsLayout, &kSettingsPages[0], &kSettingsPages[1], &kSettingsPages[2]}},
       {"About", "The product and its credits.", {&kAboutLayout}},
   };
   for (const Panel& panel : panels) AddPanel(html, panel);
-  html += "<p>A right click on a control binds it to a MIDI controller (Control Change Assign), or, with "
-          "\"Record Panel Operations\" set to host automation, to the host's parameter.</p>\n";
+  html +=
+      "<p>A right click on a control binds it to a MIDI controller (Control Change Assign), or, with "
+      "\"Record Panel Operations\" set to host automation, to the host's parameter.</p>\n";
 }
 
 void AddCcMap(std::string& html) {
   CCcMap map;
   map.LoadNormalMap();
-  html += "<h3>The default control change map</h3>\n<p>At first the map is the \"Normal Map\". On each channel "
-          "these controllers set the parameters of the part that receives on it (channel 1 part 1, and so on); "
-          "Settings &gt; Options loads another map (\"Minimum Map\", \"Normal Map\", \"Logic\") or one from a "
-          "file, and a right click on a control binds it anew.</p>\n";
+  html +=
+      "<h3>The default control change map</h3>\n<p>At first the map is the \"Normal Map\". On each channel "
+      "these controllers set the parameters of the part that receives on it (channel 1 part 1, and so on); "
+      "Settings &gt; Options loads another map (\"Minimum Map\", \"Normal Map\", \"Logic\") or one from a "
+      "file, and a right click on a control binds it anew.</p>\n";
   html += "<table><tr><th>controller</th><th>parameter</th></tr>\n";
   for (int32_t controller = 1; controller < CCcMap::kControllers; ++controller) {
     for (int32_t channel = 0; channel < CCcMap::kChannels; ++channel) {
@@ -242,11 +255,12 @@ void AddCcMap(std::string& html) {
 
 void AddBanks(std::string& html) {
   CToneMenu menu;
-  html += "<h3>Programs and banks</h3>\n<p>A part plays the tone that bank select (controller 0, MSB, then 32, "
-          "LSB) and program change choose. Each bank holds 36 programs: program change 0 to 35, shown as 001 to "
-          "036. Bank select MSB 0 chooses a preset bank, MSB 1 the user bank of the same number; the LSB is the "
-          "bank. With the \"Logic\" map a single controller 0 reaches all 14 banks: values 0 to 6 the preset "
-          "banks, 7 to 13 the user banks.</p>\n";
+  html +=
+      "<h3>Programs and banks</h3>\n<p>A part plays the tone that bank select (controller 0, MSB, then 32, "
+      "LSB) and program change choose. Each bank holds 36 programs: program change 0 to 35, shown as 001 to "
+      "036. Bank select MSB 0 chooses a preset bank, MSB 1 the user bank of the same number; the LSB is the "
+      "bank. With the \"Logic\" map a single controller 0 reaches all 14 banks: values 0 to 6 the preset "
+      "banks, 7 to 13 the user banks.</p>\n";
   html += "<table><tr><th>LSB</th><th>preset bank (MSB 0)</th><th>user bank (MSB 1)</th></tr>\n";
   CMenu* root = menu.Root();
   const int count = root != nullptr ? root->GetMenuItemCount() : 0;
@@ -256,68 +270,79 @@ void AddBanks(std::string& html) {
     const std::string name = Escaped(MenuText(caption));
     char label[16];
     std::snprintf(label, sizeof label, "%d", lsb);
-    html += "<tr><td>" + std::string(label) + "</td><td>P-" + label + " " + name + "</td><td>U-" + label + " " +
-            name + "</td></tr>\n";
+    html += "<tr><td>" + std::string(label) + "</td><td>P-" + label + " " + name + "</td><td>U-" + label + " " + name +
+            "</td></tr>\n";
   }
   html += "</table>\n";
 }
 
 void AddMidi(std::string& html) {
-  html += "<h2 id=\"midi\">MIDI implementation</h2>\n"
-          "<p>Sixteen parts, each on its own MIDI channel: part 1 receives channel 1, part 16 channel 16. Note "
-          "on and off (velocity 0 is a note off), control change, program change, channel pressure and pitch "
-          "bend are received; polyphonic key pressure and system messages are not, and the host delivers no "
-          "system exclusive.</p>\n"
-          "<p>Every part acts on modulation (1), expression (11), hold (64), sostenuto (66), soft (67), data "
-          "entry (6 and 38), RPN (101, 100), NRPN (99, 98) and the channel mode messages (120 to 127); volume, "
-          "pan and the effect sends act through the control change map below.</p>\n";
+  html +=
+      "<h2 id=\"midi\">MIDI implementation</h2>\n"
+      "<p>Sixteen parts, each on its own MIDI channel: part 1 receives channel 1, part 16 channel 16. Note "
+      "on and off (velocity 0 is a note off), control change, program change, channel pressure and pitch "
+      "bend are received; polyphonic key pressure and system messages are not, and the host delivers no "
+      "system exclusive.</p>\n"
+      "<p>Every part acts on modulation (1), expression (11), hold (64), sostenuto (66), soft (67), data "
+      "entry (6 and 38), RPN (101, 100), NRPN (99, 98) and the channel mode messages (120 to 127); volume, "
+      "pan and the effect sends act through the control change map below.</p>\n";
   AddCcMap(html);
-  html += "<h3>RPN</h3>\n<table><tr><th>MSB, LSB</th><th>what it sets</th></tr>\n"
-          "<tr><td>0, 0</td><td>pitch bend range</td></tr>\n"
-          "<tr><td>0, 1</td><td>fine tune</td></tr>\n"
-          "<tr><td>0, 2</td><td>coarse tune</td></tr>\n"
-          "<tr><td>0, 5</td><td>modulation depth range</td></tr>\n</table>\n"
-          "<h3>NRPN</h3>\n<table><tr><th>MSB</th><th>what it sets</th></tr>\n"
-          "<tr><td>24 to 30, LSB = key</td><td>a rhythm key's settings (pitch, level, pan, reverb and chorus "
-          "send and more) on a rhythm part</td></tr>\n"
-          "<tr><td>32</td><td>the part's scale tune</td></tr>\n"
-          "<tr><td>88</td><td>the master settings and the reverb and chorus/delay units; one of its messages "
-          "resets the instrument</td></tr>\n</table>\n";
+  html +=
+      "<h3>RPN</h3>\n<table><tr><th>MSB, LSB</th><th>what it sets</th></tr>\n"
+      "<tr><td>0, 0</td><td>pitch bend range</td></tr>\n"
+      "<tr><td>0, 1</td><td>fine tune</td></tr>\n"
+      "<tr><td>0, 2</td><td>coarse tune</td></tr>\n"
+      "<tr><td>0, 5</td><td>modulation depth range</td></tr>\n</table>\n"
+      "<h3>NRPN</h3>\n<table><tr><th>MSB</th><th>what it sets</th></tr>\n"
+      "<tr><td>24 to 30, LSB = key</td><td>a rhythm key's settings (pitch, level, pan, reverb and chorus "
+      "send and more) on a rhythm part</td></tr>\n"
+      "<tr><td>32</td><td>the part's scale tune</td></tr>\n"
+      "<tr><td>88</td><td>the master settings and the reverb and chorus/delay units; one of its messages "
+      "resets the instrument</td></tr>\n</table>\n";
   AddBanks(html);
 }
 
 void AddFiles(std::string& html) {
-  html += "<h2 id=\"files\">The user files and where they live</h2>\n"
-          "<p>The plug-in keeps the user's tones, presets and options in files named by its registry file "
-          "(<code>belvantine.reg</code> beside the plug-in): in the data set this builder writes they lie in the "
-          "data folder itself.</p>\n"
-          "<table><tr><th>registry value</th><th>file</th><th>what it holds</th></tr>\n"
-          "<tr><td>UserPatch</td><td>" + std::string(CDataSetBuilder::kUserPatchFileName) +
-          "</td><td>the 216 user tones</td></tr>\n"
-          "<tr><td>UserRhythm</td><td>" + CDataSetBuilder::kUserRhythmFileName +
-          "</td><td>the 36 user rhythm sets</td></tr>\n"
-          "<tr><td>UserChorus</td><td>" + CDataSetBuilder::kUserChorusFileName + "</td><td>the chorus presets</td></tr>\n"
-          "<tr><td>UserReverb</td><td>" + CDataSetBuilder::kUserReverbFileName + "</td><td>the reverb presets</td></tr>\n"
-          "<tr><td>UserOption</td><td>" + CDataSetBuilder::kUserOptionFileName +
-          "</td><td>the control change map and the four options</td></tr>\n"
-          "</table>\n"
-          "<p>The first instance reads them; the user tones and rhythm sets and the presets are written when the "
-          "last instance closes, the options whenever an instance closes.</p>\n"
-          "<p>Settings &gt; Files loads and saves, anywhere the user likes: user tones (<code>.btn</code>), "
-          "performances (<code>.bpe</code>), reverb presets (<code>.brv</code>) and chorus presets "
-          "(<code>.bch</code>); Settings &gt; Options the control change map (<code>.bcc</code>, with a text "
-          "listing beside it). A load asks first; a save over a file that exists asks before it replaces it.</p>\n";
+  html +=
+      "<h2 id=\"files\">The user files and where they live</h2>\n"
+      "<p>The plug-in keeps the user's tones, presets and options in files named by its registry file "
+      "(<code>belvantine.reg</code> beside the plug-in): in the data set this builder writes they lie in the "
+      "data folder itself.</p>\n"
+      "<table><tr><th>registry value</th><th>file</th><th>what it holds</th></tr>\n"
+      "<tr><td>UserPatch</td><td>" +
+      std::string(CDataSetBuilder::kUserPatchFileName) +
+      "</td><td>the 216 user tones</td></tr>\n"
+      "<tr><td>UserRhythm</td><td>" +
+      CDataSetBuilder::kUserRhythmFileName +
+      "</td><td>the 36 user rhythm sets</td></tr>\n"
+      "<tr><td>UserChorus</td><td>" +
+      CDataSetBuilder::kUserChorusFileName +
+      "</td><td>the chorus presets</td></tr>\n"
+      "<tr><td>UserReverb</td><td>" +
+      CDataSetBuilder::kUserReverbFileName +
+      "</td><td>the reverb presets</td></tr>\n"
+      "<tr><td>UserOption</td><td>" +
+      CDataSetBuilder::kUserOptionFileName +
+      "</td><td>the control change map and the four options</td></tr>\n"
+      "</table>\n"
+      "<p>The first instance reads them; the user tones and rhythm sets and the presets are written when the "
+      "last instance closes, the options whenever an instance closes.</p>\n"
+      "<p>Settings &gt; Files loads and saves, anywhere the user likes: user tones (<code>.btn</code>), "
+      "performances (<code>.bpe</code>), reverb presets (<code>.brv</code>) and chorus presets "
+      "(<code>.bch</code>); Settings &gt; Options the control change map (<code>.bcc</code>, with a text "
+      "listing beside it). A load asks first; a save over a file that exists asks before it replaces it.</p>\n";
 }
 
 void AddOfflineHost(std::string& html) {
-  html += "<h2 id=\"offline\">The offline host</h2>\n"
-          "<p><code>belvantine-render</code> plays a Standard MIDI File through the plug-in, as a host would, and "
-          "writes a WAV file:</p>\n"
-          "<pre>belvantine-render --registry FOLDER/belvantine.reg song.mid song.wav</pre>\n"
-          "<p>It renders until the sound has died away; <code>--pairs</code> chooses the output pairs to write, "
-          "<code>--rate</code> the sample rate (44100, 48000 or 96000). Run it without arguments for every "
-          "option. It shows no editor and no question: a message it would ask goes to standard error with its "
-          "default answer.</p>\n";
+  html +=
+      "<h2 id=\"offline\">The offline host</h2>\n"
+      "<p><code>belvantine-render</code> plays a Standard MIDI File through the plug-in, as a host would, and "
+      "writes a WAV file:</p>\n"
+      "<pre>belvantine-render --registry FOLDER/belvantine.reg song.mid song.wav</pre>\n"
+      "<p>It renders until the sound has died away; <code>--pairs</code> chooses the output pairs to write, "
+      "<code>--rate</code> the sample rate (44100, 48000 or 96000). Run it without arguments for every "
+      "option. It shows no editor and no question: a message it would ask goes to standard error with its "
+      "default answer.</p>\n";
 }
 
 constexpr const char* kHead =
@@ -334,21 +359,22 @@ constexpr const char* kHead =
 
 std::string CHelpDocument::Html() {
   std::string html = kHead;
-  html += "<h1>TALVEN Belvantine</h1>\n"
-          "<p>A 16-part multitimbral synthesizer of orchestra instruments for music hosts, as a VST 2 "
-          "instrument, with eight outputs in four stereo pairs.</p>\n"
-          "<ul>\n<li><a href=\"#panels\">The panels</a></li>\n<li><a href=\"#midi\">MIDI implementation</a></li>\n"
-          "<li><a href=\"#files\">The user files and where they live</a></li>\n"
-          "<li><a href=\"#offline\">The offline host</a></li>\n</ul>\n"
-          "<div class=\"keep\"><p><b>What the host's session keeps:</b> nothing of the instrument. The plug-in "
-          "hands the host no state, so a saved song brings back none of its parts, tones or effects.</p>\n"
-          "<p><b>To keep a set-up</b>, save it as a performance file from Settings &gt; Files (the save button "
-          "beside \"Performance\"), and load that file again when the song is opened. User tones and presets "
-          "stay in the user files on their own.</p></div>\n"
-          "<h2>Starting</h2>\n<p>Open the editor from the host. The mixer page shows the 16 parts; a click on a "
-          "tone name chooses the part's tone, the buttons at the top right open the templates, output assign "
-          "and the settings, and each part's EDIT button its own panel. Questions and messages appear in the "
-          "editor's window and wait for an answer; Cancel or No changes nothing.</p>\n";
+  html +=
+      "<h1>TALVEN Belvantine</h1>\n"
+      "<p>A 16-part multitimbral synthesizer of orchestra instruments for music hosts, as a VST 2 "
+      "instrument, with eight outputs in four stereo pairs.</p>\n"
+      "<ul>\n<li><a href=\"#panels\">The panels</a></li>\n<li><a href=\"#midi\">MIDI implementation</a></li>\n"
+      "<li><a href=\"#files\">The user files and where they live</a></li>\n"
+      "<li><a href=\"#offline\">The offline host</a></li>\n</ul>\n"
+      "<div class=\"keep\"><p><b>What the host's session keeps:</b> nothing of the instrument. The plug-in "
+      "hands the host no state, so a saved song brings back none of its parts, tones or effects.</p>\n"
+      "<p><b>To keep a set-up</b>, save it as a performance file from Settings &gt; Files (the save button "
+      "beside \"Performance\"), and load that file again when the song is opened. User tones and presets "
+      "stay in the user files on their own.</p></div>\n"
+      "<h2>Starting</h2>\n<p>Open the editor from the host. The mixer page shows the 16 parts; a click on a "
+      "tone name chooses the part's tone, the buttons at the top right open the templates, output assign "
+      "and the settings, and each part's EDIT button its own panel. Questions and messages appear in the "
+      "editor's window and wait for an answer; Cancel or No changes nothing.</p>\n";
   AddPanels(html);
   AddMidi(html);
   AddFiles(html);

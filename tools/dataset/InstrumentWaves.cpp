@@ -196,9 +196,11 @@ std::vector<WaveSpec> MakeDrums() {
   d[kWhistle] = Drum("Whistle", {0.6f, 2500, 2500, 0.01f, 0.5f, 1.0f, 0.1f, 0.3f, 2000, 6000, 0, 0, 0});
   d[kSleighBells] = Drum("Sleigh Bell", {0.8f, 0, 0, 0.01f, 0.1f, 0, 0.4f, 0.4f, 6000, 16000, 0.5f, 5000, 0.4f});
   d[kWindChimes] = Drum("Wind Chimes", {2.0f, 0, 0, 0.01f, 0.1f, 0, 0.1f, 0.5f, 6000, 16000, 0.5f, 6000, 1.8f});
-  d[kFingerCymbal] = Drum("Finger Cym", {1.5f, 5500, 5500, 0.01f, 1.2f, 0.6f, 0.0f, 0.1f, 5000, 16000, 0.2f, 5000, 1.0f});
+  d[kFingerCymbal] =
+      Drum("Finger Cym", {1.5f, 5500, 5500, 0.01f, 1.2f, 0.6f, 0.0f, 0.1f, 5000, 16000, 0.2f, 5000, 1.0f});
   d[kSnareRoll] = Drum("Snare Roll", {1.0f, 0, 0, 0.01f, 0.1f, 0, 1.0f, 0.1f, 1200, 9000, 0, 0, 0, 16.0f, 0.8f});
-  d[kCymbalRoll] = Drum("Cymbal Roll", {1.0f, 0, 0, 0.01f, 0.1f, 0, 0.6f, 0.1f, 3000, 16000, 0.5f, 300, 0.1f, 10.0f, 0.4f});
+  d[kCymbalRoll] =
+      Drum("Cymbal Roll", {1.0f, 0, 0, 0.01f, 0.1f, 0, 0.6f, 0.1f, 3000, 16000, 0.5f, 300, 0.1f, 10.0f, 0.4f});
   d[kMarchSnare] = Drum("March Snare", {0.5f, 330, 300, 0.02f, 0.08f, 0.4f, 0.9f, 0.2f, 1500, 12000, 0, 0, 0});
   d[kMarchBassDrum] = Drum("March BD", {1.0f, 110, 60, 0.05f, 0.5f, 1.0f, 0.3f, 0.1f, 100, 3000, 0, 0, 0});
   d[kTenorDrum] = Drum("Tenor Drum", {0.6f, 220, 180, 0.04f, 0.3f, 1.0f, 0.4f, 0.1f, 400, 6000, 0, 0, 0});

@@ -7,6 +7,7 @@
 // instruments, one SPF entry each with its key splits; wave set 1 holds the
 // drums and effects of the rhythm sets, one entry each with a single split.
 // The enumerators are the SPF entry indices (the wave number is one more).
+// clang-format off
 enum PitchedWave {
   kViolinSection, kViolaSection, kCelloSection, kBassSection,
   kViolinSolo, kViolaSolo, kCelloSolo, kBassSolo,
@@ -17,7 +18,9 @@ enum PitchedWave {
   kTimpani, kTimpaniRoll,
   kPitchedWaveCount
 };
+// clang-format on
 
+// clang-format off
 enum DrumWave {
   kKick, kConcertBassDrum, kSnare, kConcertSnare, kSideStick, kClap, kTom,
   kClosedHat, kPedalHat, kOpenHat, kCrash, kRide, kChina, kSplash, kRideBell,
@@ -28,6 +31,7 @@ enum DrumWave {
   kRatchet, kBassDrumRoll,
   kDrumWaveCount
 };
+// clang-format on
 
 const WaveSpec& PitchedWaveSpec(int wave);
 const WaveSpec& DrumWaveSpec(int wave);

@@ -24,6 +24,6 @@ class CPluginPlayer {
                              double rate);
 
  private:
-  static void SendCall(CSynthPlugin& plugin, const std::vector<TimedMessage>& messages, size_t& next,
-                       int64_t callStart, double rate);
+  static void SendCall(CSynthPlugin& plugin, const std::vector<TimedMessage>& messages, size_t& next, int64_t callStart,
+                       double rate);
 };

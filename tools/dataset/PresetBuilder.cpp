@@ -9,8 +9,8 @@
 #include <string>
 
 #include "soundlib/Patch.h"
-#include "soundlib/PresetToneTable.h"
 #include "soundlib/PatchBank.h"
+#include "soundlib/PresetToneTable.h"
 #include "soundlib/RhythmBank.h"
 #include "soundlib/RhythmSet.h"
 #include "tools/dataset/InstrumentWaves.h"
@@ -237,8 +237,13 @@ LevelSetting LevelForGain(double gainDb) {
 // clarinets and brass grow louder up their range, its piano and timpani softer.
 int LevelSlope(int wave) {
   switch (wave) {
-    case kViolinSection: case kFrenchHorn: case kBassoon: return 1;
-    case kTrumpet: case kTuba: case kFlute: case kClarinet: return 2;
+    case kViolinSection:
+    case kFrenchHorn:
+    case kBassoon: return 1;
+    case kTrumpet:
+    case kTuba:
+    case kFlute:
+    case kClarinet: return 2;
     case kPiano: return -1;
     case kTimpani: return -5;
     default: return 0;
@@ -327,8 +332,7 @@ void ApplyStyle(const PresetTone& tone, CPatch& patch) {
   CPatchPartial& first = patch.Partial(0);
   CPatchPartial& second = patch.Partial(1);
   switch (tone.style) {
-    case kBowed:
-      break;
+    case kBowed: break;
     case kSlow:
       SetAmp(first, 44, 24, 44, 124);
       if (tone.wave2 != kNone) {
@@ -349,18 +353,10 @@ void ApplyStyle(const PresetTone& tone, CPatch& patch) {
       SetVibrato(second, 10, 0);
       break;
     case kShort:
-    case kPlucked:
-      SetAmp(first, 0, 64, tone.style == kShort ? 20 : 40, 127);
-      break;
-    case kVibrato:
-      SetVibrato(first, 10, 16);
-      break;
-    case kSolo:
-      SetVibrato(first, 8, 48);
-      break;
-    case kBrass:
-      SetAmp(first, 2, 20, 24, 118);
-      break;
+    case kPlucked: SetAmp(first, 0, 64, tone.style == kShort ? 20 : 40, 127); break;
+    case kVibrato: SetVibrato(first, 10, 16); break;
+    case kSolo: SetVibrato(first, 8, 48); break;
+    case kBrass: SetAmp(first, 2, 20, 24, 118); break;
     case kStaccato:
       // Sustained waves, run through a short envelope that ignores the key's
       // release: held near full level for a moment, then gone.
@@ -370,9 +366,7 @@ void ApplyStyle(const PresetTone& tone, CPatch& patch) {
         SetStaccato(second);
       }
       break;
-    case kSwell:
-      SetAmp(first, 56, 24, 40, 127);
-      break;
+    case kSwell: SetAmp(first, 56, 24, 40, 127); break;
     case kRip:
       // The pitch starts two semitones low and rises into the note.
       first.SetPitchEnvDepth(64 + 2);
@@ -404,12 +398,8 @@ void ApplyStyle(const PresetTone& tone, CPatch& patch) {
       patch.Ranges().SetKeyRangeHigh(0, 59);
       EnablePartial(patch, 1, tone.wave2, 60, 127, 1, 127);
       break;
-    case kKeys:
-      SetAmp(first, 0, 64, 30, 127);
-      break;
-    case kMallet:
-      SetAmp(first, 0, 64, 56, 127);
-      break;
+    case kKeys: SetAmp(first, 0, 64, 30, 127); break;
+    case kMallet: SetAmp(first, 0, 64, 56, 127); break;
   }
 }
 
@@ -471,6 +461,7 @@ struct CoreSound {
 };
 
 // The drum keys all three of the layouts share, from the bass drums at 35 up.
+// clang-format off
 const CoreSound kOrchestraCore[] = {
     {35, kConcertBassDrum, 55, "Concert BD 2", 64, 0}, {36, kConcertBassDrum, 60, "Concert BD 1", 64, 0},
     {37, kSideStick, 60, "Side Stick", 60, 0},          {38, kConcertSnare, 60, "Concert SD", 60, 0},
@@ -502,6 +493,7 @@ const CoreSound kOrchestraCore[] = {
     {89, kCastanets, 60, "Castanets", 70, 0},           {90, kRatchet, 60, "Ratchet", 56, 0},
     {91, kBassDrumRoll, 60, "BD Roll", 64, 0},
 };
+// clang-format on
 
 const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
@@ -533,8 +525,7 @@ void PlaceCore(KitSound* kit, bool marching) {
 }
 
 // Fills keys first..last with a pitched wave at one note per key.
-void PlaceChromatic(KitSound* kit, int first, int last, bool pitched, int wave, int firstNote,
-                    const char* instrument) {
+void PlaceChromatic(KitSound* kit, int first, int last, bool pitched, int wave, int firstNote, const char* instrument) {
   for (int key = first; key <= last; ++key) {
     KitSound& sound = kit[key - CRhythmSet::kFirstNote];
     sound.pitched = pitched;
@@ -590,7 +581,8 @@ void MakeKey(const KitSound& sound, double gainDb, CRhythmKey& key) {
   for (int i = 0; i < 4; ++i) key.SetField(CRhythmKey::kAmpEnvTimes + i, static_cast<uint32_t>(times[i]));
   for (int i = 0; i < 3; ++i) key.SetField(CRhythmKey::kAmpEnvLevels + i, 127);
   key.SetField(CRhythmKey::LayerByte(0, 0), 1);
-  SetKeyWord(key, CRhythmKey::LayerByte(0, 2), sound.pitched ? CPresetBuilder::kPitchedGroup : CPresetBuilder::kDrumGroup);
+  SetKeyWord(key, CRhythmKey::LayerByte(0, 2),
+             sound.pitched ? CPresetBuilder::kPitchedGroup : CPresetBuilder::kDrumGroup);
   SetKeyWord(key, CRhythmKey::LayerByte(0, 6), static_cast<uint32_t>(sound.wave + 1));
   SetKeyWord(key, CRhythmKey::LayerByte(0, 10), 0);
   key.SetField(CRhythmKey::LayerByte(0, 14), setting.code);
@@ -605,35 +597,32 @@ const char* const kKitNames[CPresetBuilder::kPresetRhythmSets] = {"Orchestra Kit
 // The level of every key of the three kits in dB, keys 21..108, set as the
 // tones' levels are (tools/balance measures them against the reference's kits).
 const float kKitGainDb[CPresetBuilder::kPresetRhythmSets][CRhythmSet::kKeys] = {
-    {  // Orchestra Kit
-        -5.0, -4.0, -4.0, -4.0, -4.0, -4.0, -4.0, -7.0, -7.0, -7.0, -7.5,
-        -7.5, -7.5, -8.0, -3.5, -5.0, 0.0, -7.5, 0.0, -5.5, -5.5, -3.0,
-        -4.0, -5.5, -8.5, -12.0, -7.5, -7.0, -3.0, -9.0, -11.5, -8.0, -12.0,
-        0.0, -7.5, -8.5, -4.0, -2.0, -12.0, -7.0, -7.0, -13.0, -8.5, -7.5,
-        -2.5, -2.5, -12.0, -13.0, 0.0, -2.0, -9.5, -4.0, -5.0, -6.0, -2.5,
-        -4.0, -4.0, -1.0, 2.0, -19.0, -13.5, -1.0, -3.0, -5.0, -10.0, -3.0,
-        -12.0, -11.5, -4.0, -3.0, -0.5, -3.5, -2.0, -2.5, -2.5, -3.5, -3.5,
-        -3.5, -3.5, -4.0, -4.0, -4.0, -4.5, -4.0, -7.5, -8.0, -8.0, 0.5,
+    {
+        // Orchestra Kit
+        -5.0,  -4.0,  -4.0,  -4.0, -4.0,  -4.0, -4.0,  -7.0,  -7.0,  -7.0, -7.5,  -7.5,  -7.5, -8.0, -3.5,
+        -5.0,  0.0,   -7.5,  0.0,  -5.5,  -5.5, -3.0,  -4.0,  -5.5,  -8.5, -12.0, -7.5,  -7.0, -3.0, -9.0,
+        -11.5, -8.0,  -12.0, 0.0,  -7.5,  -8.5, -4.0,  -2.0,  -12.0, -7.0, -7.0,  -13.0, -8.5, -7.5, -2.5,
+        -2.5,  -12.0, -13.0, 0.0,  -2.0,  -9.5, -4.0,  -5.0,  -6.0,  -2.5, -4.0,  -4.0,  -1.0, 2.0,  -19.0,
+        -13.5, -1.0,  -3.0,  -5.0, -10.0, -3.0, -12.0, -11.5, -4.0,  -3.0, -0.5,  -3.5,  -2.0, -2.5, -2.5,
+        -3.5,  -3.5,  -3.5,  -3.5, -4.0,  -4.0, -4.0,  -4.5,  -4.0,  -7.5, -8.0,  -8.0,  0.5,
     },
-    {  // Marching Kit
-        1.0, 0.5, 0.5, 0.0, 0.0, -0.5, -1.0, -1.0, -1.0, -1.5, -2.0,
-        -2.0, -2.5, -2.5, -3.0, -3.5, 0.0, -7.0, 0.0, -4.5, -5.0, -3.5,
-        -2.5, -5.0, -6.5, -12.0, -5.5, -5.0, -4.5, -6.5, -11.5, -8.0, -12.0,
-        0.0, -7.5, -8.0, -5.5, -2.0, -12.0, -7.0, -7.0, -13.0, -8.5, -7.5,
-        -2.5, -3.0, -12.0, -13.0, 0.0, -1.5, -9.5, -4.0, -5.0, -6.0, -3.5,
-        -4.0, -4.0, -1.0, 2.0, -19.0, -13.5, -1.0, -2.5, -5.0, -10.0, -3.0,
-        -12.0, -11.5, -4.5, -3.0, -0.5, -0.5, -1.0, -0.5, -0.5, -0.5, 0.0,
-        0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.5, 0.0, 0.0,
+    {
+        // Marching Kit
+        1.0,   0.5,   0.5,   0.0,  0.0,   -0.5, -1.0,  -1.0,  -1.0,  -1.5, -2.0,  -2.0,  -2.5, -2.5, -3.0,
+        -3.5,  0.0,   -7.0,  0.0,  -4.5,  -5.0, -3.5,  -2.5,  -5.0,  -6.5, -12.0, -5.5,  -5.0, -4.5, -6.5,
+        -11.5, -8.0,  -12.0, 0.0,  -7.5,  -8.0, -5.5,  -2.0,  -12.0, -7.0, -7.0,  -13.0, -8.5, -7.5, -2.5,
+        -3.0,  -12.0, -13.0, 0.0,  -1.5,  -9.5, -4.0,  -5.0,  -6.0,  -3.5, -4.0,  -4.0,  -1.0, 2.0,  -19.0,
+        -13.5, -1.0,  -2.5,  -5.0, -10.0, -3.0, -12.0, -11.5, -4.5,  -3.0, -0.5,  -0.5,  -1.0, -0.5, -0.5,
+        -0.5,  0.0,   0.0,   0.0,  0.0,   0.0,  0.0,   0.0,   0.0,   0.0,  0.5,   0.0,   0.0,
     },
-    {  // Timpani Kit
-        -2.0, -3.0, -3.0, -3.5, -3.5, -3.5, -4.0, -4.5, -4.0, -4.0, -4.5,
-        -4.5, -4.5, -4.5, -5.0, -5.0, -4.0, -4.0, -4.0, -4.0, -4.0, -4.0,
-        -7.0, -7.0, -7.0, -7.5, -7.5, -7.5, -8.0, -8.0, -8.0, -8.5, -9.0,
-        -9.0, -9.5, -9.5, -9.5, -9.5, -10.0, -10.0, -2.5, -1.5, -1.5, -1.5,
-        -1.5, -2.0, -2.0, -4.0, -4.0, -4.5, -4.5, -4.5, -5.0, -5.0, -5.5,
-        -6.0, -6.0, -6.0, -6.0, -6.5, -6.5, -7.0, -7.5, -7.5, -8.0, -10.0,
-        -10.5, -10.5, -12.0, -12.0, -12.5, -12.5, -12.5, -13.0, -13.0, -13.0, -13.5,
-        -14.0, -14.0, -14.5, -15.0, -15.5, -16.0, -16.0, -16.0, -16.5, -17.0, -17.0,
+    {
+        // Timpani Kit
+        -2.0,  -3.0,  -3.0,  -3.5,  -3.5,  -3.5,  -4.0,  -4.5,  -4.0,  -4.0,  -4.5,  -4.5,  -4.5,  -4.5,  -5.0,
+        -5.0,  -4.0,  -4.0,  -4.0,  -4.0,  -4.0,  -4.0,  -7.0,  -7.0,  -7.0,  -7.5,  -7.5,  -7.5,  -8.0,  -8.0,
+        -8.0,  -8.5,  -9.0,  -9.0,  -9.5,  -9.5,  -9.5,  -9.5,  -10.0, -10.0, -2.5,  -1.5,  -1.5,  -1.5,  -1.5,
+        -2.0,  -2.0,  -4.0,  -4.0,  -4.5,  -4.5,  -4.5,  -5.0,  -5.0,  -5.5,  -6.0,  -6.0,  -6.0,  -6.0,  -6.5,
+        -6.5,  -7.0,  -7.5,  -7.5,  -8.0,  -10.0, -10.5, -10.5, -12.0, -12.0, -12.5, -12.5, -12.5, -13.0, -13.0,
+        -13.0, -13.5, -14.0, -14.0, -14.5, -15.0, -15.5, -16.0, -16.0, -16.0, -16.5, -17.0, -17.0,
     },
 };
 

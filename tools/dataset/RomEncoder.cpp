@@ -37,8 +37,8 @@ std::vector<uint8_t> CRomEncoder::TakeImage() {
 void CRomEncoder::SetShift(uint64_t position, int shift) {
   const uint64_t at = (position & ~uint64_t{kPageSize - 1}) + ((position >> 5) & (kShiftTableSize - 1));
   uint8_t& byte = m_image[at];
-  byte = (position & 16) ? static_cast<uint8_t>((byte & 0x0F) | shift << 4)
-                         : static_cast<uint8_t>((byte & 0xF0) | shift);
+  byte =
+      (position & 16) ? static_cast<uint8_t>((byte & 0x0F) | shift << 4) : static_cast<uint8_t>((byte & 0xF0) | shift);
 }
 
 bool CRomEncoder::AddWave(const std::vector<int32_t>& targets, uint32_t loopIndex, EncodedWave& out) {
@@ -104,8 +104,7 @@ bool CRomEncoder::AddWave(const std::vector<int32_t>& targets, uint32_t loopInde
   return true;
 }
 
-std::vector<int32_t> CRomEncoder::Decode(const std::vector<uint8_t>& image, const EncodedWave& wave,
-                                         uint32_t count) {
+std::vector<int32_t> CRomEncoder::Decode(const std::vector<uint8_t>& image, const EncodedWave& wave, uint32_t count) {
   std::vector<int32_t> out;
   out.reserve(count);
   uint32_t accumulator = 0;  // wraps modulo 2^32

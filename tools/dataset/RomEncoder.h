@@ -32,8 +32,7 @@ class CRomEncoder {
 
   // What a decoder makes of the image from `start` on for `count` samples,
   // following a forward loop (loop length end - loopStart); for tests and checks.
-  static std::vector<int32_t> Decode(const std::vector<uint8_t>& image, const EncodedWave& wave,
-                                     uint32_t count);
+  static std::vector<int32_t> Decode(const std::vector<uint8_t>& image, const EncodedWave& wave, uint32_t count);
 
  private:
   void NewPage();

@@ -94,7 +94,8 @@ bool CWaveSetBuilder::AddInstrument(const WaveSpec& spec, uint32_t seed, int hig
   // The entry's head carries the instrument's name (up to 12 characters and a zero).
   std::memcpy(entry.head, spec.name, std::min(std::strlen(spec.name), sizeof entry.head - 1));
   const bool drum = spec.kind == WaveSpec::kDrum;
-  const std::vector<int> roots = drum ? std::vector<int>{spec.highRoot} : SplitRoots(spec.lowRoot, spec.highRoot, m_splitStep);
+  const std::vector<int> roots =
+      drum ? std::vector<int>{spec.highRoot} : SplitRoots(spec.lowRoot, spec.highRoot, m_splitStep);
   std::vector<MadeWave> waves;
   for (size_t i = 0; i < roots.size(); ++i) {
     const int bandKey = drum ? std::max(highestKey, roots[i]) : SplitUpperKey(roots, i);

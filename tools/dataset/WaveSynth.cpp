@@ -84,7 +84,8 @@ class BandLimitedSquare {
  public:
   BandLimitedSquare(double hz, double rate, double topHz, double phase) {
     const double top = std::min(topHz, 0.45 * rate);
-    for (int k = 1; k * hz < top; k += 2) m_harmonics.push_back({Phasor(k * hz / rate, k * phase), 4.0 / (3.14159265 * k)});
+    for (int k = 1; k * hz < top; k += 2)
+      m_harmonics.push_back({Phasor(k * hz / rate, k * phase), 4.0 / (3.14159265 * k)});
   }
   double Next() {
     double value = 0.0;
@@ -114,9 +115,7 @@ std::vector<float> CWaveSynth::Make(const WaveSpec& spec, const WaveRequest& req
   actualHz = request.hz;
   std::vector<float> wave;
   switch (spec.kind) {
-    case WaveSpec::kSustained:
-      wave = Sustained(spec, request, loopIndex, actualHz);
-      break;
+    case WaveSpec::kSustained: wave = Sustained(spec, request, loopIndex, actualHz); break;
     case WaveSpec::kStruck:
       wave = Struck(spec, request);
       FinishOneShot(wave, loopIndex);
@@ -188,9 +187,8 @@ std::vector<float> CWaveSynth::Sustained(const WaveSpec& spec, const WaveRequest
       // A detuned player must not take a partial over the top either.
       if (k > 1 && whole / period * m_rate >= request.topHz) continue;
       const double movement = (1 + (k + v) % 3) / static_cast<double>(period);
-      components.push_back({Phasor(whole / period, kTwoPi * noise.Next()),
-                            Phasor(movement, kTwoPi * noise.Next()), gain / spec.ensemble,
-                            attack * (1.0 + spec.brightLag * std::min(1.0, (k - 1) / 8.0))});
+      components.push_back({Phasor(whole / period, kTwoPi * noise.Next()), Phasor(movement, kTwoPi * noise.Next()),
+                            gain / spec.ensemble, attack * (1.0 + spec.brightLag * std::min(1.0, (k - 1) / 8.0))});
     }
   }
   for (Component& c : components) {
@@ -260,8 +258,7 @@ std::vector<float> CWaveSynth::Struck(const WaveSpec& spec, const WaveRequest& r
   const int partials = spec.modes != nullptr ? spec.modeCount : spec.maxHarmonics;
   const int strings = spec.inharmonic > 0.0f ? 2 : 1;
   for (int k = 1; k <= partials; ++k) {
-    const double ratio = spec.modes != nullptr ? spec.modes[k - 1]
-                                               : k * std::sqrt(1.0 + spec.inharmonic * k * k);
+    const double ratio = spec.modes != nullptr ? spec.modes[k - 1] : k * std::sqrt(1.0 + spec.inharmonic * k * k);
     const double gain = HarmonicGain(spec, ratio, hz, request.topHz);
     if (gain <= 1e-4) continue;
     const double tau = tau0 / (1.0 + spec.decayTilt * (ratio - 1.0));

@@ -8,7 +8,7 @@ struct WaveSpec {
   enum Kind { kSustained, kStruck, kDrum };
   const char* name;  // up to 12 characters, kept in the SPF entry's head
   Kind kind;
-  int lowRoot;   // lowest and highest root key of the key splits
+  int lowRoot;  // lowest and highest root key of the key splits
   int highRoot;
   // Spectrum of a pitched wave.
   float tilt = 6.0f;       // dB per octave above the fundamental
@@ -19,14 +19,14 @@ struct WaveSpec {
   const float* modes = nullptr;  // partial ratios of an inharmonic body (0: harmonic)
   int modeCount = 0;
   // Movement of a sustained wave.
-  int ensemble = 1;         // detuned players
-  float shimmer = 0.1f;     // slow amplitude movement of each partial
-  float tremoloHz = 0.0f;   // bowed or rolled tremolo
+  int ensemble = 1;        // detuned players
+  float shimmer = 0.1f;    // slow amplitude movement of each partial
+  float tremoloHz = 0.0f;  // bowed or rolled tremolo
   float tremoloDepth = 0.0f;
   // Envelope.
-  float attack = 0.05f;     // seconds to full level
-  float brightLag = 0.0f;   // higher partials come in later (brass)
-  float breath = 0.0f;      // noise in the attack (bow, breath)
+  float attack = 0.05f;    // seconds to full level
+  float brightLag = 0.0f;  // higher partials come in later (brass)
+  float breath = 0.0f;     // noise in the attack (bow, breath)
   // Struck waves.
   float duration = 1.0f;    // seconds
   float decay = 0.5f;       // seconds for the fundamental at key 60

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   CDataSetBuilder builder(options);
   if (!builder.Build()) return 1;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::fprintf(stderr, "belvantine-dataset: wrote the %s data set to %s in %.1f s\n",
-               options.full ? "full" : "small", options.outFolder.c_str(), seconds);
+  std::fprintf(stderr, "belvantine-dataset: wrote the %s data set to %s in %.1f s\n", options.full ? "full" : "small",
+               options.outFolder.c_str(), seconds);
   return 0;
 }

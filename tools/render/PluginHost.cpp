@@ -25,24 +25,14 @@ void CopyString(void* target, const char* text, size_t size) {
 
 intptr_t CPluginHost::HostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float) {
   switch (opcode) {
-    case audioMasterVersion:
-      return g_host.version;
-    case audioMasterWantMidi:
-      return 1;
-    case audioMasterGetSampleRate:
-      return static_cast<intptr_t>(g_host.sampleRate);
-    case audioMasterGetBlockSize:
-      return g_host.blockSize;
-    case audioMasterGetVendorString:
-      CopyString(ptr, "Belvantine", kVstMaxVendorStrLen);
-      return 1;
-    case audioMasterGetProductString:
-      CopyString(ptr, "belvantine-render", kVstMaxProductStrLen);
-      return 1;
-    case audioMasterGetVendorVersion:
-      return 1;
-    default:
-      return 0;  // no time info, no automation, no events back
+    case audioMasterVersion: return g_host.version;
+    case audioMasterWantMidi: return 1;
+    case audioMasterGetSampleRate: return static_cast<intptr_t>(g_host.sampleRate);
+    case audioMasterGetBlockSize: return g_host.blockSize;
+    case audioMasterGetVendorString: CopyString(ptr, "Belvantine", kVstMaxVendorStrLen); return 1;
+    case audioMasterGetProductString: CopyString(ptr, "belvantine-render", kVstMaxProductStrLen); return 1;
+    case audioMasterGetVendorVersion: return 1;
+    default: return 0;  // no time info, no automation, no events back
   }
 }
 

@@ -41,8 +41,8 @@ TEST_F(LevelMeterTest, TheBarShowsTheLevelAtOnce) {
     int code, bitmap, value, edge;
   };
   const Case cases[] = {
-      {1101, 385, 0, 176},   {1101, 385, 500, 34}, {1101, 385, 600, 0}, {1101, 385, 900, 0},
-      {1102, 389, 1, 1},     {1102, 389, 300, 58}, {1102, 389, 600, 118},
+      {1101, 385, 0, 176}, {1101, 385, 500, 34}, {1101, 385, 600, 0},   {1101, 385, 900, 0},
+      {1102, 389, 1, 1},   {1102, 389, 300, 58}, {1102, 389, 600, 118},
   };
   for (const Case& c : cases) {
     CLevelMeter* meter = OpenMeter(c.code, 0, 600);

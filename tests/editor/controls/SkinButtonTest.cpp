@@ -153,8 +153,10 @@ TEST_F(SkinButtonTest, AMomentaryButtonHoldsOneWhileDownWhereverItIsLetGo) {
   for (bool destroy : {false, true}) {
     Press(b);
     ASSERT_EQ(model().GetParam(System(10)), 1);
-    if (destroy) b->DestroyWindow();
-    else m_panel->SetCapture();
+    if (destroy)
+      b->DestroyWindow();
+    else
+      m_panel->SetCapture();
     EXPECT_EQ(model().GetParam(System(10)), 0) << destroy;
     EXPECT_FALSE(b->IsPressed()) << destroy;
     ReleaseCapture();

@@ -11,9 +11,7 @@ constexpr ParamId kPan = MakeParamId(kGroupPart, 8);
 constexpr ParamId kCommand = MakeParamId(kGroupEditorCommand, 1);
 
 struct DialogRecorder {
-  static void Run(CSynthModel* model, ParamId id, CWnd* parent) {
-    calls.push_back({model, id, parent});
-  }
+  static void Run(CSynthModel* model, ParamId id, CWnd* parent) { calls.push_back({model, id, parent}); }
   struct Call {
     CSynthModel* model;
     ParamId id;

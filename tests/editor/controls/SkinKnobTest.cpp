@@ -31,14 +31,11 @@ TEST_F(SkinKnobTest, DraggingSetsTheValueByRangeAndTheKnobShowsItsFrame) {
     int min, max, start, dy, value;
   };
   const Case cases[] = {
-      {0, 127, 64, -20, 74},  // one step per 2 pixels, up raises
-      {0, 127, 64, 21, 54},   // truncated toward zero
-      {0, 127, 64, -1, 64},   // one pixel changes nothing
-      {0, 127, 120, -40, 127},
-      {0, 127, 5, 40, 0},
-      {0, 5, 2, -25, 4},      // small range: one step per 10 pixels
-      {0, 5, 2, 9, 2},
-      {5, 0, 2, 100, 0},      // min and max taken in order
+      {0, 127, 64, -20, 74},                                           // one step per 2 pixels, up raises
+      {0, 127, 64, 21, 54},                                            // truncated toward zero
+      {0, 127, 64, -1, 64},                                            // one pixel changes nothing
+      {0, 127, 120, -40, 127}, {0, 127, 5, 40, 0}, {0, 5, 2, -25, 4},  // small range: one step per 10 pixels
+      {0, 5, 2, 9, 2},         {5, 0, 2, 100, 0},                      // min and max taken in order
   };
   for (const Case& c : cases) {
     CSkinKnob* knob = OpenKnob(c.min, c.max, c.start);

@@ -62,10 +62,9 @@ TEST_F(SkinSliderTest, DraggingTheThumbSendsTheValueOfItsPlace) {
   };
   // From 64: the vertical thumb's top at 59, the horizontal one's left at 50.
   const Case cases[] = {
-      {301, 0, 100, false, 0},   {301, 0, -100, false, 127}, {301, 0, -30, false, 96},
-      {301, 0, -60, false, 127}, {301, 0, -2, true, 65},     {301, 0, 2, true, 63},
-      {301, 4, 0, true, 64},     {302, -80, 0, false, 0},    {302, 80, 0, false, 127},
-      {302, -25, 0, false, 32},  {302, 1, 0, true, 65},      {302, -1, 0, true, 63},
+      {301, 0, 100, false, 0},  {301, 0, -100, false, 127}, {301, 0, -30, false, 96}, {301, 0, -60, false, 127},
+      {301, 0, -2, true, 65},   {301, 0, 2, true, 63},      {301, 4, 0, true, 64},    {302, -80, 0, false, 0},
+      {302, 80, 0, false, 127}, {302, -25, 0, false, 32},   {302, 1, 0, true, 65},    {302, -1, 0, true, 63},
       {302, 0, 3, true, 64},
   };
   for (const Case& c : cases) {
@@ -76,7 +75,7 @@ TEST_F(SkinSliderTest, DraggingTheThumbSendsTheValueOfItsPlace) {
     host.MouseButton(grab.x, grab.y, 0, true);
     EXPECT_TRUE(slider->IsDragging());
     EXPECT_EQ(CurrentCursorId(), c.code == 301 ? IDC_SIZENS : IDC_SIZEWE);
-    host.MouseMove(grab.x + c.dx, grab.y + c.dy, c.shift ? MK_SHIFT : 0);
+    host.MouseMove(grab.x + c.dx, grab.y + c.dy, c.shift ? static_cast<int>(MK_SHIFT) : 0);
     host.MouseButton(grab.x + c.dx, grab.y + c.dy, 0, false);
     Pump();
     EXPECT_EQ(model().GetParam(kVolume), c.value) << c.code << " " << c.dx << " " << c.dy << " " << c.shift;
@@ -90,8 +89,8 @@ TEST_F(SkinSliderTest, ADragReadsBackTheValueTheThumbIsDrawnFor) {
   struct Case {
     int code, min, max, value;
   };
-  const Case cases[] = {{301, 0, 127, 127}, {301, 0, 127, 0}, {302, 0, 127, 127}, {302, 0, 127, 0},
-                        {302, 10, 20, 20},  {301, 10, 20, 15}};
+  const Case cases[] = {{301, 0, 127, 127}, {301, 0, 127, 0},  {302, 0, 127, 127},
+                        {302, 0, 127, 0},   {302, 10, 20, 20}, {301, 10, 20, 15}};
   for (const Case& c : cases) {
     CSkinSlider* slider = OpenSlider(c.code, c.value, c.min, c.max);
     ASSERT_NE(slider, nullptr);
@@ -100,7 +99,9 @@ TEST_F(SkinSliderTest, ADragReadsBackTheValueTheThumbIsDrawnFor) {
     for (int v = c.min; v <= c.max; ++v) {
       const int back = track.ValueAt(track.ThumbPosition(v, c.min, c.max - c.min), c.min, c.max);
       EXPECT_LE(std::abs(back - v), 1) << c.code << " " << v;
-      if (v == c.min || v == c.max) EXPECT_EQ(back, v) << c.code << " " << v;
+      if (v == c.min || v == c.max) {
+        EXPECT_EQ(back, v) << c.code << " " << v;
+      }
     }
     // Grabbing the thumb and moving across the axis leaves the value as it is.
     const CRect thumb = track.ThumbRect();

@@ -26,8 +26,8 @@ TEST_F(SpinValueBoxTest, ArrowsStepTheValueWithinItsRange) {
     int expected;
   };
   const Case cases[] = {
-      {15, up, up, 16},      {15, down, down, 14},   {20, up, up, 20},     {10, down, down, 10},
-      {15, up, outside, 15}, {15, down, up, 15},     {30, down, down, 19},  {-5, up, up, 11},
+      {15, up, up, 16},      {15, down, down, 14}, {20, up, up, 20},     {10, down, down, 10},
+      {15, up, outside, 15}, {15, down, up, 15},   {30, down, down, 19}, {-5, up, up, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);

@@ -110,7 +110,9 @@ class ToneControlFixture : public LibraryModelFixture {
       for (char c : text) host.Char(static_cast<unsigned char>(c));
     });
   }
-  void Press(UINT key) { Then([this, key] { host.Key(key, true); }); }
+  void Press(UINT key) {
+    Then([this, key] { host.Key(key, true); });
+  }
   int32_t PartParam(int part, uint32_t number) { return model.GetPartParam(static_cast<uint32_t>(part), number); }
   std::string PartToneName(int part) {
     char name[64] = {};

@@ -63,11 +63,10 @@ TEST_F(ZelKeyBdTest, HitTestFindsTheKeyAtBlackAndWhiteBorders) {
     int x, y;
     int32_t key;
   } cases[] = {
-      {0, 30, 21},   {14, 30, 23},  {20, 10, 25},  {364, 34, 108}, {7, 30, 21},    {7, 10, 22},
-      {5, 10, 21},   {6, 21, 22},   {6, 22, 21},   {17, 10, 24},   {18, 10, 25},   {23, 10, 26},
-      {22, 10, 25},  {72, 10, 38},  {73, 10, 38},  {71, 10, 37},   {352, 10, 106}, {353, 10, 106}, {354, 10, 107},
-      {357, 10, 107}, {358, 10, 108}, {365, 10, 0},  {415, 34, 0},   {-1, 10, 0},    {10, 35, 0},
-      {10, -1, 0},
+      {0, 30, 21},  {14, 30, 23}, {20, 10, 25},   {364, 34, 108}, {7, 30, 21},    {7, 10, 22},    {5, 10, 21},
+      {6, 21, 22},  {6, 22, 21},  {17, 10, 24},   {18, 10, 25},   {23, 10, 26},   {22, 10, 25},   {72, 10, 38},
+      {73, 10, 38}, {71, 10, 37}, {352, 10, 106}, {353, 10, 106}, {354, 10, 107}, {357, 10, 107}, {358, 10, 108},
+      {365, 10, 0}, {415, 34, 0}, {-1, 10, 0},    {10, 35, 0},    {10, -1, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.key, m_keyboard.HitTest(c.x, c.y)) << "at " << c.x << "," << c.y;
@@ -84,15 +83,15 @@ TEST_F(ZelKeyBdTest, EachLookComesFromItsRowOfTheSheet) {
   struct Case {
     int x, y, sheetX, sheetY;
   } cases[] = {
-      {2, 5, 5 + 2, 5},                        // A0, normal
-      {kXC4 + 1, 5, 12 + 1, 35 + 5},           // C4, pressed: top
-      {kXC4 + 6, 30, 12 + 6, 35 + 30},         // and bottom
-      {kXCs4 + 2, 10, 2, 35 + 10},             // C sharp 4, pressed
-      {kXD4 + 3, 5, 19 + 3, 70 + 5},           // D4, greyed
+      {2, 5, 5 + 2, 5},                 // A0, normal
+      {kXC4 + 1, 5, 12 + 1, 35 + 5},    // C4, pressed: top
+      {kXC4 + 6, 30, 12 + 6, 35 + 30},  // and bottom
+      {kXCs4 + 2, 10, 2, 35 + 10},      // C sharp 4, pressed
+      {kXD4 + 3, 5, 19 + 3, 70 + 5},    // D4, greyed
       {kXD4 + 1, 25, 19 + 1, 70 + 25},
-      {kXE4 + 5, 3, 26 + 5, 105 + 3},          // E4, greyed and pressed
+      {kXE4 + 5, 3, 26 + 5, 105 + 3},  // E4, greyed and pressed
       {kXE4 + 3, 33, 26 + 3, 105 + 33},
-      {kXC8 + 3, 10, 61 + 3, 10},              // C8, normal, one block
+      {kXC8 + 3, 10, 61 + 3, 10},  // C8, normal, one block
       {kXC8 + 7, 34, 61 + 7, 34},
   };
   for (const Case& c : cases) {
@@ -187,17 +186,16 @@ TEST_F(ZelKeyBdTest, AClickPlaysTheKeyAndTheReleaseLetsGoOfTheCapture) {
 TEST_F(ZelKeyBdTest, AGlissandoMovesTheNoteFromKeyToKey) {
   Press(kXC4 + 1, 10);
   for (int x = kXC4 + 1; x <= kXE4 + 5; ++x) Move(x, 10);
-  EXPECT_EQ((Heard{"on60", "off60", "on61", "off61", "on62", "off62", "on63", "off63", "on64"}),
-            m_recorder.m_heard);
+  EXPECT_EQ((Heard{"on60", "off60", "on61", "off61", "on62", "off62", "on63", "off63", "on64"}), m_recorder.m_heard);
   // Off the window the last key keeps sounding, until the pointer finds another key.
   Move(kXE4 + 5, -20);
   Move(500, 10);
   EXPECT_EQ(9u, m_recorder.m_heard.size());
   Move(kXE4 + 8, 30);
   Release(kXE4 + 8, 30);
-  EXPECT_EQ((Heard{"on60", "off60", "on61", "off61", "on62", "off62", "on63", "off63", "on64", "off64", "on65",
-                   "off65"}),
-            m_recorder.m_heard);
+  EXPECT_EQ(
+      (Heard{"on60", "off60", "on61", "off61", "on62", "off62", "on63", "off63", "on64", "off64", "on65", "off65"}),
+      m_recorder.m_heard);
   EXPECT_EQ(nullptr, CWnd::GetCapture());
 }
 

@@ -204,10 +204,10 @@ TEST_F(CcAssignDlgTest, ConcurrencyLearnedControllerReachesTheDialogOnlyThroughT
 
   std::thread audio([this] {
     CMidiChannel& channel = controller->GetChannels()[2];
-    channel.ParseMessage(0xB0, 32, 1);   // the bank select LSB is never learned
+    channel.ParseMessage(0xB0, 32, 1);  // the bank select LSB is never learned
     channel.ParseMessage(0xB0, 74, 100);
-    dlg->OnControlChangeLearn(16, 10);   // no such channel
-    dlg->OnControlChangeLearn(5, 120);   // a mode message
+    dlg->OnControlChangeLearn(16, 10);  // no such channel
+    dlg->OnControlChangeLearn(5, 120);  // a mode message
   });
   audio.join();
   EXPECT_EQ(Text(CCcAssignDlg::kIdNumber), "");

@@ -32,7 +32,9 @@ class EnterNameDlgTest : public ::testing::Test {
       for (char c : text) host.Char(static_cast<unsigned char>(c));
     });
   }
-  void Press(UINT key) { m_steps.push_back([this, key] { host.Key(key, true); }); }
+  void Press(UINT key) {
+    m_steps.push_back([this, key] { host.Key(key, true); });
+  }
   // Runs the dialog over the given text; the steps set before answer it.
   INT_PTR Run(std::string& text, int maxLength) {
     CEnterNameDlg dialog(host.Root());
@@ -60,9 +62,13 @@ TEST_F(EnterNameDlgTest, TypingKeepsOnlyUsableCharactersWithinTheLimit) {
     size_t refusals;  // printable characters a name cannot hold, each refused with the message
   };
   const Case cases[] = {
-      {"Strings   ", "!", 20, "Strings!", 0},          // trailing blanks go first
-      {"A", "~{}\x7f\t", 20, "A{}", 1},                // 126 is refused, 127 and controls dropped
-      {"A", "\xe9" "B\xa0\xff" "C", 20, "ABC", 3},     // Latin-1 bytes: the next character is kept
+      {"Strings   ", "!", 20, "Strings!", 0},  // trailing blanks go first
+      {"A", "~{}\x7f\t", 20, "A{}", 1},        // 126 is refused, 127 and controls dropped
+      {"A",
+       "\xe9"
+       "B\xa0\xff"
+       "C",
+       20, "ABC", 3},                                   // Latin-1 bytes: the next character is kept
       {"", "0123456789abcdef", 12, "0123456789ab", 0},  // the limit
       {"Old", "\b\bak", 20, "Oak", 0},
   };

@@ -50,8 +50,8 @@ TEST_F(EnterValueDlgTest, OnlyANumberInTheRangeIsStored) {
   EXPECT_EQ(Run(dialog, {"70", "x", "-64", "-63"}, 0), IDOK);
   EXPECT_EQ(value, -63);
   EXPECT_EQ(dialog.Template().caption, "Enter Value");
-  EXPECT_EQ(boxes, (std::vector<std::string>{"Invalid value. : 70", "Please enter an integer.",
-                                              "Invalid value. : -64"}));
+  EXPECT_EQ(boxes,
+            (std::vector<std::string>{"Invalid value. : 70", "Please enter an integer.", "Invalid value. : -64"}));
 }
 
 TEST_F(EnterValueDlgTest, CancelLeavesTheVariableAlone) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/ParamId.h"
 #include "controller/LibraryModelFixture.h"
 #include "platform/FileIo.h"
-#include "common/ParamId.h"
 #include "platform/MessageBox.h"
 #include "tests/editor/UserFileKinds.h"
 

@@ -92,7 +92,8 @@ TEST(ChorusTest, DelayTapsSoundOnceWithoutFeedbackAndFlipWithFeedbackBelowCentre
     const auto rep = flip.Impulse(420);
     EXPECT_GT(rep[26460].left, 0.0f);
     EXPECT_LT(rep[2 * 26460].left, 0.0f);  // the repeat turns polarity
-    EXPECT_NEAR(rep[2 * 26460].left / rep[26460].left, kDelayFeedback[10] / 32768.0f * kFullLevel * (32767.0f / 32768.0f), 1e-5f);
+    EXPECT_NEAR(rep[2 * 26460].left / rep[26460].left,
+                kDelayFeedback[10] / 32768.0f * kFullLevel * (32767.0f / 32768.0f), 1e-5f);
   }
 }
 
@@ -146,7 +147,8 @@ TEST(ChorusTest, BothBuildsGiveTheSameResult) {
     }
     for (int b = 0; b < 200; ++b) {
       std::vector<float> in(kBlock);
-      for (int i = 0; i < kBlock; ++i) in[i] = std::sin(0.01f * static_cast<float>(b * kBlock + i) * (1.0f + 0.001f * b));
+      for (int i = 0; i < kBlock; ++i)
+        in[i] = std::sin(0.01f * static_cast<float>(b * kBlock + i) * (1.0f + 0.001f * b));
       const auto a = sse.Run(in);
       const auto c = pairs.Run(in);
       for (int i = 0; i < kBlock; ++i) {
@@ -181,7 +183,7 @@ TEST(ChorusTest, OutOfRangeBlockValuesLeaveTheirSettingsAlone) {
   for (int i = 0; i < 3; ++i) rig.Run();
   const auto out = rig.Impulse(80);
   EXPECT_FLOAT_EQ(out[8820].left, kFullLevel * kFullLevel);  // the left tap still sounds
-  EXPECT_EQ(rig.chorus->m_params[2][0], 60000);               // the block keeps what it was given
+  EXPECT_EQ(rig.chorus->m_params[2][0], 60000);              // the block keeps what it was given
 }
 
 }  // namespace

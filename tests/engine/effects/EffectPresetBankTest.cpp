@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include "engine/effects/Chorus.h"
 #include "engine/effects/Reverb.h"
 #include "platform/FileIo.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
-#include <sys/stat.h>
 
 namespace {
 
@@ -43,8 +43,8 @@ class PresetBankTest : public ::testing::Test {
     std::filesystem::remove_all(m_folder);
   }
   void SetValues(const std::string& values) {
-    SetRegistryOverride(std::string("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\") + kKey + "]\n" + values,
-                        m_folder);
+    SetRegistryOverride(
+        std::string("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\") + kKey + "]\n" + values, m_folder);
   }
   std::vector<uint8_t> Read(const char* name) const {
     std::vector<uint8_t> data;
@@ -68,14 +68,16 @@ class PresetBankTest : public ::testing::Test {
   std::vector<std::string> m_boxes;
 };
 
-std::string Name(const uint8_t name[12]) { return std::string(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 12)); }
+std::string Name(const uint8_t name[12]) {
+  return std::string(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 12));
+}
 
 TEST_F(PresetBankTest, FirstOpenResetsLoadsAndAppliesSlotZero) {
   auto u = OpenInstance();  // no files yet: the reset banks stay
   EXPECT_EQ(Name(CEffectPresetBank::ChorusSlot(4).name), "FB Delay");
   EXPECT_EQ(Name(CEffectPresetBank::ReverbSlot(6).name), "Cathedral");
   EXPECT_EQ(CEffectPresetBank::ChorusSlot(9).name[0], 0);
-  EXPECT_EQ(CEffectPresetBank::ChorusSlot(9).name[1], 'h');  // the rest of "Chorus 3" stays
+  EXPECT_EQ(CEffectPresetBank::ChorusSlot(9).name[1], 'h');    // the rest of "Chorus 3" stays
   EXPECT_EQ(CEffectPresetBank::ReverbSlot(12).params[1], 78);  // as "Symphony 1"
   EXPECT_EQ(u->chorus.GetType(), 1u);
   EXPECT_EQ(u->chorus.GetSendToReverb(), 64u);

@@ -52,15 +52,15 @@ TEST(PartEqTablesTest, ShelfAndFrequencyRowsFollowTheirRules) {
     bool low;
     int gain;
     int a, b, c;
-  } rows[] = {{true, 30, 16576, -32220, 32603}, {true, 15, 16384, -31847, 31847},  {true, 0, 16195, -32226, 31847},
-              {false, 30, 29252, -21912, 3410}, {false, 15, 8192, -6137, 24546}, {false, 0, 2294, -239, 24546}};
+  } rows[] = {{true, 30, 16576, -32220, 32603}, {true, 15, 16384, -31847, 31847}, {true, 0, 16195, -32226, 31847},
+              {false, 30, 29252, -21912, 3410}, {false, 15, 8192, -6137, 24546},  {false, 0, 2294, -239, 24546}};
   for (const Row& r : rows) {
     const ShelfRow& s = r.low ? LowShelf(1, r.gain) : HighShelf(1, r.gain);
     EXPECT_EQ(s.a, r.a) << r.low << " " << r.gain;
     EXPECT_EQ(s.b, r.b) << r.low << " " << r.gain;
     EXPECT_EQ(s.c, r.c) << r.low << " " << r.gain;
   }
-  EXPECT_EQ(MidFrequency(0), 643);                   // 200 Hz at 32000 Hz
+  EXPECT_EQ(MidFrequency(0), 643);                           // 200 Hz at 32000 Hz
   EXPECT_EQ(MidFrequency(16 + 2 * kMidFrequencies), 16384);  // 8000 Hz at 48000 Hz
   EXPECT_EQ(RateRow(96000), -1);
 }
@@ -112,7 +112,8 @@ TEST(PartEqTest, FlatSettingsPassTheInputUnchangedAtEveryRate) {
         for (int i = 0; i < kBlock; ++i) {
           // Equal within the tables' rounding: the flat high shelf's B (4 x -6137)
           // and P (24546) miss -P by two steps, 0.03 % at low frequencies.
-          EXPECT_NEAR(rig.stage.Bus(0)[i].left, rig.stage.PartBuffer(4)[i].left, 4e-4f) << build << " " << rate << " " << i;
+          EXPECT_NEAR(rig.stage.Bus(0)[i].left, rig.stage.PartBuffer(4)[i].left, 4e-4f)
+              << build << " " << rate << " " << i;
           EXPECT_NEAR(rig.stage.Bus(0)[i].chorusSend, rig.stage.PartBuffer(4)[i].chorusSend, 4e-4f);
         }
       }
@@ -151,7 +152,8 @@ TEST(PartEqTest, MiddleBandBoostsAndCutsASineAtItsCentre) {
         }
       }
       const double expected = static_cast<double>(c.gain) - 15.0;
-      EXPECT_NEAR(Db(std::sqrt(outPower / inPower)), expected, 0.15) << build << " " << c.rate << " " << c.frequency << " " << c.gain;
+      EXPECT_NEAR(Db(std::sqrt(outPower / inPower)), expected, 0.15)
+          << build << " " << c.rate << " " << c.frequency << " " << c.gain;
     }
   }
 }
@@ -180,7 +182,8 @@ TEST(PartEqTest, BothBuildsGiveTheSameResult) {
     const float* b = &pairs.stage.GetBusBuffer()[0].left;
     for (int i = 0; i < kBusCount * kBlock * 4; ++i) ASSERT_NEAR(a[i], b[i], 1e-6f) << block << " " << i;
   }
-  for (int part = 0; part < kPartCount; ++part) EXPECT_NEAR(sse.meters.part[part].load(), pairs.meters.part[part].load(), 1e-6f);
+  for (int part = 0; part < kPartCount; ++part)
+    EXPECT_NEAR(sse.meters.part[part].load(), pairs.meters.part[part].load(), 1e-6f);
 }
 
 TEST(PartEqTest, RoutesClearsBusesOnceAndRaisesMeters) {

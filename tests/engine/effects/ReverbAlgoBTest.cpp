@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ReverbRig.h"
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ReverbTables.h"
+#include "tests/support/ReverbRig.h"
 
 using namespace reverbtest;
 
@@ -145,8 +145,8 @@ TEST(ReverbAlgoBTest, BothBuildsGiveTheSameResult) {
   // Non-flat shelves and an active high cut; tolerance 1e-6.
   for (uint32_t rate : {44100u, 48000u}) {
     ReverbStage a(rate), b(rate);
-    const std::vector<std::pair<int, uint16_t>> p = {{0, 30}, {1, 100}, {2, 5}, {3, 12}, {4, 90},
-                                                     {5, 100}, {6, 8},  {7, 20}, {8, 3}, {9, 24}};
+    const std::vector<std::pair<int, uint16_t>> p = {{0, 30},  {1, 100}, {2, 5},  {3, 12}, {4, 90},
+                                                     {5, 100}, {6, 8},   {7, 20}, {8, 3},  {9, 24}};
     auto sse = MakeAlgoB(kCpuSse, a, p);
     auto pairs = MakeAlgoB(kCpu3dNow, b, p);
     for (int n = 0; n < 200; ++n) {

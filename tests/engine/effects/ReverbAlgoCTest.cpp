@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ReverbRig.h"
 #include "engine/effects/Reverb.h"
 #include "engine/effects/ReverbTables.h"
+#include "tests/support/ReverbRig.h"
 
 using namespace reverbtest;
 

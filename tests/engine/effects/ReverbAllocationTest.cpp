@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "tests/support/ReverbRig.h"
 #include "engine/effects/Reverb.h"
+#include "tests/support/ReverbRig.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),

@@ -78,7 +78,8 @@ TEST(ReverbAlgoATest, BothBuildsGiveTheSameResult) {
     auto pairs = MakeAlgoA(kCpu3dNow, b, {character, 99, 9, 90});
     for (int block = 0; block < 300; ++block) {
       std::vector<float> in(kBlock);
-      for (int i = 0; i < kBlock; ++i) in[i] = block < 40 ? std::sin(0.07f * static_cast<float>(block * kBlock + i)) : 0.0f;
+      for (int i = 0; i < kBlock; ++i)
+        in[i] = block < 40 ? std::sin(0.07f * static_cast<float>(block * kBlock + i)) : 0.0f;
       const auto x = a.Block(in, [&] { sse->Process(); });
       const auto y = b.Block(in, [&] { pairs->Process(); });
       for (int i = 0; i < kBlock; ++i) {

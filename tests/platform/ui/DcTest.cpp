@@ -107,8 +107,8 @@ TEST(RgnTest, RoundRectangleLeavesTheCornersOut) {
 
 TEST(BitmapTest, ReadsBottomUpTwentyFourBitAndRefusesTruncatedData) {
   // 2x2, 24 bits, rows padded to 8 bytes, bottom row first.
-  std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
-                              1, 0, 24, 0};
+  std::vector<uint8_t> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                              0,   0,   0, 2, 0, 0, 0, 2, 0, 0, 0,  1, 0, 24, 0};
   bmp.resize(54, 0);
   const uint8_t rows[] = {255, 0, 0, 0, 255, 0, 0, 0, /* top: */ 0, 0, 255, 10, 20, 30, 0, 0};
   bmp.insert(bmp.end(), std::begin(rows), std::end(rows));

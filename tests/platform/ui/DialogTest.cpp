@@ -18,7 +18,11 @@ const char* kValueScript =
 // A value entry that refuses numbers outside its range and stays open.
 class CValueDlg : public CDialog {
  public:
-  CValueDlg() { DialogTemplate t; EXPECT_TRUE(ParseDialogScript(kValueScript, t)); SetTemplate(t); }
+  CValueDlg() {
+    DialogTemplate t;
+    EXPECT_TRUE(ParseDialogScript(kValueScript, t));
+    SetTemplate(t);
+  }
   void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 1115, value); }
   void OnOK() override {
     if (!UpdateData(1)) return;
@@ -53,7 +57,9 @@ class DialogTest : public ::testing::Test {
       for (char c : text) m_host.Char(static_cast<unsigned char>(c));
     });
   }
-  void Press(UINT key) { m_steps.push_back([this, key] { m_host.Key(key, true); }); }
+  void Press(UINT key) {
+    m_steps.push_back([this, key] { m_host.Key(key, true); });
+  }
   void ClickControl(CDialog& dlg, int id) {
     m_steps.push_back([this, &dlg, id] {
       CWnd* control = dlg.GetDlgItem(id);
@@ -118,7 +124,11 @@ class CDropEdit : public CEdit {
 
 class CAssignDlg : public CDialog {
  public:
-  CAssignDlg() { DialogTemplate t; EXPECT_TRUE(ParseDialogScript(kAssignScript, t)); SetTemplate(t); }
+  CAssignDlg() {
+    DialogTemplate t;
+    EXPECT_TRUE(ParseDialogScript(kAssignScript, t));
+    SetTemplate(t);
+  }
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(1117));

@@ -13,8 +13,10 @@ TEST(DisplayHostTest, NoDisplayIsAFailedOpenNotACrash) {
   setenv("DISPLAY", ":59999", 1);
   EXPECT_EQ(OpenDisplayHost(0, 700, 566, "t"), nullptr);
   EXPECT_EQ(OpenDisplayHost(12345, 700, 566, "t"), nullptr);
-  if (was != nullptr) setenv("DISPLAY", saved.c_str(), 1);
-  else unsetenv("DISPLAY");
+  if (was != nullptr)
+    setenv("DISPLAY", saved.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 }  // namespace

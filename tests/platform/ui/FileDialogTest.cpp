@@ -213,9 +213,9 @@ TEST(FileDialogPatternTest, StarsAndQuestionMarksMatchWithoutRegardToCase) {
     const char* pattern;
     bool matches;
   } cases[] = {
-      {"song.bpe", "*.bpe", true},   {"SONG.BPE", "*.bpe", true},  {"song.bpe.bak", "*.bpe", false},
-      {"song.bp", "*.bpe", false},   {"a.bcc", "?.bcc", true},     {"ab.bcc", "?.bcc", false},
-      {"anything", "*", true},       {"x.y", "*.*", true},         {"map.bccx", "*.bcc", false},
+      {"song.bpe", "*.bpe", true}, {"SONG.BPE", "*.bpe", true}, {"song.bpe.bak", "*.bpe", false},
+      {"song.bp", "*.bpe", false}, {"a.bcc", "?.bcc", true},    {"ab.bcc", "?.bcc", false},
+      {"anything", "*", true},     {"x.y", "*.*", true},        {"map.bccx", "*.bcc", false},
       {"m.b.bcc", "*.b*", true},
   };
   for (const auto& c : cases) {

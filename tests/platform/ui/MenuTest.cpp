@@ -180,8 +180,12 @@ TEST_F(MenuTest, AMenuFlipsAtTheWindowsEdgesAndOneTallerOrWiderThanItBreaksIntoC
       SCOPED_TRACE(std::to_string(c.items) + " items at " + std::to_string(corner.x) + "," + std::to_string(corner.y));
       inside(rects, static_cast<size_t>(c.items));
       // A small menu that fits on the other side of the point is flipped there, not pushed over it.
-      if (c.items == 5 && corner.x == 399) EXPECT_EQ(rects[0].right, 399 - 1);
-      if (c.items == 5 && corner.y == 399) EXPECT_EQ(rects.back().bottom, 399 - 1);
+      if (c.items == 5 && corner.x == 399) {
+        EXPECT_EQ(rects[0].right, 399 - 1);
+      }
+      if (c.items == 5 && corner.y == 399) {
+        EXPECT_EQ(rects.back().bottom, 399 - 1);
+      }
     }
   }
 }

@@ -48,8 +48,8 @@ TEST(PngWriterTest, OutputDecodesToTheSurfacePixels) {
   uLongf rawSize = raw.size();
   ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
   ASSERT_EQ(rawSize, raw.size());
-  const std::vector<uint8_t> expected = {0, 1, 2, 3, 255, 1, 2, 3, 255, 1, 2, 3, 255,
-                                         0, 0, 0, 0, 0, 1, 2, 3, 255, 200, 100, 50, 255};
+  const std::vector<uint8_t> expected = {0, 1, 2, 3, 255, 1, 2, 3, 255, 1,   2,   3,  255,
+                                         0, 0, 0, 0, 0,   1, 2, 3, 255, 200, 100, 50, 255};
   EXPECT_EQ(raw, expected);
 }
 

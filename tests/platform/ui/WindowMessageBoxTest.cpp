@@ -97,7 +97,8 @@ TEST_F(WindowBoxTest, FileDialogsCheckThePathTheyAreGiven) {
   };
   {
     // An existing file: the overwrite question is answered No, so the dialog stays; then a new name.
-    CFileDialog save(0, "bcc", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "Control Change Map Files (*.bcc)|*.bcc||");
+    CFileDialog save(0, "bcc", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "Control Change Map Files (*.bcc)|*.bcc||");
     type(JoinPath(folder, "map"));
     ClickButton(IDNO);
     m_steps.push_back([this] {

@@ -19,7 +19,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 // the clip) and writes down the messages it gets.
 class CProbeWnd : public CWnd {
  public:
-  CProbeWnd(std::vector<std::string>* log, const char* name, COLORREF colour) : m_log(log), m_name(name), m_colour(colour) {}
+  CProbeWnd(std::vector<std::string>* log, const char* name, COLORREF colour)
+      : m_log(log), m_name(name), m_colour(colour) {}
   BOOL Make(CWnd* parent, const CRect& r, UINT id = 1, DWORD style = WS_CHILD | WS_VISIBLE) {
     return Create(nullptr, "", style, r, parent, id);
   }
@@ -43,8 +44,14 @@ class CProbeWnd : public CWnd {
     Note("paint");
     dc.FillSolidRect(-500, -500, 2000, 2000, m_colour);
   }
-  void OnLButtonDown(UINT, CPoint p) override { Note("down", p); if (m_captureOnDown) SetCapture(); }
-  void OnLButtonUp(UINT, CPoint p) override { Note("up", p); if (GetCapture() == this) ReleaseCapture(); }
+  void OnLButtonDown(UINT, CPoint p) override {
+    Note("down", p);
+    if (m_captureOnDown) SetCapture();
+  }
+  void OnLButtonUp(UINT, CPoint p) override {
+    Note("up", p);
+    if (GetCapture() == this) ReleaseCapture();
+  }
   void OnLButtonDblClk(UINT, CPoint p) override { Note("dblclk", p); }
   void OnMouseMove(UINT, CPoint p) override { Note("move", p); }
   void OnCaptureChanged(CWnd*) override { Note("capturechanged"); }
@@ -76,9 +83,7 @@ class WndTest : public ::testing::Test {
     m_host.Pump();
   }
   void TearDown() override { UiClock::UseManual(false); }
-  bool Logged(const std::string& entry) const {
-    return std::find(m_log.begin(), m_log.end(), entry) != m_log.end();
-  }
+  bool Logged(const std::string& entry) const { return std::find(m_log.begin(), m_log.end(), entry) != m_log.end(); }
   void Click(int x, int y) {
     m_host.MouseButton(x, y, 0, true);
     m_host.MouseButton(x, y, 0, false);
